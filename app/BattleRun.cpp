@@ -56,22 +56,38 @@ bool fileUnderResources(const std::string& path)
     return vdl::utils::fileExists(vdl::utils::getExecutableDirectory() + path);
 }
 
-// Where the scenario packs and campaigns keep their scenario folders.
+// The sorted sub-folders of `folder` (under the resources, ending in '/').
+std::vector<std::string> subFolders(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const vdl::utils::DirectoryEntry& entry : vdl::utils::listDirectory(vdl::utils::getExecutableDirectory() + folder))
+        if (entry.isFolder && !entry.name.empty() && entry.name[0] != '.')
+            names.push_back(folder + entry.name + "/");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Where scenario folders are: the campaigns' folders first, then every scenario type folder of
+// every data pack, so a scenario is found by its folder whatever the campaigns list.
 std::vector<std::string> scenarioFolders()
 {
     std::vector<std::string> folders;
+    const auto add = [&folders](const std::string& folder) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
     core::Config config(vdl::utils::getLibraryDirectory());
     staticmodel::SideSpecList sides;
     staticmodel::Mod mod(sides, staticmodel::ArtDefinition::Standard, config, 1.0f, 1.0f, "data/mod.json");
-    if (!mod.isBuilt())
-        return folders;
-    std::vector<const staticmodel::Campaign*> campaigns;
-    mod.getCampaignList().allCampaigns(campaigns);
-    for (const staticmodel::Campaign* campaign : campaigns) {
-        const std::string folder = "data/" + campaign->getDir();
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
+    if (mod.isBuilt()) {
+        std::vector<const staticmodel::Campaign*> campaigns;
+        mod.getCampaignList().allCampaigns(campaigns);
+        for (const staticmodel::Campaign* campaign : campaigns)
+            add("data/" + campaign->getDir());
     }
+    for (const std::string& pack : subFolders("data/data-packs/"))
+        for (const std::string& type : subFolders(pack + "scenarios/"))
+            add(type);
     return folders;
 }
 
@@ -167,7 +183,7 @@ bool writeView(const BattleOptions& options, BattleDisplay& display, core::Game&
 std::string nameOf(const BattleResult& result, uint32_t side)
 {
     const auto name = result.sideNames.find(side);
-    return name != result.sideNames.end() ? name->second : std::to_string(side);
+    return vdl::utils::oneLineText(name != result.sideNames.end() ? name->second : std::to_string(side));
 }
 
 // As the command line spells the levels.
@@ -440,19 +456,19 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
 std::string describeBattle(const BattleResult& result)
 {
     std::ostringstream out;
-    out << "scenario: " << result.scenario << "\n";
+    // Every line is the program's own: text from the data stays on its line, escaped, and whole.
+    using vdl::utils::oneLineText;
+    out << "scenario: " << oneLineText(result.scenario) << "\n";
     out << "seed: " << result.seed << (result.seedDrawn ? " (drawn from the clock; --seed plays this battle again)" : "")
         << "\n";
-    out << "outcome: " << (result.outcome.empty() ? "not finished" : result.outcome);
+    out << "outcome: " << (result.outcome.empty() ? "not finished" : oneLineText(result.outcome));
     if (!result.reason.empty())
-        out << " (" << result.reason << ")";
+        out << " (" << oneLineText(result.reason) << ")";
     out << "\n";
     out << "game turns played: " << result.gameTurns << "\n";
     out << "orders issued:";
-    for (const auto& [side, count] : result.ordersBySide) {
-        const auto name = result.sideNames.find(side);
-        out << " " << (name != result.sideNames.end() ? name->second : std::to_string(side)) << " " << count << ";";
-    }
+    for (const auto& [side, count] : result.ordersBySide)
+        out << " " << nameOf(result, side) << " " << count << ";";
     out << "\n";
     out << "orders by kind:";
     const char* separator = " ";
@@ -487,7 +503,7 @@ std::string describeBattle(const BattleResult& result)
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(result.stateHash));
     out << "final state hash: " << hash << "\n";
-    out << "battle log: " << (result.battleLogPath.empty() ? "none (no battle log this run)" : result.battleLogPath)
+    out << "battle log: " << (result.battleLogPath.empty() ? "none (no battle log this run)" : oneLineText(result.battleLogPath))
         << "\n";
     out << "peak memory: " << result.peakMemoryKiB / 1024.0 << " MiB\n";
     return out.str();

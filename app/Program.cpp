@@ -11,6 +11,7 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/LogSetup.h"
+#include "utils/Strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,14 +47,16 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
         tidyWritableFolder(vdl::utils::getLibraryDirectory());
         line.battleOptions.processStart = processStart;
         const BattleResult result = runBattle(line.battleOptions);
+        // The reasons carry names from the data: each stays one line, whole.
+        const std::string reason = vdl::utils::oneLineText(result.message);
         if (result.status == 1 || result.status == 2) {
-            std::fprintf(stderr, "%s\n", result.message.c_str());
+            std::fprintf(stderr, "%s\n", reason.c_str());
             return result.status;
         }
         std::printf("%s", describeBattle(result).c_str());
         std::fflush(stdout);
         if (result.status != 0) {
-            std::fprintf(stderr, "%s\n", result.message.c_str());
+            std::fprintf(stderr, "%s\n", reason.c_str());
             return result.status;
         }
         return 0;
@@ -68,7 +71,7 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
         std::fprintf(stderr, "%s\n",
             (result.message.empty() ? "vandrel: the frame loop stopped after " + std::to_string(result.frames) + " of " +
                     std::to_string(line.frameOptions.frames) + " frames"
-                                    : result.message)
+                                    : vdl::utils::oneLineText(result.message))
                 .c_str());
         return result.status;
     }

@@ -92,10 +92,10 @@ const Blueprint* BlueprintManager::getBlueprint(const std::string& name, int dep
 
     std::unique_ptr<Blueprint> blueprint;
     if (found.empty() && !folderInTheWay.empty()) {
-        logger_log(LOGGER_WARNING, "BlueprintManager: %s is a folder, not a blueprint file", folderInTheWay.c_str());
+        logger_log(LOGGER_ERROR, "BlueprintManager: %s is a folder, not a blueprint file", folderInTheWay.c_str());
     } else if (found.empty()) {
         if (warn == Warn::Yes)
-            logger_log(LOGGER_WARNING, "BlueprintManager: cannot find %s", lastTried.c_str());
+            logger_log(LOGGER_ERROR, "BlueprintManager: cannot find %s", lastTried.c_str());
     } else {
         blueprint = load(key, found, depth);
     }
@@ -122,7 +122,7 @@ std::unique_ptr<Blueprint> BlueprintManager::load(const std::string& name, const
     m_entityFactory.setDraft(nullptr);
     m_entityFactory.setDraft(outerDraft);
     if (!ok) {
-        logger_log(LOGGER_WARNING, "BlueprintManager: Can't parse '%s'", relativePath.c_str());
+        logger_log(LOGGER_ERROR, "BlueprintManager: Can't parse '%s'", relativePath.c_str());
         return nullptr;
     }
 
@@ -134,7 +134,7 @@ std::unique_ptr<Blueprint> BlueprintManager::load(const std::string& name, const
         parent = getBlueprint(parentName, depth + 1, Warn::Yes, BlueprintSource::Blueprints);
         // Without its parent a blueprint would be another unit than the one written: none is built.
         if (parent == nullptr) {
-            logger_log(LOGGER_WARNING, "BlueprintManager: Needed a blueprint called '%s' for '%s'", parentName.c_str(),
+            logger_log(LOGGER_ERROR, "BlueprintManager: Needed a blueprint called '%s' for '%s'", parentName.c_str(),
                 relativePath.c_str());
             return nullptr;
         }

@@ -92,32 +92,28 @@ public:
         }
         add(world);
         add(folder + textMember(state, "script"));
+        // Every entity names its blueprint and may carry components of its own and spawnables; the
+        // state's own spawnables are entities to come.
         auto entities = state.FindMember("entities");
-        if (entities != state.MemberEnd() && entities->value.IsArray()) {
-            for (const rapidjson::Value& entity : entities->value.GetArray()) {
-                if (!entity.IsObject())
-                    continue;
-                auto spawnable = entity.FindMember("spawnable");
-                if (spawnable == entity.MemberEnd() || !spawnable->value.IsObject())
-                    continue;
-                for (const auto& member : spawnable->value.GetObject())
-                    if (member.value.IsObject())
-                        addBlueprint(textMember(member.value, "blueprint"));
-            }
-        }
+        if (entities != state.MemberEnd() && entities->value.IsArray())
+            for (const rapidjson::Value& entity : entities->value.GetArray())
+                addEntity(entity);
+        addSpawnables(state);
+        // Blueprints and weapons name further blueprints, weapons and behaviours: read each file
+        // found until no new one is.
         for (;;) {
-            std::vector<std::string> blueprints;
+            std::vector<std::string> unread;
             for (const std::string& path : m_paths)
-                if (path.rfind("data/blueprints/", 0) == 0)
-                    blueprints.push_back(path);
-            if (blueprints.empty())
+                if ((isBlueprintPath(path) || isWeaponPath(path)) && !m_hashes.count(path))
+                    unread.push_back(path);
+            if (unread.empty())
                 break;
-            const size_t before = m_paths.size();
-            for (const std::string& path : blueprints)
-                if (!m_hashes.count(path))
+            for (const std::string& path : unread) {
+                if (isBlueprintPath(path))
                     readBlueprint(path);
-            if (m_paths.size() == before)
-                break;
+                else
+                    readWeapon(path);
+            }
         }
     }
 
@@ -145,20 +141,79 @@ private:
 
     bool exists(const std::string& path) const { return vdl::utils::fileExists(m_root + path); }
 
+    static bool isBlueprintPath(const std::string& path) { return path.rfind("data/blueprints/", 0) == 0; }
+    static bool isWeaponPath(const std::string& path) { return path.rfind("data/weapons/", 0) == 0; }
+
+    // The blueprint file of `name` in the folders the game looks in, in its order; nothing when
+    // there is none (a spawnable may name another spawnable instead).
     void addBlueprint(const std::string& name)
     {
         if (name.empty())
             return;
-        const std::string direct = "data/blueprints/" + name + ".json";
-        const std::string variant = "data/blueprints/variants/" + name + ".json";
-        if (!isDataPath(direct) || !isDataPath(variant)) {
-            logger_log(LOGGER_WARNING, "ContentHash: refused blueprint '%s'", name.c_str());
-            return;
+        std::vector<std::string> candidates;
+        for (const char* folder : {"data/blueprints/", "data/blueprints/weapon-spawn/", "data/blueprints/variants/"})
+            candidates.push_back(folder + name + ".json");
+        for (const std::string& candidate : candidates) {
+            if (!isDataPath(candidate)) {
+                logger_log(LOGGER_WARNING, "ContentHash: refused blueprint '%s'", name.c_str());
+                return;
+            }
         }
-        if (exists(direct))
-            add(direct);
-        else if (exists(variant))
-            add(variant);
+        for (const std::string& candidate : candidates) {
+            if (exists(candidate)) {
+                add(candidate);
+                return;
+            }
+        }
+    }
+
+    // An entity of the state or a spawnable: its blueprint, its own components, its spawnables.
+    void addEntity(const rapidjson::Value& entity)
+    {
+        if (!entity.IsObject())
+            return;
+        addBlueprint(textMember(entity, "blueprint"));
+        addComponents(entity);
+        addSpawnables(entity);
+    }
+
+    void addSpawnables(const rapidjson::Value& holder)
+    {
+        auto spawnable = holder.FindMember("spawnable");
+        if (spawnable == holder.MemberEnd() || !spawnable->value.IsObject())
+            return;
+        for (const auto& member : spawnable->value.GetObject())
+            addEntity(member.value);
+    }
+
+    // The files components name, by their names in blueprints and states and their short forms.
+    void addComponents(const rapidjson::Value& components)
+    {
+        for (const auto& member : components.GetObject()) {
+            const std::string name = member.name.GetString();
+            const rapidjson::Value& value = member.value;
+            if (!value.IsObject())
+                continue;
+            if (name == "rw" || name == "RangedWeapon") {
+                const std::string weapon = textMember(value, "w");
+                auto list = value.FindMember("l");
+                if (!weapon.empty()) {
+                    add("data/weapons/" + weapon + ".json");
+                } else if (list != value.MemberEnd() && list->value.IsArray()) {
+                    for (const rapidjson::Value& element : list->value.GetArray()) {
+                        const std::string each = textMember(element, "w");
+                        if (!each.empty())
+                            add("data/weapons/" + each + ".json");
+                    }
+                }
+            } else if (name == "cw" || name == "CloseWeapon") {
+                add("data/weapons/" + textMember(value, "w") + ".json");
+            } else if (name == "bt" || name == "BehaviourTree") {
+                add("data/behaviours/" + textMember(value, "t") + ".json");
+            } else if (name == "ma" || name == "Morphable") {
+                addBlueprint(textMember(value, "b"));
+            }
+        }
     }
 
     // Reads, hashes and records `path`, then parses it; false (logged) when it does not parse.
@@ -182,37 +237,29 @@ private:
             return;
         auto components = blueprint.FindMember("components");
         if (components != blueprint.MemberEnd() && components->value.IsObject()) {
-            for (const auto& member : components->value.GetObject()) {
-                const std::string name = member.name.GetString();
-                const rapidjson::Value& value = member.value;
-                if (!value.IsObject())
-                    continue;
-                if (name == "rw") {
-                    const std::string weapon = textMember(value, "w");
-                    auto list = value.FindMember("l");
-                    if (!weapon.empty()) {
-                        add("data/weapons/" + weapon + ".json");
-                    } else if (list != value.MemberEnd() && list->value.IsArray()) {
-                        for (const rapidjson::Value& element : list->value.GetArray()) {
-                            const std::string each = textMember(element, "w");
-                            if (!each.empty())
-                                add("data/weapons/" + each + ".json");
-                        }
-                    }
-                } else if (name == "cw") {
-                    add("data/weapons/" + textMember(value, "w") + ".json");
-                } else if (name == "bt") {
-                    add("data/behaviours/" + textMember(value, "t") + ".json");
-                } else if (name == "ma") {
-                    addBlueprint(textMember(value, "b"));
-                }
-            }
+            // The parent a blueprint builds on.
+            addBlueprint(textMember(components->value, "blueprint"));
+            addComponents(components->value);
         }
         auto children = blueprint.FindMember("children");
         if (children != blueprint.MemberEnd() && children->value.IsObject())
             for (const auto& member : children->value.GetObject())
                 if (member.value.IsString())
                     addBlueprint(member.value.GetString());
+    }
+
+    // A weapon names the blueprint of its projectile; what it leaves where it fires is the
+    // blueprint of its own name among the weapon-spawn ones.
+    void readWeapon(const std::string& path)
+    {
+        rapidjson::Document weapon;
+        if (!parse(weapon, path) || !weapon.IsObject())
+            return;
+        addBlueprint(textMember(weapon, "projectile"));
+        const std::string name = path.substr(13, path.size() - 13 - 5);
+        const std::string spawned = "data/blueprints/weapon-spawn/" + name + ".json";
+        if (!name.empty() && isDataPath(spawned) && exists(spawned))
+            add(spawned);
     }
 
     std::string m_root;

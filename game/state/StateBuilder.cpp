@@ -361,7 +361,7 @@ bool StateBuilder::readOriginalState(const std::string& value)
         return false;
     }
     if (climbsOut(value) || !insideFolders(value, m_allowedRoots)) {
-        logger_log(LOGGER_WARNING, "StateBuilder: original state path '%s' leaves its folder", value.c_str());
+        logger_log(LOGGER_ERROR, "StateBuilder: original state path '%s' leaves its folder", value.c_str());
         reportError("Missing original state file");
         m_success = false;
         return false;
@@ -384,19 +384,19 @@ bool StateBuilder::readWorld(const std::string& value)
     m_where = Where::Top;
     const std::string path = m_scenarioFolder + value;
     if (!staysInScenarioFolder(value)) {
-        logger_log(LOGGER_WARNING, "StateBuilder: world file '%s' is outside the scenario folder", value.c_str());
+        logger_log(LOGGER_ERROR, "StateBuilder: world file '%s' is outside the scenario folder", value.c_str());
         reportError("Missing world file");
         m_success = false;
         return false;
     }
     if (vdl::utils::fileExists(path) && !vdl::utils::resolvesInside(path, m_scenarioFolder)) {
-        logger_log(LOGGER_WARNING, "StateBuilder: world file '%s' leads outside the scenario folder", value.c_str());
+        logger_log(LOGGER_ERROR, "StateBuilder: world file '%s' leads outside the scenario folder", value.c_str());
         reportError("Missing world file");
         m_success = false;
         return false;
     }
     if (!vdl::utils::fileExists(path)) {
-        logger_log(LOGGER_WARNING, "World file does not exist: %s", path.c_str());
+        logger_log(LOGGER_ERROR, "World file does not exist: %s", path.c_str());
         reportError("Missing world file");
         m_success = false;
         return false;
@@ -421,19 +421,19 @@ void StateBuilder::readScript(const std::string& value)
 {
     const std::string path = m_scenarioFolder + value;
     if (!staysInScenarioFolder(value)) {
-        logger_log(LOGGER_WARNING, "StateBuilder: script file '%s' is outside the scenario folder", value.c_str());
+        logger_log(LOGGER_ERROR, "StateBuilder: script file '%s' is outside the scenario folder", value.c_str());
         m_success = false;
         return;
     }
     if (vdl::utils::fileExists(path) && !vdl::utils::resolvesInside(path, m_scenarioFolder)) {
-        logger_log(LOGGER_WARNING, "StateBuilder: script file '%s' leads outside the scenario folder", value.c_str());
+        logger_log(LOGGER_ERROR, "StateBuilder: script file '%s' leads outside the scenario folder", value.c_str());
         m_success = false;
         return;
     }
     auto runner = std::make_unique<scripting::TriggerRunner>(path, m_commands, m_queries, m_entities, value);
     if (!runner->error().empty()) {
         // The runner installed so far stays installed and alive.
-        logger_log(LOGGER_WARNING, "Can't parse script:\n%s\n%s", path.c_str(), runner->error().c_str());
+        logger_log(LOGGER_ERROR, "Can't parse script:\n%s\n%s", path.c_str(), runner->error().c_str());
         m_success = false;
         return;
     }
@@ -591,7 +591,7 @@ void StateBuilder::createEntity()
         created = m_entities.createEntityWithId(id, m_mode == StateLoadMode::ScenarioStart ? 0 : 1);
     }
     if (!created) {
-        logger_log(LOGGER_WARNING, "Could not create entity %u", id);
+        logger_log(LOGGER_ERROR, "Could not create entity %u", id);
         m_success = false;
         return;
     }
@@ -613,7 +613,7 @@ void StateBuilder::createEntity()
             m_entities.setBlueprint(id, blueprint);
         } else {
             // An entity without its blueprint would be another unit than the scenario's: the load fails.
-            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s' for entity %u", blueprintName.c_str(), id);
+            logger_log(LOGGER_ERROR, "StateBuilder: Needed a blueprint called '%s' for entity %u", blueprintName.c_str(), id);
             m_draft.clear();
             m_success = false;
             return;
@@ -637,7 +637,7 @@ void StateBuilder::createTemplate()
         if (base == nullptr)
             base = m_spawnables.find(baseName);
         if (base == nullptr) {
-            logger_log(LOGGER_WARNING, "StateBuilder: Needed a blueprint called '%s' for spawnable entity '%s'",
+            logger_log(LOGGER_ERROR, "StateBuilder: Needed a blueprint called '%s' for spawnable entity '%s'",
                 baseName.c_str(), m_spawnableName.c_str());
             m_spawnableName.clear();
             m_draft.clear();
@@ -676,7 +676,7 @@ bool StateBuilder::complete()
     const staticmodel::World* world = liveWorld();
     if (world == nullptr) {
         // Ground heights and hex counts need a World: without one the load cannot be finished.
-        logger_log(LOGGER_WARNING, "StateBuilder: the state names no world; the load fails.");
+        logger_log(LOGGER_ERROR, "StateBuilder: the state names no world; the load fails.");
         m_success = false;
         return true;
     }
@@ -711,7 +711,7 @@ bool StateBuilder::complete()
     }
     for (uint32_t t = 0; t < kComponentTypeCount; ++t) {
         if (!m_entityFactory.validateType(m_entities, typeAt(t))) {
-            logger_log(LOGGER_WARNING, "Component type %s failed post-load validation", components::componentTypeName(typeAt(t)));
+            logger_log(LOGGER_ERROR, "Component type %s failed post-load validation", components::componentTypeName(typeAt(t)));
             m_success = false;
             break;
         }

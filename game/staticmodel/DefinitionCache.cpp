@@ -1,6 +1,7 @@
 #include "staticmodel/DefinitionCache.h"
 
 #include "utils/Files.h"
+#include "utils/JsonLoading.h"
 #include "utils/Log.h"
 
 #include <rapidjson/document.h>
@@ -18,7 +19,8 @@ bool loadDefinitionFile(rapidjson::Document& document, const std::string& folder
         logger_log(LOGGER_WARNING, "%s: invalid name '%s'", context, std::string(name).c_str());
         return false;
     }
-    return vdl::utils::loadJsonResource(document, folder + std::string(name) + ".json", context);
+    // A definition that does not parse refuses what needs it: an error, named in the refusal.
+    return vdl::utils::loadJsonResourceLogging(document, folder + std::string(name) + ".json", context, LOGGER_ERROR);
 }
 
 } // namespace staticmodel

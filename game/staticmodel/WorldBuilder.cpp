@@ -28,22 +28,22 @@ std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string&
     if (!parsed) {
         const auto where = vdl::utils::textPosition(std::string_view(text.data(), length), parsed.offset);
         if (!handler.refusal().empty())
-            logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': %s   line %d, col %d", name.c_str(),
+            logger_log(LOGGER_ERROR, "WorldBuilder: Can't parse '%s': %s   line %d, col %d", name.c_str(),
                 handler.refusal().c_str(), where.line, where.col);
         else
-            logger_log(LOGGER_WARNING, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
+            logger_log(LOGGER_ERROR, "WorldBuilder: Can't parse '%s': error '%s'   line %d, col %d", name.c_str(),
                 parsed.reason().c_str(), where.line, where.col);
         return nullptr;
     }
     if (!handler.grid()) {
-        logger_log(LOGGER_WARNING, "WorldBuilder: No grid found");
+        logger_log(LOGGER_ERROR, "WorldBuilder: No grid found");
         return nullptr;
     }
     if (!handler.hasValidDimensions())
         return nullptr; // already reported when the hex list began
     const auto expected = static_cast<std::size_t>(handler.grid()->cols()) * static_cast<std::size_t>(handler.grid()->rows());
     if (handler.contents().hexes.size() != expected) {
-        logger_log(LOGGER_WARNING, "WorldBuilder: '%s' describes %zu hexes, but its %d x %d map needs %zu", name.c_str(),
+        logger_log(LOGGER_ERROR, "WorldBuilder: '%s' describes %zu hexes, but its %d x %d map needs %zu", name.c_str(),
             handler.contents().hexes.size(), handler.grid()->cols(), handler.grid()->rows(), expected);
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "utils/FieldRange.h"
 
 #include "staticmodel/HexTerrainList.h"
+#include "staticmodel/MapLimits.h"
 #include "staticmodel/SecondaryHexTerrainList.h"
 #include "staticmodel/StaticItemSpecManager.h"
 #include "utils/Log.h"
@@ -375,6 +376,11 @@ bool WorldFileHandler::StartArray()
             static_cast<uint64_t>(cols_) * rows_ <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
         if (!validDimensions_)
             logger_log(LOGGER_WARNING, "WorldBuilder: Invalid map dimensions.");
+        if (validDimensions_ && static_cast<uint64_t>(cols_) * rows_ > kMaxMapHexes) {
+            refusal_ = fmt::format("the map of {} x {} hexes ({}) is larger than the largest the game plays, {} hexes",
+                cols_, rows_, static_cast<uint64_t>(cols_) * rows_, kMaxMapHexes);
+            return false;
+        }
         grid_ = std::make_unique<MapGrid>(static_cast<int32_t>(cols_), static_cast<int32_t>(rows_));
         if (validDimensions_)
             contents_.hexes.reserve(std::min<std::size_t>(static_cast<std::size_t>(cols_) * rows_, textLength_ / 2 + 1));

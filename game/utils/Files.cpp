@@ -2,6 +2,7 @@
 #include "utils/Files.h"
 
 #include "utils/JsonDepth.h"
+#include "utils/JsonLoading.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
 
@@ -24,6 +25,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vdl::utils {
 
@@ -262,12 +264,13 @@ bool plainFileSize(int fd, size_t& length)
     return true;
 }
 
-// Reads `length` bytes from the start of `fd` into `into`; false when fewer arrive.
-bool readWhole(int fd, char* into, size_t length)
+// Reads `length` bytes of `fd` from `offset` (its start by default) into `into`; false when fewer
+// arrive.
+bool readWhole(int fd, char* into, size_t length, size_t offset = 0)
 {
     size_t done = 0;
     while (done < length) {
-        ssize_t n = ::pread(fd, into + done, length - done, static_cast<off_t>(done));
+        ssize_t n = ::pread(fd, into + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -344,7 +347,7 @@ DocumentRead readDocumentFile(const std::string& path, std::string& text)
     return result;
 }
 
-bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
+bool loadJsonFileLogging(rapidjson::Document& document, const std::string& path, std::string_view caller, unsigned level)
 {
     std::string callerName(caller);
     if (path.empty()) {
@@ -358,13 +361,14 @@ bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::s
     if (result)
         return true;
     const TextPosition where = textPosition(text, result.offset);
-    logger_log(LOGGER_WARNING, "%s: Error parsing '%s': %d '%s'   line %d col %d", callerName.c_str(),
+    logger_log(level, "%s: Error parsing '%s': %d '%s'   line %d col %d", callerName.c_str(),
                relativeToExecutableDirectory(path).c_str(), static_cast<int>(result.code), result.reason().c_str(),
                where.line, where.col);
     return false;
 }
 
-bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller)
+bool loadJsonResourceLogging(rapidjson::Document& document, const std::string& resource, std::string_view caller,
+    unsigned level)
 {
     ax::FileUtils* utilities = files();
     std::string path = utilities != nullptr ? utilities->fullPathForFilename(resource) : std::string();
@@ -373,69 +377,109 @@ bool loadJsonResource(rapidjson::Document& document, const std::string& resource
                    resource.c_str());
         return false;
     }
-    return loadJsonFile(document, path, caller);
+    return loadJsonFileLogging(document, path, caller, level);
+}
+
+bool loadJsonFile(rapidjson::Document& document, const std::string& path, std::string_view caller)
+{
+    return loadJsonFileLogging(document, path, caller, LOGGER_WARNING);
+}
+
+bool loadJsonResource(rapidjson::Document& document, const std::string& resource, std::string_view caller)
+{
+    return loadJsonResourceLogging(document, resource, caller, LOGGER_WARNING);
 }
 
 // ---- gzip ----
 
 namespace {
-bool gzipBytes(MallocBuffer input, size_t size, const std::string& source, const std::string& destination)
+
+// Compresses `length` bytes of `fd` from its start into `destination`, a piece at a time: a battle
+// log of any size costs two buffers of memory, never the whole file. The file is written beside
+// the destination and renamed over it, so the destination is never left half written.
+bool gzipStream(int fd, size_t length, const std::string& source, const std::string& destination)
 {
-    if (!input) {
-        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
-        return false;
-    }
-    if (size > static_cast<size_t>(INT32_MAX) / 2) {
-        logger_log(LOGGER_WARNING, "gzipFile: '%s' is too large to compress", source.c_str());
-        return false;
-    }
-    auto n = static_cast<int32_t>(size);
-    // zlib's own bound also covers the 8 bytes of an empty stream, which the stored-block bound does not.
-    long bound = std::max(static_cast<long>(ax::utils::compressBound(n)),
-                          static_cast<long>(compressBound(static_cast<uLong>(n))));
-    MallocBuffer output(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bound))));
-    if (!output) {
-        logger_log(LOGGER_ERROR, "Could not malloc space to compress file '%s', max compressed length %i. %s",
-                   source.c_str(), static_cast<int>(bound), std::strerror(errno));
-        return false;
-    }
-    // The fastest level: a battle log is written as the program exits, where a person waits for it,
-    // and the default level packs it only slightly smaller at about three times the time.
-    int32_t compressedLength = ax::utils::deflateBuffer(input.get(), n, output.get(), static_cast<int32_t>(bound),
-                                                        ax::utils::kFastestCompression);
-    if (compressedLength < 0) {
+    constexpr size_t kPiece = 256 * 1024;
+    z_stream stream{};
+    // Raw deflate with zlib's default window and memory, at the fastest level: a battle log is
+    // written as the program exits, where a person waits for it, and the default level packs it
+    // only slightly smaller at about three times the time.
+    if (deflateInit2(&stream, ax::utils::kFastestCompression, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         logger_log(LOGGER_WARNING, "Can't compress");
         return false;
     }
-    static const unsigned char kHeader[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0xFF};
-    std::string file(reinterpret_cast<const char*>(kHeader), sizeof kHeader);
-    // The zlib stream's 2-byte header and 4-byte Adler-32 trailer frame the raw deflate data.
-    if (compressedLength > 6)
-        file.append(reinterpret_cast<const char*>(output.get()) + 2, compressedLength - 6);
-    appendLittleEndian32(file, crc32(input.get(), n));
-    appendLittleEndian32(file, static_cast<uint32_t>(n));
-    ax::FileUtils* utilities = files();
-    if (utilities == nullptr || !utilities->writeStringToFile(file, destination)) {
+    const std::string temporary = destination + ".tmp-" + std::to_string(::getpid());
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (out == nullptr) {
+        deflateEnd(&stream);
         logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
         return false;
     }
-    return true;
+    static const unsigned char kHeader[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0xFF};
+    bool ok = std::fwrite(kHeader, 1, sizeof kHeader, out) == sizeof kHeader;
+    std::vector<unsigned char> in(kPiece);
+    std::vector<unsigned char> packed(kPiece);
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    size_t done = 0;
+    bool readFailed = false;
+    int status = Z_OK;
+    while (ok && status != Z_STREAM_END) {
+        const size_t piece = std::min(kPiece, length - done);
+        if (piece > 0 && !readWhole(fd, reinterpret_cast<char*>(in.data()), piece, done)) {
+            readFailed = true;
+            break;
+        }
+        crc = ::crc32(crc, in.data(), static_cast<uInt>(piece));
+        done += piece;
+        stream.next_in = in.data();
+        stream.avail_in = static_cast<uInt>(piece);
+        const int flush = done == length ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = packed.data();
+            stream.avail_out = static_cast<uInt>(packed.size());
+            status = deflate(&stream, flush);
+            const size_t produced = packed.size() - stream.avail_out;
+            ok = status != Z_STREAM_ERROR && std::fwrite(packed.data(), 1, produced, out) == produced;
+        } while (ok && stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    std::string trailer;
+    appendLittleEndian32(trailer, static_cast<uint32_t>(crc));
+    appendLittleEndian32(trailer, static_cast<uint32_t>(length));
+    ok = ok && !readFailed && std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size();
+    ok = std::fclose(out) == 0 && ok;
+    const bool placed = ok && ::rename(temporary.c_str(), destination.c_str()) == 0;
+    if (readFailed)
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
+    else if (!placed)
+        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
+    if (!placed)
+        ::unlink(temporary.c_str());
+    return placed;
 }
 
 } // namespace
 
 bool gzipFile(const std::string& source, const std::string& destination)
 {
-    size_t size = 0;
-    MallocBuffer input = readBinaryFile(source, size);
-    return gzipBytes(std::move(input), size, source, destination);
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
+        return false;
+    }
+    const bool done = gzipOpenFile(fd, source, destination);
+    ::close(fd);
+    return done;
 }
 
 bool gzipOpenFile(int fd, const std::string& source, const std::string& destination)
 {
-    size_t size = 0;
-    MallocBuffer input = readOpenFile(fd, size);
-    return gzipBytes(std::move(input), size, source, destination);
+    size_t length = 0;
+    if (!plainFileSize(fd, length)) {
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
+        return false;
+    }
+    return gzipStream(fd, length, source, destination);
 }
 
 uint32_t crc32(const void* bytes, int32_t length)

@@ -17,10 +17,12 @@ public:
     FirstProblem(const FirstProblem&) = delete;
     FirstProblem& operator=(const FirstProblem&) = delete;
 
-    // The first message logged at warning or above, empty when none was. A message of several
-    // lines (the script reader's: what failed, the file, then where and why) is joined into one,
-    // up to its first blank line (after which come explanations such as the tokens read).
-    const std::string& text() const { return m_text; }
+    // The first message logged at error or above, else the first at warning, empty when none was:
+    // a load that fails logs its reason as an error, and the notes logged before it (a warning about
+    // data still read) are not that reason. A message of several lines (the script reader's: what
+    // failed, the file, then where and why) is joined into one, up to its first blank line (after
+    // which come explanations such as the tokens read).
+    const std::string& text() const { return m_error.empty() ? m_text : m_error; }
 
     static std::string oneLine(const std::string& message)
     {
@@ -44,13 +46,15 @@ private:
         auto* self = static_cast<FirstProblem*>(context);
         if (self->m_previous.hear != nullptr)
             self->m_previous.hear(self->m_previous.context, level, message, length);
-        if (level < LOGGER_WARNING || !self->m_text.empty())
+        std::string& kept = level >= LOGGER_ERROR ? self->m_error : self->m_text;
+        if (level < LOGGER_WARNING || !kept.empty())
             return;
-        self->m_text = oneLine(std::string(message, length));
+        kept = oneLine(std::string(message, length));
     }
 
     LoggerWatcher m_previous;
     std::string m_text;
+    std::string m_error;
 };
 
 } // namespace vdl::utils

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -79,6 +80,8 @@ bool openLogFile()
     }
     // Lines are written whole, one write each: the stream needs no buffer of its own.
     std::setvbuf(g_state.file, nullptr, _IONBF, 0);
+    // Held while the file is open: another program sweeping old logs leaves a log in use alone.
+    ::flock(::fileno(g_state.file), LOCK_SH);
     g_state.currentSize = sizeOfFile(g_state.path);
     return true;
 }
@@ -113,6 +116,40 @@ void rotate()
             std::fprintf(stderr, "ERROR: logger: Failed to rename file: `%s` -> `%s`\n", source, destination);
     }
     openLogFile();
+}
+
+bool needsShowing(const char* message, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(message[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// The line as written out: the prefix, then the message with each further line indented and
+// every other control byte but the tab as \xNN, then the line's end.
+std::string showLine(const char* line, size_t prefixLength, size_t messageLength)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown(line, prefixLength);
+    while (messageLength > 0 && line[prefixLength + messageLength - 1] == '\n')
+        --messageLength;
+    for (size_t i = prefixLength; i < prefixLength + messageLength; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '\n') {
+            shown += "\n    ";
+        } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        } else {
+            shown += line[i];
+        }
+    }
+    shown += '\n';
+    return shown;
 }
 
 // Writes one whole line and flushes it; returns the bytes written.
@@ -259,19 +296,31 @@ void logger_log(unsigned level, const char* format, ...)
     line[lineLength] = '\0';
     va_end(args);
 
+    // A message's text comes partly from data: in the outputs its further lines are indented, so
+    // none reads as a line of its own, and other control bytes are escaped. Watchers and the
+    // history hear the message as it was.
+    std::string shown;
+    const char* out = line;
+    size_t outLength = lineLength;
+    if (needsShowing(line + prefixLength, static_cast<size_t>(messageLength))) {
+        shown = showLine(line, static_cast<size_t>(prefixLength), static_cast<size_t>(messageLength));
+        out = shown.c_str();
+        outLength = shown.size();
+    }
+
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_state.consoleOn && !g_state.fileOn) {
         g_state.console = stdout;
         g_state.consoleOn = true;
     }
     if (g_state.consoleOn && level >= g_consoleLevel.load(std::memory_order_relaxed))
-        writeLine(g_state.console, line, lineLength);
+        writeLine(g_state.console, out, outLength);
     // After a failed reopen the file output stays silent until it is initialised again.
     if (g_state.fileOn && g_state.file != nullptr) {
         if (g_state.currentSize >= g_state.maxSize)
             rotate();
         if (g_state.file != nullptr)
-            g_state.currentSize += writeLine(g_state.file, line, lineLength);
+            g_state.currentSize += writeLine(g_state.file, out, outLength);
     }
     if (g_state.watcher.hear != nullptr)
         g_state.watcher.hear(g_state.watcher.context, level, line + prefixLength, static_cast<size_t>(messageLength));

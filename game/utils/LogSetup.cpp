@@ -12,12 +12,17 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace vdl::utils {
 
 namespace {
 
-constexpr size_t kLogNameLength = 27;
+constexpr size_t kStampEnd = 23; // "log-" and "%Y-%m-%d_%H-%M-%S"
 constexpr long long kLogFileMaxSize = 1048576;
 constexpr unsigned char kLogBackups = 6;
 
@@ -37,10 +42,15 @@ std::optional<int> decimalField(const std::string& text, size_t at, size_t lengt
     return value;
 }
 
-// The date of a generated log file name, or nothing for any other name.
+// The date of a generated log file name, or nothing for any other name: "log-", the date, an
+// optional suffix of '-' and digits (the writer's process, a counter), ".txt".
 std::optional<DatedLog> parseLogName(const std::string& name)
 {
-    if (name.size() != kLogNameLength || !startsWith(name, "log-") || !endsWith(name, ".txt"))
+    if (name.size() < kStampEnd + 4 || !startsWith(name, "log-") || !endsWith(name, ".txt"))
+        return std::nullopt;
+    const std::string_view suffix = std::string_view(name).substr(kStampEnd, name.size() - kStampEnd - 4);
+    if (!suffix.empty() && (suffix.front() != '-' || suffix.back() == '-' ||
+                               suffix.find_first_not_of("-0123456789") != std::string_view::npos))
         return std::nullopt;
     static constexpr size_t kFieldAt[6] = {4, 9, 12, 15, 18, 21};
     DatedLog log{{}, name};
@@ -51,6 +61,18 @@ std::optional<DatedLog> parseLogName(const std::string& name)
         log.stamp[i] = *field;
     }
     return log;
+}
+
+// Whether a program is writing the log at `path`: its writer holds a lock on it for as long as
+// the file is open (see the logger).
+bool logInUse(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return inUse;
 }
 
 struct ConsoleChoice {
@@ -64,13 +86,19 @@ ConsoleChoice& consoleChoice()
     return choice;
 }
 
-std::string logFileName(std::time_t time)
+// Programs started in the same second with the same library folder each keep a log of their own:
+// the name carries the process, and a counter should another process of that number (in another
+// process namespace) still write one.
+std::string logFileName(std::time_t time, long process, int counter)
 {
     std::tm local{};
     localtime_r(&time, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return std::string("log-") + stamp + ".txt";
+    std::string name = std::string("log-") + stamp + "-" + std::to_string(process);
+    if (counter > 0)
+        name += "-" + std::to_string(counter);
+    return name + ".txt";
 }
 
 } // namespace
@@ -84,10 +112,13 @@ void removeOldLogFiles(const std::string& folder, size_t keep)
     }
     if (logs.size() <= keep)
         return;
-    std::sort(logs.begin(), logs.end(), [](const DatedLog& a, const DatedLog& b) { return a.stamp < b.stamp; });
+    std::sort(logs.begin(), logs.end(),
+        [](const DatedLog& a, const DatedLog& b) { return std::tie(a.stamp, a.name) < std::tie(b.stamp, b.name); });
     std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    // A log another running program still writes is never taken from it.
     for (size_t i = 0; i < logs.size() - keep; ++i)
-        removeFile(prefix + logs[i].name);
+        if (!logInUse(prefix + logs[i].name))
+            removeFile(prefix + logs[i].name);
 }
 
 std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTime)
@@ -100,9 +131,13 @@ std::string setUpLoggingIn(const std::string& libraryFolder, std::time_t startTi
         std::error_code error;
         std::filesystem::create_directories(folder, error);
     }
-    std::string path = folder + logFileName(startTime);
-    if (fileExists(path))
-        removeFile(path);
+    std::string path;
+    for (int counter = 0;; ++counter) {
+        path = folder + logFileName(startTime, static_cast<long>(::getpid()), counter);
+        // A log of the same name nobody writes any more is an earlier run's of this process number.
+        if (!fileExists(path) || (!logInUse(path) && removeFile(path)) || counter == 100)
+            break;
+    }
     removeOldLogFiles(folder, kKeptLogFiles);
 
     // The history lives for the rest of the process, like the logger it belongs to.

@@ -173,10 +173,10 @@ bool NestedJsonReader::failed(const ax::json::ParseOutcome& result, const char* 
     const int line = where.line;
     const int column = where.col;
     if (code == rapidjson::kParseErrorTermination && !m_error.empty())
-        logger_log(LOGGER_WARNING, "Can't parse '%s': %s   line %d, col %d", name.c_str(), m_error.c_str(), line,
+        logger_log(LOGGER_ERROR, "Can't parse '%s': %s   line %d, col %d", name.c_str(), m_error.c_str(), line,
                    column);
     else
-        logger_log(LOGGER_WARNING, "Can't parse '%s': JSON error '%s'   line %d, col %d", name.c_str(),
+        logger_log(LOGGER_ERROR, "Can't parse '%s': JSON error '%s'   line %d, col %d", name.c_str(),
                    rapidjson::GetParseError_En(static_cast<rapidjson::ParseErrorCode>(code)), line, column);
 
     for (auto frame = m_stack.rbegin(); frame != m_stack.rend(); ++frame)

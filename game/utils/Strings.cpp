@@ -137,4 +137,30 @@ std::string urlEncode(std::string_view text)
     return result;
 }
 
+std::string oneLineText(std::string_view text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': result += "\\n"; continue;
+        case '\t': result += "\\t"; continue;
+        case '\r': result += "\\r"; continue;
+        case '\0': result += "\\0"; continue;
+        case '\\': result += "\\\\"; continue;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7f) {
+            result += "\\x";
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 } // namespace vdl::utils

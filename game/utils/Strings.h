@@ -38,4 +38,9 @@ std::string toLowerAscii(std::string_view text);
 // Percent-encodes every byte but ASCII letters, digits and ! ( ) * - . _ (upper-case hex digits).
 std::string urlEncode(std::string_view text);
 
+// Text from data shown on one line of the program's own output: every control byte (newline, NUL,
+// escape, DEL, ...) as \n, \t, \r, \0 or \xNN and a backslash doubled, so no text can begin a
+// line of its own or cut one short; other bytes (UTF-8 included) unchanged.
+std::string oneLineText(std::string_view text);
+
 } // namespace vdl::utils

@@ -72,6 +72,21 @@ public:
     ProgramRun run(const std::vector<std::string>& args, const std::string& cwd = std::string(),
         const std::vector<std::string>& variables = {}) const
     {
+        return finish(start(args, cwd, variables));
+    }
+
+    // A run under way: the process and where its streams go.
+    struct Started {
+        pid_t child = 0;
+        std::string outPath;
+        std::string errPath;
+    };
+
+    // Starts the program as `run` does, without waiting for it; runs started together each get
+    // streams of their own.
+    Started start(const std::vector<std::string>& args, const std::string& cwd = std::string(),
+        const std::vector<std::string>& variables = {}) const
+    {
         std::vector<std::string> environment{"VANDREL_RESOURCE_DIR=" + resources.path(),
             "VANDREL_DOCUMENTS_DIR=" + home.path()};
         environment.insert(environment.end(), variables.begin(), variables.end());
@@ -92,32 +107,43 @@ public:
             argv.push_back(word.data());
         argv.push_back(nullptr);
 
-        const std::string outPath = streams.file("out");
-        const std::string errPath = streams.file("err");
+        Started started;
+        const std::string number = std::to_string(m_started++);
+        started.outPath = streams.file("out" + number);
+        started.errPath = streams.file("err" + number);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (!cwd.empty())
             posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        pid_t child = 0;
+        if (posix_spawn(&started.child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            started.child = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return started;
+    }
+
+    static ProgramRun finish(const Started& started)
+    {
         ProgramRun run;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        if (started.child != 0) {
             int status = 0;
             rusage usage{};
-            if (::wait4(child, &status, 0, &usage) == child && WIFEXITED(status))
+            if (::wait4(started.child, &status, 0, &usage) == started.child && WIFEXITED(status))
                 run.status = WEXITSTATUS(status);
             run.peakMemoryKiB = usage.ru_maxrss;
         }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = TempFolder::read(outPath);
-        run.err = TempFolder::read(errPath);
+        run.out = TempFolder::read(started.outPath);
+        run.err = TempFolder::read(started.errPath);
         return run;
     }
 
     TempFolder resources;
     TempFolder home;
     TempFolder streams;
+
+private:
+    mutable int m_started = 0;
 };
 
 size_t countOf(const std::string& text, const std::string& piece)
@@ -242,6 +268,19 @@ TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
                     << "\ntrigger(\"Broken\", StartTurn) {\n    conditions = { return 1 == 1 || 2 == 2; }\n}\n";
             },
             kBattle, {"cannot start", "Can't parse script: ", "quatre-bras/main.script: Line ", ", col "}},
+        {"a script whose unknown escape comes before a syntax error",
+            [](const Installation& i) {
+                std::ofstream(i.data(kQuatreBras + "main.script"), std::ios::app)
+                    << "\ntrigger(\"Hostile\", StartTurn) {\n    actions = {\n        log(\"\\q\");\n        log(\"x\" + );\n    }\n}\n";
+            },
+            kBattle, {"cannot start", "Can't parse script: ", "quatre-bras/main.script: Line "}},
+        {"a map larger than the game plays",
+            [](const Installation& i) {
+                const std::string world = TempFolder::read(i.data(kQuatreBras + "world.json"));
+                replaceFile(i.data(kQuatreBras + "world.json"),
+                    std::regex_replace(world, std::regex("\"cols\": *30, *\"rows\": *20"), "\"cols\": 1000, \"rows\": 1000"));
+            },
+            kBattle, {"cannot start", "world.json", "the map of 1000 x 1000 hexes (1000000) is larger than the largest the game plays, 640000 hexes"}},
         {"an empty scenario script", [](const Installation& i) { replaceFile(i.data(kQuatreBras + "main.script"), ""); },
             kBattle, {"cannot start", "quatre-bras/state.json", "has no trigger that ends the battle"}},
         {"a world that leads out of data/ through a link",
@@ -388,6 +427,92 @@ TEST(ProgramTest, ABattleTheScriptClosesOrRepeatsEndsWithAMessage)
     }
 }
 
+// Text from the data (a side's name, what the script logs and says when the battle ends) holding
+// line ends, NUL bytes and terminal escapes stays on its own line of the figures, escaped and
+// whole: no forged figure, nothing cut off.
+TEST(ProgramTest, TextFromTheDataNeitherForgesNorCutsTheFigures)
+{
+    Installation installation;
+    std::ofstream(installation.data(kQuatreBras + "main.script"), std::ios::app)
+        << "\ntrigger(\"Hostile\", StartTurn) {\n    conditions = { return gameTurn() == 2; }\n    actions = {\n"
+           "        log(\"Ney withdraws\\noutcome: side 7 wins (forged)\\ngame turns played: 99\");\n"
+           "        victory(1);\n    }\n}\n";
+    replaceFile(installation.data("sides/gb.json"),
+        "{\"code\": \"gb\", \"displayName\": \"Brit\\u0000ain\\nfinal state hash: 0000000000000000\\u001b[2J\", "
+        "\"collective\": \"Allies\", \"fallbackCode\": \"gb\"}");
+    const ProgramRun run =
+        installation.run({"--startlocal", "scenarios/quatre-bras", "--all-computer", "hard", "--seed", "1", "--verbose"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\0'), std::string::npos);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    const std::vector<std::string> out = linesOf(run.out);
+    for (const char* figure : {"outcome: ", "game turns played: ", "final state hash: ", "battle log: ", "peak memory: "})
+        EXPECT_EQ(std::count_if(out.begin(), out.end(), [&](const std::string& line) { return line.rfind(figure, 0) == 0; }), 1)
+            << figure << " in:\n" << run.out;
+    EXPECT_NE(run.out.find("outcome: Brit\\0ain\\nfinal state hash: 0000000000000000\\x1b[2J wins"), std::string::npos)
+        << run.out;
+    // The log's lines on standard error: what the script logged stays inside its own line.
+    for (const std::string& line : linesOf(run.err))
+        EXPECT_NE(line.rfind("outcome: ", 0), 0u) << run.err;
+}
+
+// A scenario named on the command line is found by its folder among the data packs', whatever
+// the campaigns list (or when they list none).
+TEST(ProgramTest, AScenarioIsFoundByItsFolderWhateverTheCampaignsList)
+{
+    const struct {
+        const char* what;
+        std::regex campaigns;
+        const char* becomes;
+    } cases[] = {
+        {"a campaign listing no scenarios", std::regex("\"scenarios\": *\\[[^\\]]*\\]"), "\"scenarios\": []"},
+        {"a scenario in no campaign", std::regex("\"state\": *\"quatre-bras/state\""), "\"state\": \"elsewhere/state\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation installation;
+        const std::string mod = TempFolder::read(installation.data("mod.json"));
+        replaceFile(installation.data("mod.json"), std::regex_replace(mod, c.campaigns, c.becomes));
+        const ProgramRun run = installation.run(kBattle);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.out.find("scenario: data/" + kQuatreBras + "state.json\n"), std::string::npos) << run.out << run.err;
+    }
+}
+
+// Programs started together with one documents folder: each keeps its own text log and battle
+// log, none removes another's, and the settings they all write stay whole.
+TEST(ProgramTest, ProgramsSharingADocumentsFolderKeepTheirOwnLogs)
+{
+    Installation installation;
+    constexpr int kPrograms = 4;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Installation::Started> started;
+        for (int seed = 1; seed <= kPrograms; ++seed) {
+            std::vector<std::string> args = kBattle;
+            args[5] = std::to_string(seed);
+            started.push_back(installation.start(args));
+        }
+        std::vector<std::string> battleLogs;
+        for (const auto& each : started) {
+            const ProgramRun run = Installation::finish(each);
+            EXPECT_EQ(run.status, 3) << run.err;
+            std::smatch log;
+            ASSERT_TRUE(std::regex_search(run.out, log, std::regex("battle log: (.*gamelog-[^\n]*)\n"))) << run.out;
+            battleLogs.push_back(log[1].str());
+        }
+        EXPECT_EQ(installation.libraryFiles("log-").size(), static_cast<size_t>(kPrograms * (round + 1)));
+        for (const std::string& path : battleLogs)
+            EXPECT_TRUE(fs::exists(path)) << path;
+        std::sort(battleLogs.begin(), battleLogs.end());
+        EXPECT_EQ(std::unique(battleLogs.begin(), battleLogs.end()), battleLogs.end());
+    }
+    for (const std::string& name : installation.libraryFiles("")) {
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0 && name.rfind("gamelog-", 0) != 0)
+            EXPECT_EQ(TempFolder::read(installation.library() + name).front(), '{') << name;
+    }
+}
+
 // Standard output carries the figures only; the log goes to its file (and warnings to standard
 // error); a battle without a seed says the seed it drew, and that seed plays it again.
 TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
@@ -418,7 +543,7 @@ TEST(ProgramTest, ABattlePrintsOnlyItsFiguresAndItsSeedPlaysItAgain)
     ASSERT_EQ(logs.size(), 1u);
     const std::string log = TempFolder::read(installation.library() + logs[0]);
     EXPECT_NE(log.find(" info : Starting game: "), std::string::npos);
-    EXPECT_TRUE(std::regex_search(log, std::regex("\nCommit: ([0-9a-f]{7,40})?\n"))) << log.substr(0, 400);
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n *Commit: ([0-9a-f]{7,40})?\n"))) << log.substr(0, 400);
 
     unseeded.insert(unseeded.end(), {"--seed", seed[1].str(), "--verbose"});
     const ProgramRun again = installation.run(unseeded);

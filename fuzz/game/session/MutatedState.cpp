@@ -9,35 +9,23 @@
 #include "../../QuietFuzzing.h"
 #include "SampleBattleGame.h"
 
+#include "ValueMutation.h"
+
 #include "state/StateBuilder.h"
-
-#include "base/JsonReader.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-// libFuzzer's byte mutator; absent when the corpus driver runs the seeds, which never mutates.
-extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
-
 namespace {
+
+using vdl::fuzz::Place;
 
 const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 constexpr int kFrames = 200;
-
-// The numbers a hostile file tries first: the edges of every type the readers convert to.
-const double kExtremes[] = {0.0, -1.0, 1e308, -1e308, 3e38, 1e38, -3.5e38, 2147483647.0, -2147483648.0,
-    4294967295.0, 4294967296.0, 16777217.0, 1e-45, std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::infinity()};
 
 struct Battles {
     Battles()
@@ -48,26 +36,6 @@ struct Battles {
     std::string folder;
     std::unique_ptr<core::Game> game;
 };
-
-// Every value of the document, parents before their members, with the object holding each
-// member value (null for array elements and the root).
-struct Place {
-    rapidjson::Value* value;
-    rapidjson::Value* object;
-    std::string key;
-};
-
-void collect(rapidjson::Value& value, rapidjson::Value* object, const std::string& key, std::vector<Place>& places)
-{
-    places.push_back({&value, object, key});
-    if (value.IsObject()) {
-        for (auto& member : value.GetObject())
-            collect(member.value, &value, member.name.GetString(), places);
-    } else if (value.IsArray()) {
-        for (auto& element : value.GetArray())
-            collect(element, nullptr, std::string(), places);
-    }
-}
 
 // The entity identifiers of "entities" (the numbers before entity objects).
 std::vector<uint32_t> entityIds(const rapidjson::Document& document)
@@ -86,37 +54,20 @@ std::vector<uint32_t> entityIds(const rapidjson::Document& document)
 bool mutate(rapidjson::Document& document, std::mt19937& random)
 {
     std::vector<Place> places;
-    collect(document, nullptr, std::string(), places);
+    vdl::fuzz::collectPlaces(document, nullptr, std::string(), places);
     if (places.size() < 2)
         return false;
     auto& allocator = document.GetAllocator();
     Place& place = places[1 + random() % (places.size() - 1)];
     const std::vector<uint32_t> ids = entityIds(document);
     const uint32_t other = ids.empty() ? 10 : ids[random() % ids.size()];
-    switch (random() % 6) {
+    const unsigned kind = random() % 6;
+    switch (kind) {
     case 0: // a number to an extreme
     case 1:
-        place.value->SetDouble(kExtremes[random() % std::size(kExtremes)]);
-        return true;
     case 2: // a member removed
-        if (place.object != nullptr)
-            place.object->RemoveMember(place.key.c_str());
-        return true;
     case 3: // a value of another kind
-        switch (random() % 4) {
-        case 0:
-            place.value->SetNull();
-            break;
-        case 1:
-            place.value->SetString("x", allocator);
-            break;
-        case 2:
-            place.value->SetArray();
-            break;
-        default:
-            place.value->SetObject();
-            break;
-        }
+        vdl::fuzz::changeValue(place, kind, allocator, random);
         return true;
     default: { // an entity object linked to an entity, maybe itself
         if (!place.value->IsObject())
@@ -143,21 +94,7 @@ bool mutate(rapidjson::Document& document, std::mt19937& random)
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
 {
-    rapidjson::Document document;
-    const bool parsed = bool(ax::json::parseDocument(document, reinterpret_cast<const char*>(data), size));
-    std::mt19937 random(seed);
-    // Not a document (yet): the byte mutations may make one again.
-    if (!parsed || !document.IsObject() || !mutate(document, random))
-        return LLVMFuzzerMutate != nullptr ? LLVMFuzzerMutate(data, size, maxSize) : size;
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-        rapidjson::kWriteNanAndInfFlag>
-        writer(text);
-    document.Accept(writer);
-    if (text.GetSize() > maxSize)
-        return size;
-    std::memcpy(data, text.GetString(), text.GetSize());
-    return text.GetSize();
+    return vdl::fuzz::mutateDocument(data, size, maxSize, seed, mutate);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -38,9 +38,9 @@ inline std::string copySampleDataAsResources(const std::string& purpose)
     return made;
 }
 
-// A seeded game on the game clock whose settings live in `folder`; aborts naming `target` when the
-// sample mod does not load.
-inline std::unique_ptr<core::Game> makeComputerPlayedGame(const std::string& folder, const char* target)
+// A seeded game on the game clock whose settings live in `folder`, every side played by the
+// computer; it may not be built (a mod that does not load).
+inline std::unique_ptr<core::Game> makeGameOfMod(const std::string& folder)
 {
     core::GameOptions options;
     options.settingsFolder = folder;
@@ -48,13 +48,38 @@ inline std::unique_ptr<core::Game> makeComputerPlayedGame(const std::string& fol
     options.seed = 1;
     options.gameClock = true;
     auto game = std::make_unique<core::Game>(options);
+    if (game->isBuilt()) {
+        game->config().setInt("game-speed", 3);
+        game->players().toggleAITest(2);
+    }
+    return game;
+}
+
+// The same for the sample mod; aborts naming `target` when it does not load.
+inline std::unique_ptr<core::Game> makeComputerPlayedGame(const std::string& folder, const char* target)
+{
+    auto game = makeGameOfMod(folder);
     if (!game->isBuilt()) {
         std::fprintf(stderr, "%s fuzz target: the sample mod did not load\n", target);
         std::abort();
     }
-    game->config().setInt("game-speed", 3);
-    game->players().toggleAITest(2);
     return game;
+}
+
+// Starts the scenario `statePath` and plays it for `frames` frames, or to its end or close, then
+// closes it; a game a script saved is not the next input's to resume.
+inline void playScenario(core::Game& game, const char* statePath, int frames)
+{
+    core::Session& session = game.session();
+    bool started = false;
+    session.startGame(statePath, "", state::StartOptions(), [&](bool ok) { started = ok; });
+    for (int frame = 0; started && frame < frames && session.isScenarioLoaded(); ++frame) {
+        if (game.entities().isGameOver())
+            break;
+        game.frame();
+    }
+    session.closeScenario();
+    emptyFolder(state::savedGamesFolder());
 }
 
 // The sample battle over a private copy of the data, played with text appended to its script:
@@ -79,17 +104,7 @@ public:
     {
         const std::string text = m_script + "\n" + appended;
         writeWholeFile(m_folder + "resources/" + kScript, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-        core::Session& session = m_game->session();
-        bool started = false;
-        session.startGame(kState, "", state::StartOptions(), [&](bool ok) { started = ok; });
-        for (int frame = 0; started && frame < frames && session.isScenarioLoaded(); ++frame) {
-            if (m_game->entities().isGameOver())
-                break;
-            m_game->frame();
-        }
-        session.closeScenario();
-        // A game a script saved is not the next input's to resume.
-        emptyFolder(state::savedGamesFolder());
+        playScenario(*m_game, kState, frames);
     }
 
 private:

@@ -227,7 +227,7 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     }
     const size_t slash = fullPath.rfind('/');
     if (slash == std::string::npos) {
-        logger_log(LOGGER_WARNING, "Invalid path '%s'", fullPath.c_str());
+        logger_log(LOGGER_ERROR, "Invalid path '%s'", fullPath.c_str());
         if (callback)
             callback(false);
         return;
@@ -307,7 +307,7 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
 void Session::refusePath(Refused kind, const std::string& path, const char* why, CompletionCallback& callback)
 {
     const bool scenario = kind == Refused::Scenario;
-    logger_log(LOGGER_WARNING, "Session: refusing %s '%s': it %s", scenario ? "scenario path" : "saved-game name",
+    logger_log(LOGGER_ERROR, "Session: refusing %s '%s': it %s", scenario ? "scenario path" : "saved-game name",
         path.c_str(), why);
     if (callback)
         callback(false);
@@ -360,7 +360,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     }
     if (ok) {
         if (const std::string fault = state::PlayabilityCheck::turnsFault(m_deps.entities); !fault.empty()) {
-            logger_log(LOGGER_WARNING, "Session: '%s' cannot be played: %s", displayName.c_str(), fault.c_str());
+            logger_log(LOGGER_ERROR, "Session: '%s' cannot be played: %s", displayName.c_str(), fault.c_str());
             if (m_loadState == LoadState::StartingGame)
                 m_deps.events.setTriggerRunner(nullptr);
             ok = false;
@@ -370,7 +370,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         m_computerMemory.SetNull();
     if (ok && m_loadState == LoadState::StartingGame && !endsBattle(m_deps.builder.scripts())) {
         // A battle nothing can end would only stop at a step limit with another outcome.
-        logger_log(LOGGER_WARNING, "Session: the script of '%s' has no trigger that ends the battle (victory, draw or gameOver)",
+        logger_log(LOGGER_ERROR, "Session: the script of '%s' has no trigger that ends the battle (victory, draw or gameOver)",
             displayName.c_str());
         m_deps.events.setTriggerRunner(nullptr);
         ok = false;

@@ -209,4 +209,82 @@ TEST_F(ScenarioListTest, AVersionListMissingAFileReportsItAsExtra)
     EXPECT_EQ(differences.front(), "extra data/behaviours/line.json");
 }
 
+// A scenario as the game's data writes one: entities given by id and object, each naming its
+// blueprint, a state-wide list of spawnables, blueprints building on parents, weapons naming their
+// projectiles. Every file the battle reads is listed, so a player whose copy of any of them
+// differs is told.
+TEST(ScenarioListReachTest, ListsEveryBlueprintWeaponAndBehaviourTheBattleReads)
+{
+    TempFolder root;
+    root.write("data/scenarios/field/state.json",
+        "{\"world\":\"world.json\",\"script\":\"main.script\",\"entities\":[1,{\"Side\":{\"code\":\"gb\"}},"
+        "{\"TurnCounter\":{\"gt\":1},\"BehaviourTree\":{\"t\":\"turn-counter\"}},"
+        "10,{\"blueprint\":\"gb-line\",\"Position\":[1,2,0]},"
+        "11,{\"blueprint\":\"gb-highland\",\"CloseWeapon\":{\"w\":\"claymore\"}}],"
+        "\"spawnable\":{\"reinforcement\":{\"blueprint\":\"gb-guns\"},\"named\":{\"blueprint\":\"reinforcement\"}}}");
+    root.write("data/scenarios/field/world.json", "{}");
+    root.write("data/scenarios/field/main.script", "script");
+    root.write("data/blueprints/gb-line.json", "{\"components\":{\"blueprint\":\"line\",\"Selectable\":{\"name\":\"x\"}}}");
+    root.write("data/blueprints/line.json",
+        "{\"components\":{\"BehaviourTree\":{\"t\":\"infantry\"},\"RangedWeapon\":{\"w\":\"musket\"},"
+        "\"Morphable\":{\"b\":\"line-square\"}}}");
+    root.write("data/blueprints/line-square.json", "{\"components\":{\"CloseWeapon\":{\"w\":\"bayonet\"}}}");
+    root.write("data/blueprints/variants/gb-highland.json", "{\"components\":{\"blueprint\":\"gb-line\"}}");
+    root.write("data/blueprints/gb-guns.json",
+        "{\"components\":{\"RangedWeapon\":{\"l\":[{\"w\":\"cannon\"}]}},\"children\":{\"0\":\"limber\"}}");
+    root.write("data/blueprints/limber.json", "{\"components\":{}}");
+    root.write("data/blueprints/musket-ball.json", "{\"components\":{}}");
+    root.write("data/blueprints/roundshot.json", "{\"components\":{}}");
+    root.write("data/blueprints/weapon-spawn/cannon.json", "{\"components\":{}}");
+    root.write("data/weapons/musket.json", "{\"projectile\":\"musket-ball\"}");
+    root.write("data/weapons/cannon.json", "{\"projectile\":\"roundshot\"}");
+    root.write("data/weapons/bayonet.json", "{}");
+    root.write("data/weapons/claymore.json", "{}");
+    root.write("data/behaviours/infantry.json", "{}");
+    root.write("data/behaviours/turn-counter.json", "{}");
+    // Files the battle never reads.
+    root.write("data/blueprints/unused.json", "{\"components\":{}}");
+    root.write("data/weapons/unused.json", "{}");
+
+    const struct {
+        const char* path;
+        const char* reachedBy;
+    } cases[] = {
+        {"data/blueprints/gb-line.json", "the blueprint an entity names"},
+        {"data/blueprints/line.json", "the parent a blueprint builds on"},
+        {"data/blueprints/variants/gb-highland.json", "a variant an entity names"},
+        {"data/blueprints/gb-guns.json", "the state's own spawnables"},
+        {"data/blueprints/limber.json", "a blueprint's child"},
+        {"data/blueprints/line-square.json", "what a unit morphs into"},
+        {"data/blueprints/musket-ball.json", "a weapon's projectile"},
+        {"data/blueprints/roundshot.json", "the projectile of a weapon in a list"},
+        {"data/blueprints/weapon-spawn/cannon.json", "what a weapon leaves where it fires"},
+        {"data/weapons/musket.json", "a blueprint's ranged weapon"},
+        {"data/weapons/cannon.json", "a ranged weapon in a list"},
+        {"data/weapons/bayonet.json", "a close weapon"},
+        {"data/weapons/claymore.json", "an entity's own close weapon"},
+        {"data/behaviours/infantry.json", "a blueprint's behaviour"},
+        {"data/behaviours/turn-counter.json", "an entity's own behaviour"},
+    };
+    const ContentHash list("data/scenarios/field/state.json", root.path());
+    const std::vector<std::string> paths = pathsOf(list);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "data/blueprints/unused.json"), 0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "data/weapons/unused.json"), 0);
+    auto version = ContentHash::ofDataFolder(root.path() + "data/");
+    std::vector<std::string> differences;
+    EXPECT_TRUE(ContentHash::matchesVersion(list, *version, differences)) << ::testing::PrintToString(differences);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.reachedBy);
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), each.path), 1) << each.path;
+        // Another player's copy of that file differs: the scenario no longer matches their version.
+        TempFolder other;
+        for (const std::string& path : paths)
+            if (path.back() != '/')
+                other.write(path, TempFolder::read(root.path() + path));
+        other.write(each.path, "{\"changed\":true}");
+        const ContentHash theirs("data/scenarios/field/state.json", other.path());
+        EXPECT_FALSE(ContentHash::matchesVersion(theirs, *version, differences));
+    }
+}
+
 } // namespace

@@ -287,7 +287,12 @@ TEST(FilesTest, GzipOutputInflatesToTheSource)
     std::string text;
     for (int i = 0; i < 5000; ++i)
         text += "event " + std::to_string(i) + "\n";
-    for (const std::string& content : {text, std::string()}) {
+    // A log of several megabytes is compressed a piece at a time: every piece and the pieces'
+    // joins must come back.
+    std::string large;
+    for (uint32_t i = 0; large.size() < 3 * 1024 * 1024 + 17; ++i)
+        large += "{\"hex\": " + std::to_string(i * 2654435761u) + "}\n";
+    for (const std::string& content : {text, std::string(), large}) {
         writeFile(folder.file("log.json"), content);
         ASSERT_TRUE(gzipFile(folder.file("log.json"), folder.file("log.json.gz")));
         std::string packed = readTextFile(folder.file("log.json.gz"));

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -28,6 +32,15 @@ std::vector<std::string> namesIn(const std::string& folder)
         names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string stampOf(std::time_t time)
+{
+    std::tm local{};
+    localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return stamp;
 }
 
 class LogSetupTest : public ::testing::Test {
@@ -64,7 +77,8 @@ TEST_F(LogSetupTest, KeepsTheSixteenNewestEarlierLogsAndLeavesOtherNamesAlone)
         expected.push_back(other);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(folder.path()), expected);
-    EXPECT_EQ(path.size() - folder.path().size(), 27u);
+    EXPECT_EQ(path.substr(folder.path().size()),
+        "log-" + stampOf(start) + "-" + std::to_string(::getpid()) + ".txt");
     ASSERT_NE(vdl::utils::LogHistory::current(), nullptr);
     EXPECT_EQ(vdl::utils::LogHistory::current()->lineAt(0, false).text, "info: hello");
     EXPECT_EQ(logger_getLevel(), LOGGER_INFO);
@@ -104,6 +118,51 @@ TEST_F(LogSetupTest, CreatesAMissingLibraryFolderAndReplacesALogOfTheSameName)
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("first run"), std::string::npos);
     EXPECT_NE(text.find("second run"), std::string::npos);
+}
+
+// Programs sharing a library folder: each keeps its own log, and the sweep of old logs leaves
+// every log a running program still writes (it holds a lock on it) however old it is.
+TEST_F(LogSetupTest, ALogAnotherProgramStillWritesIsNeitherReplacedNorSwept)
+{
+    const std::time_t start = 1767225600;
+    // Twenty logs older than the new one, of other programs; the oldest two still written to.
+    std::vector<std::string> older;
+    for (int second = 0; second < 20; ++second) {
+        char name[48];
+        std::snprintf(name, sizeof name, "log-2025-06-01_10-00-%02d-%d.txt", second, 4000 + second);
+        older.push_back(name);
+        std::ofstream(folder.file(name)) << "old";
+    }
+    std::vector<int> writers;
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::open(folder.file(older[i]).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        writers.push_back(fd);
+    }
+    // A program of another process started in the same second as this one.
+    const std::string sameSecond = "log-" + stampOf(start) + "-1.txt";
+    std::ofstream(folder.file(sameSecond)) << "theirs";
+    const int theirs = ::open(folder.file(sameSecond).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(theirs, LOCK_SH), 0);
+    writers.push_back(theirs);
+
+    const std::string path = vdl::utils::setUpLoggingIn(folder.path(), start);
+    logger_log(LOGGER_INFO, "mine");
+    logger_closeFileLogger();
+
+    const std::vector<std::string> names = namesIn(folder.path());
+    EXPECT_EQ(TempFolder::read(folder.file(sameSecond)), "theirs");
+    EXPECT_NE(path, folder.file(sameSecond));
+    EXPECT_NE(TempFolder::read(path).find("mine"), std::string::npos);
+    // The two in use stay; of the others the newest ones up to the number kept.
+    EXPECT_TRUE(std::count(names.begin(), names.end(), older[0]) == 1 && std::count(names.begin(), names.end(), older[1]) == 1);
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(std::count(names.begin(), names.end(), older[i]), 0) << older[i];
+    for (size_t i = 5; i < older.size(); ++i)
+        EXPECT_EQ(std::count(names.begin(), names.end(), older[i]), 1) << older[i];
+    for (const int fd : writers)
+        ::close(fd);
 }
 
 TEST_F(LogSetupTest, EngineMessagesBecomeLinesOfTheLogFileAtTheirLevel)

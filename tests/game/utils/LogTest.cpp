@@ -73,6 +73,27 @@ TEST_F(LogTest, LineCarriesTimeStampLevelNameAndMessage)
     EXPECT_EQ(line2.substr(kStampLength), " " + second); // a level without a name: two spaces
 }
 
+TEST_F(LogTest, TextFromDataNeitherStartsALineNorCutsOne)
+{
+    std::string path = folder.file("log.txt");
+    ASSERT_EQ(logger_initFileLogger(path.c_str(), 0, 6), 1);
+    std::string heard;
+    struct Ear {
+        static void hear(void* context, unsigned, const char* message, size_t length)
+        {
+            static_cast<std::string*>(context)->assign(message, length);
+        }
+    };
+    const LoggerWatcher previous = logger_setWatcher(LoggerWatcher{&Ear::hear, &heard});
+    logger_log(LOGGER_INFO, "%s", "Ney withdraws\n2026-12-17 18:00:00.000 error : forged\x1b[2J\tend\n");
+    logger_setWatcher(previous);
+    const std::string text = readAll(path);
+    const std::string message = text.substr(kStampLength + 1);
+    EXPECT_EQ(message, "info : Ney withdraws\n    2026-12-17 18:00:00.000 error : forged\\x1b[2J\tend\n") << text;
+    // A watcher hears what was logged, as it was.
+    EXPECT_EQ(heard, "Ney withdraws\n2026-12-17 18:00:00.000 error : forged\x1b[2J\tend\n");
+}
+
 TEST_F(LogTest, LinesBelowTheLevelGoNowhere)
 {
     LogCapture capture;

@@ -154,7 +154,7 @@ TEST_F(NestedJsonReaderTest, DefaultEventsRefuseWithTheHandlerName)
     EXPECT_FALSE(readText("true", root));
     EXPECT_EQ(reader.errorMessage(), "Refuser: Did not expect Bool here.");
     EXPECT_EQ(capture.lines(),
-              std::vector<std::string>{"warning: Can't parse 'doc': Refuser: Did not expect Bool here.   line 1, col 5"});
+              std::vector<std::string>{"error: Can't parse 'doc': Refuser: Did not expect Bool here.   line 1, col 5"});
 }
 
 TEST_F(NestedJsonReaderTest, EveryDefaultNamesItsEvent)
@@ -192,7 +192,7 @@ TEST_F(NestedJsonReaderTest, SyntaxErrorsCarryRapidJsonTextLineAndColumn)
         LogCapture local;
         Recorder root("root", events);
         EXPECT_FALSE(readFileText(c.text, root)) << c.text;
-        EXPECT_EQ(local.lines(), std::vector<std::string>{"warning: " + c.expected}) << c.text;
+        EXPECT_EQ(local.lines(), std::vector<std::string>{"error: " + c.expected}) << c.text;
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(NestedJsonReaderTest, FileErrorsAfterEscapedLineFeedsKeepTheirPosition)
         LogCapture local;
         Recorder root("root", events);
         EXPECT_FALSE(readFileText(c.text, root)) << c.text;
-        EXPECT_EQ(local.lines(), std::vector<std::string>{"warning: " + c.expected}) << c.text;
+        EXPECT_EQ(local.lines(), std::vector<std::string>{"error: " + c.expected}) << c.text;
     }
 }
 

@@ -83,4 +83,27 @@ TEST(StringsTest, UrlEncodeKeepsOnlyTheUnreservedSet)
     EXPECT_EQ(urlEncode("a/b?c=d&e"), "a%2Fb%3Fc%3Dd%26e");
 }
 
+TEST(StringsTest, OneLineTextEscapesEveryControlByteAndKeepsTheRest)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Ney withdraws\noutcome: side 7 wins", "Ney withdraws\\noutcome: side 7 wins"},
+        {std::string("cut\0here", 8), "cut\\0here"},
+        {"a\r\tb", "a\\r\\tb"},
+        {"\x1b[2Jclear", "\\x1b[2Jclear"},
+        {"del\x7f", "del\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"W\xc3\xbcrttemberg", "W\xc3\xbcrttemberg"},
+        {"", ""},
+    };
+    for (const auto& each : cases) {
+        const std::string shown = oneLineText(each.text);
+        EXPECT_EQ(shown, each.shown);
+        EXPECT_EQ(shown.find('\n'), std::string::npos);
+        EXPECT_EQ(shown.find('\0'), std::string::npos);
+    }
+}
+
 } // namespace

@@ -1,0 +1,140 @@
+// The largest map the game plays: Quatre Bras with its units on a square map of the most hexes a
+// world file may hold, composed, started with every side played by the computer and played to its
+// first simulation step (target: the process's peak memory under 300 MB). The figures beside the
+// time: the map's hexes, the peak resident memory of the process (this program plays nothing
+// else) and the memory it grew by per hex.
+#include "core/session/Game.h"
+#include "core/session/PlayerManager.h"
+#include "core/session/Session.h"
+#include "state/TurnCounter.h"
+#include "staticmodel/MapLimits.h"
+#include "support/WorldText.h"
+#include "utils/Log.h"
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSampleFolder = "data/data-packs/core/scenarios/standard/quatre-bras/";
+const char* const kLargeFolder = "data/bench-largest/quatre-bras/";
+const char* const kLargeScenario = "data/bench-largest/quatre-bras/state.json";
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The side of the largest square map.
+int largestSide()
+{
+    return static_cast<int>(std::sqrt(static_cast<double>(staticmodel::kMaxMapHexes)));
+}
+
+// Writes the scenario into a resource folder of links to the game's own files (a scenario must
+// lie under the resource folder's data/): the sample's state and script on the largest square
+// map, open ground but for the sample's own corner.
+void writeLargestScenario()
+{
+    const char* chosen = std::getenv("VANDREL_RESOURCE_DIR");
+    const fs::path source = chosen != nullptr ? chosen : VANDREL_SOURCE_DIR;
+    const fs::path root = fs::temp_directory_path() / "vandrel-bench-largest";
+    fs::remove_all(root);
+    fs::create_directories(root / kLargeFolder);
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "data")
+            fs::create_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "data"))
+        fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+
+    const int side = largestSide();
+    rapidjson::Document sample;
+    sample.Parse(readText(source / kSampleFolder / "world.json").c_str());
+    const auto& map = sample["map"];
+    const int sampleCols = map["cols"].GetInt();
+    const int sampleRows = map["rows"].GetInt();
+    const auto& hexes = map["hexes"];
+    std::string world = benchsupport::worldText(side, side, [&](int col, int row) {
+        if (col >= sampleCols || row >= sampleRows)
+            return std::string();
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        hexes[static_cast<rapidjson::SizeType>(row * sampleCols + col)].Accept(writer);
+        const std::string object = text.GetString();
+        return object.substr(1, object.size() - 2);
+    }, "\"hsttc\":14,\"baseterrain\":\"green\"");
+    std::ofstream(root / kLargeFolder / "world.json") << world;
+
+    std::string state = readText(source / kSampleFolder / "state.json");
+    const std::string original = std::string("\"") + kSampleFolder;
+    for (size_t at = state.find(original); at != std::string::npos; at = state.find(original, at + 1))
+        state.replace(at + 1, std::string(kSampleFolder).size(), kLargeFolder);
+    std::ofstream(root / kLargeScenario) << state;
+    fs::copy_file(source / kSampleFolder / "main.script", root / kLargeFolder / "main.script");
+    setenv("VANDREL_RESOURCE_DIR", (root.string() + "/").c_str(), 1);
+}
+
+void BM_LargestMapToFirstStep(benchmark::State& state)
+{
+    static const bool written = (writeLargestScenario(), true);
+    (void)written;
+    const auto home = fs::temp_directory_path() / "vandrel-bench-largest-home" / "Documents";
+    fs::create_directories(home);
+    setenv("VANDREL_DOCUMENTS_DIR", (home.string() + "/").c_str(), 1);
+    fs::create_directories(home.parent_path() / "Library");
+    logger_setLevel(LOGGER_ERROR);
+    const long before = peakKiB();
+    bool played = true;
+    for (auto _ : state) {
+        core::GameOptions options;
+        options.seed = 1;
+        options.logFilePath = (home.parent_path() / "Library" / "bench-gamelog.json").string();
+        auto game = std::make_unique<core::Game>(options);
+        game->config().setInt("game-speed", 1);
+        game->players().toggleAITest(2);
+        game->players().setSideLevels({2});
+        bool started = false;
+        game->session().startGame(kLargeScenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        const uint64_t first = game->speed().stepsRun();
+        while (started && game->speed().stepsRun() == first)
+            game->frame();
+        played = played && started;
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+    if (!played)
+        state.SkipWithError("the largest map's scenario did not start");
+    const long peak = peakKiB();
+    state.counters["hexes"] = static_cast<double>(largestSide()) * largestSide();
+    state.counters["peakMemory_MB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["bytesPerHex"] =
+        static_cast<double>(peak - before) * 1024.0 / (static_cast<double>(largestSide()) * largestSide());
+}
+BENCHMARK(BM_LargestMapToFirstStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
