@@ -52,7 +52,9 @@ TEST_F(ClientStepsTest, EveryFailureResendsTheSameBatchAndNoStepIsStoredTwice)
     for (const auto& fault : faults) {
         SCOPED_TRACE(static_cast<int>(fault.kind));
         fake.injectFault("GameMessage/send", fault);
-        client->queueStep(step(static_cast<uint8_t>(++index)), index);
+        // The index goes up before the call: its arguments are evaluated in no fixed order.
+        ++index;
+        client->queueStep(step(static_cast<uint8_t>(index)), index);
         ASSERT_TRUE(pump.runUntil([&] { return !client->hasPendingSteps(); }, 1200));
     }
     std::vector<int32_t> stored;
