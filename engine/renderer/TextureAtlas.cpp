@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "base/Log.h"
 #include "renderer/Texture2D.h"
@@ -144,7 +145,10 @@ bool TextureAtlas::resizeCapacity(size_t capacity) {
     return false;
   }
   if (capacity > old) {
-    std::memset(_quads + old, 0, (capacity - old) * sizeof(V3F_C4B_T2F_Quad));
+    // All bytes zero, colours included (a quad's own initialiser would make them white); the type
+    // is trivially copyable, so clearing its bytes is sound.
+    static_assert(std::is_trivially_copyable_v<V3F_C4B_T2F_Quad>);
+    std::memset(static_cast<void*>(_quads + old), 0, (capacity - old) * sizeof(V3F_C4B_T2F_Quad));
   }
   setupIndices();
   _dirty = true;
