@@ -895,6 +895,16 @@ def loadavg():
         return " ".join(f.read().split()[:3])
 
 
+def pinned(args):
+    """The command prefix that runs a program on the chosen core (and at the chosen niceness)."""
+    command = ["taskset", "-c", str(args.core)]
+    if args.nice is not None:
+        # On a shared machine the other work on that core then yields to the measured program
+        # (a negative niceness needs root).
+        command = ["nice", "-n", str(args.nice)] + command
+    return command
+
+
 def programs(build, only):
     found = sorted(p for p in glob.glob(os.path.join(build, "bench", "**", "bench_*"), recursive=True)
                    if os.path.isfile(p) and os.access(p, os.X_OK))
@@ -942,6 +952,7 @@ def run_all(args, out):
     os.makedirs(out, exist_ok=True)
     meta = {"command": command_line(),
             "cores": os.cpu_count(), "core": args.core, "build": describe_build(args.build),
+            "pinned": " ".join(pinned(args)),
             "commit": subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
                                      text=True).stdout.strip(),
             "start": datetime.datetime.now(datetime.timezone.utc).strftime("%d %B %Y, %H:%M UTC"),
@@ -955,7 +966,7 @@ def run_all(args, out):
         result = os.path.join(out, name + suffix + ".json")
         if os.path.exists(result):
             os.remove(result)  # a program that fails now must not show an older run's figures
-        command = ["taskset", "-c", str(args.core)]
+        command = pinned(args)
         if name in NEEDS_DISPLAY:
             command += ["xvfb-run", "-a"]
         command += [path, f"--benchmark_out={result}", "--benchmark_out_format=json",
@@ -1014,7 +1025,7 @@ def print_lines(out, emit):
     results = Results(out)
     emit(f"Measured {meta['start']}–{meta['end']} on commit {meta['commit']} with `{meta['command']}` "
           f"(minimum time {meta['min_time']} s, median of {meta['repetitions']} repetitions): a machine of "
-          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`); "
+          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`{meta.get('pinned', 'taskset -c ' + str(meta['core']))}`); "
           f"load average (1, 5, 15 minutes) {meta['load_before']} before, {meta['load_after']} after; "
           f"{meta.get('build', 'the build in build/release')}. Times are "
           "CPU time of the benchmark's thread unless a row says wall.")
@@ -1049,7 +1060,7 @@ def ratio_text(ours, theirs):
 def beside_header(args, what):
     return (f"Measured {datetime.datetime.now(datetime.timezone.utc).strftime('%d %B %Y, %H:%M UTC')} with "
             f"`{command_line()}`: {what}, {args.rounds} rounds, the two builds in turn on core {args.core} "
-            f"(`taskset -c {args.core}`), the first of each round swapped every round; a machine of {os.cpu_count()} "
+            f"(`{' '.join(pinned(args))}`), the first of each round swapped every round; a machine of {os.cpu_count()} "
             f"cores, load average (1, 5, 15 minutes) {loadavg()} at the start. This build: {build_commit(args.build)}, "
             f"{describe_build(args.build)}. The other: {build_commit(args.beside)}, {describe_build(args.beside)}. "
             "Each figure is the median of the rounds (their range in parentheses); the ratio is this build's "
@@ -1080,7 +1091,7 @@ def beside_benchmarks(args):
         for name in names:
             path = next(p for p in programs(build, f"^{re.escape(name)}$"))
             result = os.path.join(out, f"{name}.{'this' if build == args.build else 'other'}.{round_}.json")
-            command = ["taskset", "-c", str(args.core)] + (["xvfb-run", "-a"] if name in NEEDS_DISPLAY else [])
+            command = pinned(args) + (["xvfb-run", "-a"] if name in NEEDS_DISPLAY else [])
             command += [path, f"--benchmark_out={result}", "--benchmark_out_format=json",
                         f"--benchmark_min_time={args.min_time}", "--benchmark_repetitions=1"]
             if args.filter:
@@ -1127,7 +1138,13 @@ def run_program(args, build, extra):
     """One run of the build's program: its standard output, and its process's CPU and wall time (ms)."""
     program = os.path.join(build, "app", "vandrel")
     start = datetime.datetime.now()
-    child = subprocess.Popen(["taskset", "-c", str(args.core), program] + extra, cwd=ROOT,
+    def place():
+        # Here rather than by taskset and nice, whose own start-up the process's CPU time would count.
+        os.sched_setaffinity(0, {args.core})
+        if args.nice is not None:
+            os.nice(args.nice)
+
+    child = subprocess.Popen([program] + extra, cwd=ROOT, preexec_fn=place,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     output = child.stdout.read()
     _, status, usage = os.wait4(child.pid, 0)
@@ -1207,6 +1224,7 @@ def main():
                         help="another build folder, run in turn with --build; prints the two side by side")
     parser.add_argument("--rounds", type=int, default=7, help="with --beside: how many times each build runs")
     parser.add_argument("--filter", help="with --beside: --benchmark_filter for every program")
+    parser.add_argument("--nice", type=int, help="run every program at this niceness (-20 to 19; below 0 needs root)")
     parser.add_argument("--program", action="store_true",
                         help="with --beside: the program's sample battle instead of the benchmark programs")
     args = parser.parse_args()
