@@ -1135,26 +1135,35 @@ SUMMARY = {
 
 
 def run_program(args, build, extra):
-    """One run of the build's program: its standard output, and its process's CPU and wall time (ms)."""
+    """One run of the build's program: its standard output, and its process's CPU and wall time (ms).
+    Started by posix_spawn, whose child shares this process's memory until it runs the program, so
+    that the CPU time counted is the program's own (a forked Python child would add its copying)."""
     program = os.path.join(build, "app", "vandrel")
+    read, write = os.pipe()
+    quiet = os.open(os.devnull, os.O_WRONLY)
     start = datetime.datetime.now()
-    def place():
-        # Here rather than by taskset and nice, whose own start-up the process's CPU time would count.
-        os.sched_setaffinity(0, {args.core})
-        if args.nice is not None:
-            os.nice(args.nice)
-
-    child = subprocess.Popen([program] + extra, cwd=ROOT, preexec_fn=place,
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    output = child.stdout.read()
-    _, status, usage = os.wait4(child.pid, 0)
+    pid = os.posix_spawn(program, [program] + extra, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, write, 1), (os.POSIX_SPAWN_DUP2, quiet, 2)])
+    os.close(write)
+    os.close(quiet)
+    chunks = []
+    while True:
+        data = os.read(read, 1 << 16)
+        if not data:
+            break
+        chunks.append(data)
+    os.close(read)
+    _, status, usage = os.wait4(pid, 0)
     wall = (datetime.datetime.now() - start).total_seconds() * 1e3
-    child.stdout.close()
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return output, (usage.ru_utime + usage.ru_stime) * 1e3, wall
+    return b"".join(chunks).decode(), (usage.ru_utime + usage.ru_stime) * 1e3, wall
 
 
 def beside_program(args):
+    # The programs inherit the core and the niceness of this process, which only waits for them.
+    os.sched_setaffinity(0, {args.core})
+    if args.nice is not None:
+        os.nice(args.nice)
+    os.chdir(ROOT)
     figures = {}  # (figure, build) -> [values]
     hashes = {}
 
