@@ -4,7 +4,7 @@
 #include "replay/LogUploader.h"
 #include "utils/Log.h"
 
-#include <curl/curl.h>
+#include "wrappers/CurlFunctions.h"
 
 #include <charconv>
 #include <set>
@@ -95,17 +95,20 @@ bool readDifficulties(std::string_view text, BattleOptions& options)
 
 bool isHttpsAddress(const std::string& text)
 {
-    CURLU* url = curl_url();
+    // libcurl reads the address as it will reach it.
+    if (wrappers::CurlFunctions::get() == nullptr)
+        return false;
+    CURLU* url = wrappers::libcurl().curl_url();
     if (url == nullptr)
         return false;
-    bool ok = curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+    bool ok = wrappers::libcurl().curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;
     char* host = nullptr;
-    ok = ok && curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && std::string_view(scheme) == "https" &&
-        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0';
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(url);
+    ok = ok && wrappers::libcurl().curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && std::string_view(scheme) == "https" &&
+        wrappers::libcurl().curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0';
+    wrappers::libcurl().curl_free(scheme);
+    wrappers::libcurl().curl_free(host);
+    wrappers::libcurl().curl_url_cleanup(url);
     return ok && replay::isAcceptableEndpoint(text);
 }
 

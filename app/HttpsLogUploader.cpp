@@ -1,6 +1,6 @@
 #include "HttpsLogUploader.h"
 
-#include <curl/curl.h>
+#include "wrappers/CurlFunctions.h"
 
 #include <string>
 
@@ -20,33 +20,37 @@ void HttpsLogUploader::post(const std::string& url, const std::string& filePath,
         completion(false, "refused: not an https address");
         return;
     }
-    CURL* curl = curl_easy_init();
+    if (wrappers::CurlFunctions::get() == nullptr) {
+        completion(false, wrappers::curlMissing());
+        return;
+    }
+    CURL* curl = wrappers::libcurl().curl_easy_init();
     if (!curl) {
         completion(false, "no HTTP client");
         return;
     }
     std::string body;
-    curl_mime* form = curl_mime_init(curl);
-    curl_mimepart* part = curl_mime_addpart(form);
-    curl_mime_name(part, "File");
-    curl_mime_filedata(part, filePath.c_str());
-    curl_mime_type(part, "application/octet-stream");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode result = curl_easy_perform(curl);
+    curl_mime* form = wrappers::libcurl().curl_mime_init(curl);
+    curl_mimepart* part = wrappers::libcurl().curl_mime_addpart(form);
+    wrappers::libcurl().curl_mime_name(part, "File");
+    wrappers::libcurl().curl_mime_filedata(part, filePath.c_str());
+    wrappers::libcurl().curl_mime_type(part, "application/octet-stream");
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    wrappers::libcurl().curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode result = wrappers::libcurl().curl_easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_mime_free(form);
-    curl_easy_cleanup(curl);
+    wrappers::libcurl().curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    wrappers::libcurl().curl_mime_free(form);
+    wrappers::libcurl().curl_easy_cleanup(curl);
     if (result != CURLE_OK) {
-        completion(false, curl_easy_strerror(result));
+        completion(false, wrappers::libcurl().curl_easy_strerror(result));
         return;
     }
     if (status != 200 && body.empty())

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "AppDelegate.h"
+#include "ProcessStart.h"
 #include "Program.h"
 
 namespace {
@@ -12,5 +13,7 @@ AppDelegate application;
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runProgram(argc, argv, std::chrono::steady_clock::now());
+  // The process's own start, so that its figures count the loader's work before main.
+  const auto now = std::chrono::steady_clock::now();
+  return runProgram(argc, argv, now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeSinceProcessStart()));
 }

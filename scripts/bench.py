@@ -18,6 +18,21 @@ table gives the command, the machine's cores, the load average before and after 
 --min-time and --repetitions go to every program (a program's own MinTime still wins); the figure
 of a row is the median of the repetitions, and the spread is shown where the slowest repetition
 is more than a fifth slower than the fastest. Programs that need a display run under xvfb-run.
+Every table names the compiler and build it measured and the machine's load.
+
+Two builds side by side (another commit, another compiler), in turn on the same core, so that the
+machine's load falls on both alike; nothing is written into BENCHMARKS.md, the table goes to
+standard output:
+
+  scripts/bench.py --core 7 --beside /tmp/old/build/release --only HeadlessBattle --rounds 7
+                                                each matching program of both builds, one repetition a
+                                                round, the builds' order swapped every round; the
+                                                median of each build's rounds and their ratio
+  scripts/bench.py --core 7 --beside /tmp/old/build/release --program --rounds 7
+                                                the program itself (app/vandrel): the sample battle's
+                                                own figures, the whole process's CPU time, the same
+                                                battle stopped after its first step (what the process
+                                                costs beside the battle) and `vandrel --version`
 """
 import argparse
 import datetime
@@ -660,6 +675,12 @@ ROWS = [
         at_most(1, MS)),
     Row("game/ai/PathFinder", [T("BM_UnreachableGoalExhaustsTheMap")],
         "the same search towards a hex walled in by water", at_most(1, MS)),
+    Row("game/ai/PathFinder", [T("BM_FirstSearchOfAFreshFinder")],
+        "a search eight hexes across open ground by a finder made just before it, writing into memory the "
+        "process has not touched yet, as the first search of a battle does",
+        Argued(at_most(50, US), "the first search of a battle should cost about what a later one of its size "
+               "does, not the pages of room for the most any search may queue (50,002 nodes, 800 KB), which the "
+               "computer's first side-turn would pay in page faults")),
     Row("game/ai/WholeTurn", [T("BM_SideTurn13UnitsOn30x20")],
         "every unit of a computer side decides once, thinking only: candidates built, filters walked, morph and "
         "facing; 13 units a side on a generated 30 × 20 map of the sample battles' size (a side-turn takes about "
@@ -874,16 +895,64 @@ def loadavg():
         return " ".join(f.read().split()[:3])
 
 
+def pinned(args):
+    """The command prefix that runs a program on the chosen core (and at the chosen niceness)."""
+    command = ["taskset", "-c", str(args.core)]
+    if args.nice is not None:
+        # On a shared machine the other work on that core then yields to the measured program
+        # (a negative niceness needs root).
+        command = ["nice", "-n", str(args.nice)] + command
+    return command
+
+
 def programs(build, only):
     found = sorted(p for p in glob.glob(os.path.join(build, "bench", "**", "bench_*"), recursive=True)
                    if os.path.isfile(p) and os.access(p, os.X_OK))
     return [p for p in found if not only or re.search(only, os.path.basename(p))]
 
 
+def cache_entry(build, key):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return ""
+
+
+def describe_build(build):
+    """The compiler (its version line) and the build type and flags the build folder was configured with."""
+    compiler = cache_entry(build, "CMAKE_CXX_COMPILER")
+    version = ""
+    if compiler:
+        done = subprocess.run([compiler, "--version"], capture_output=True, text=True)
+        version = done.stdout.splitlines()[0] if done.returncode == 0 and done.stdout else compiler
+    kind = cache_entry(build, "CMAKE_BUILD_TYPE") or "no build type"
+    flags = " ".join(f for f in (cache_entry(build, "CMAKE_CXX_FLAGS"),
+                                 cache_entry(build, "CMAKE_CXX_FLAGS_" + kind.upper())) if f)
+    return f"{version or 'an unknown compiler'}, {kind} build" + (f" (`{flags}`)" if flags else "")
+
+
+def build_commit(build):
+    """The commit of the source tree a build folder was configured from (or the folder's name)."""
+    source = cache_entry(build, "CMAKE_HOME_DIRECTORY") or ROOT
+    done = subprocess.run(["git", "-C", source, "rev-parse", "--short", "HEAD"], capture_output=True, text=True)
+    commit = done.stdout.strip() if done.returncode == 0 else ""
+    # A tree exported without its history (git archive) carries no commit: say where it is.
+    return commit if commit and os.path.exists(os.path.join(source, ".git")) else source
+
+
+def command_line():
+    return " ".join(shlex.quote(a) for a in [os.path.relpath(sys.argv[0], ROOT)] + sys.argv[1:])
+
+
 def run_all(args, out):
     os.makedirs(out, exist_ok=True)
-    meta = {"command": " ".join(shlex.quote(a) for a in [os.path.relpath(sys.argv[0], ROOT)] + sys.argv[1:]),
-            "cores": os.cpu_count(), "core": args.core,
+    meta = {"command": command_line(),
+            "cores": os.cpu_count(), "core": args.core, "build": describe_build(args.build),
+            "pinned": " ".join(pinned(args)),
             "commit": subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
                                      text=True).stdout.strip(),
             "start": datetime.datetime.now(datetime.timezone.utc).strftime("%d %B %Y, %H:%M UTC"),
@@ -897,7 +966,7 @@ def run_all(args, out):
         result = os.path.join(out, name + suffix + ".json")
         if os.path.exists(result):
             os.remove(result)  # a program that fails now must not show an older run's figures
-        command = ["taskset", "-c", str(args.core)]
+        command = pinned(args)
         if name in NEEDS_DISPLAY:
             command += ["xvfb-run", "-a"]
         command += [path, f"--benchmark_out={result}", "--benchmark_out_format=json",
@@ -956,8 +1025,9 @@ def print_lines(out, emit):
     results = Results(out)
     emit(f"Measured {meta['start']}–{meta['end']} on commit {meta['commit']} with `{meta['command']}` "
           f"(minimum time {meta['min_time']} s, median of {meta['repetitions']} repetitions): a machine of "
-          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`taskset -c {meta['core']}`); "
-          f"load average (1, 5, 15 minutes) {meta['load_before']} before, {meta['load_after']} after. Times are "
+          f"{meta['cores']} cores, every program pinned to core {meta['core']} (`{meta.get('pinned', 'taskset -c ' + str(meta['core']))}`); "
+          f"load average (1, 5, 15 minutes) {meta['load_before']} before, {meta['load_after']} after; "
+          f"{meta.get('build', 'the build in build/release')}. Times are "
           "CPU time of the benchmark's thread unless a row says wall.")
     emit("")
     emit("| benchmark | target | measured | against the target |")
@@ -975,6 +1045,180 @@ def print_lines(out, emit):
         print(f"failed: {name}", file=sys.stderr)
 
 
+
+# ---- Two builds side by side ----------------------------------------------------------------------
+
+def median_and_range(values, fmt=fmt_number):
+    text = fmt(statistics.median(values))
+    return text + (f" ({fmt(min(values))}–{fmt(max(values))})" if len(values) > 1 else "")
+
+
+def ratio_text(ours, theirs):
+    return f"{statistics.median(ours) / statistics.median(theirs):.2f} ×" if statistics.median(theirs) > 0 else "–"
+
+
+def beside_header(args, what):
+    return (f"Measured {datetime.datetime.now(datetime.timezone.utc).strftime('%d %B %Y, %H:%M UTC')} with "
+            f"`{command_line()}`: {what}, {args.rounds} rounds, the two builds in turn on core {args.core} "
+            f"(`{' '.join(pinned(args))}`), the first of each round swapped every round; a machine of {os.cpu_count()} "
+            f"cores, load average (1, 5, 15 minutes) {loadavg()} at the start. This build: {build_commit(args.build)}, "
+            f"{describe_build(args.build)}. The other: {build_commit(args.beside)}, {describe_build(args.beside)}. "
+            "Each figure is the median of the rounds (their range in parentheses); the ratio is this build's "
+            "median over the other's.")
+
+
+def in_turn(args, run):
+    """run(build, round) for both builds, `rounds` times, the first of each round swapped every round."""
+    for round_ in range(args.rounds):
+        builds = (args.build, args.beside) if round_ % 2 == 0 else (args.beside, args.build)
+        for build in builds:
+            run(build, round_)
+
+
+def beside_benchmarks(args):
+    names = [os.path.basename(p) for p in programs(args.build, args.only)]
+    theirs = {os.path.basename(p) for p in programs(args.beside, args.only)}
+    names = [n for n in names if n in theirs]
+    if not names:
+        sys.exit("bench.py: no benchmark program of that name in both builds")
+    out = os.path.join(args.build, "bench-results", "beside")
+    os.makedirs(out, exist_ok=True)
+    times = {}  # (program, benchmark, build) -> [(cpu, wall) seconds, a round each]
+    header = beside_header(args, f"every benchmark of {', '.join(names)}, one repetition of at least "
+                                 f"{args.min_time} s a round")
+
+    def run(build, round_):
+        for name in names:
+            path = next(p for p in programs(build, f"^{re.escape(name)}$"))
+            result = os.path.join(out, f"{name}.{'this' if build == args.build else 'other'}.{round_}.json")
+            command = pinned(args) + (["xvfb-run", "-a"] if name in NEEDS_DISPLAY else [])
+            command += [path, f"--benchmark_out={result}", "--benchmark_out_format=json",
+                        f"--benchmark_min_time={args.min_time}", "--benchmark_repetitions=1"]
+            if args.filter:
+                command.append(f"--benchmark_filter={args.filter}")
+            print(f"[{loadavg()}] round {round_ + 1}: {name} of {build}", file=sys.stderr, flush=True)
+            done = subprocess.run(command, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if done.returncode != 0:
+                sys.exit(f"{name} of {build} failed ({done.returncode}):\n{done.stderr[-2000:]}")
+            with open(result) as f:
+                for b in json.load(f).get("benchmarks", []):
+                    if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                        continue
+                    unit = ProgramResults.UNITS[b["time_unit"]]
+                    bench = re.sub(r"/(min_time:[\d.]+|real_time)", "", b.get("run_name", b["name"]))
+                    times.setdefault((name, bench, build), []).append((b["cpu_time"] * unit, b["real_time"] * unit))
+
+    in_turn(args, run)
+    print(header)
+    print()
+    print("| benchmark | this build, CPU | the other, CPU | CPU ratio | this build, wall | the other, wall | wall ratio |")
+    print("| --- | ---: | ---: | ---: | ---: | ---: | ---: |")
+    for (name, bench, build) in sorted(times):
+        if build != args.build or (name, bench, args.beside) not in times:
+            continue
+        ours, other = times[(name, bench, args.build)], times[(name, bench, args.beside)]
+        cells = []
+        for clock in (0, 1):
+            a = [t[clock] for t in ours]
+            b = [t[clock] for t in other]
+            cells += [median_and_range(a, fmt_time), median_and_range(b, fmt_time), ratio_text(a, b)]
+        print(f"| `{name}` {bench} | " + " | ".join(cells) + " |")
+
+
+# The sample battle the program plays, and what its summary says.
+BATTLE = ["--startlocal", "scenarios/quatre-bras", "--all-computer", "hard", "--seed", "1"]
+SUMMARY = {
+    "battle": (r"the battle ([\d.e-]+) s", 1e3),
+    "first step": (r"process start to first step: ([\d.e-]+) s", 1e3),
+    "hash": (r"final state hash: ([0-9a-f]+)", None),
+}
+
+
+def run_program(args, build, extra):
+    """One run of the build's program: its standard output, and its process's CPU and wall time (ms).
+    Started by posix_spawn, whose child shares this process's memory until it runs the program, so
+    that the CPU time counted is the program's own (a forked Python child would add its copying)."""
+    program = os.path.join(build, "app", "vandrel")
+    read, write = os.pipe()
+    quiet = os.open(os.devnull, os.O_WRONLY)
+    start = datetime.datetime.now()
+    pid = os.posix_spawn(program, [program] + extra, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, write, 1), (os.POSIX_SPAWN_DUP2, quiet, 2)])
+    os.close(write)
+    os.close(quiet)
+    chunks = []
+    while True:
+        data = os.read(read, 1 << 16)
+        if not data:
+            break
+        chunks.append(data)
+    os.close(read)
+    _, status, usage = os.wait4(pid, 0)
+    wall = (datetime.datetime.now() - start).total_seconds() * 1e3
+    return b"".join(chunks).decode(), (usage.ru_utime + usage.ru_stime) * 1e3, wall
+
+
+def beside_program(args):
+    # The programs inherit the core and the niceness of this process, which only waits for them.
+    os.sched_setaffinity(0, {args.core})
+    if args.nice is not None:
+        os.nice(args.nice)
+    os.chdir(ROOT)
+    figures = {}  # (figure, build) -> [values]
+    hashes = {}
+
+    def note(build, figure, value):
+        figures.setdefault((figure, build), []).append(value)
+
+    def run(build, round_):
+        print(f"[{loadavg()}] round {round_ + 1}: {build}", file=sys.stderr, flush=True)
+        output, cpu, wall = run_program(args, build, BATTLE)
+        note(build, "the process, CPU", cpu)
+        note(build, "the process, wall", wall)
+        for figure, (pattern, scale) in SUMMARY.items():
+            found = re.search(pattern, output)
+            if not found:
+                sys.exit(f"bench.py: no '{figure}' in the summary of {build}:\n{output}")
+            if scale is None:
+                hashes.setdefault(build, set()).add(found.group(1))
+            else:
+                note(build, figure + " (wall)", float(found.group(1)) * scale)
+        worst = [float(w) for w in re.findall(r"worst ([\d.e-]+) ms", output)]
+        note(build, "worst computer side-turn (wall)", max(worst))
+        _, cpu, _ = run_program(args, build, BATTLE + ["--max-steps", "1"])
+        note(build, "the same battle stopped after its first step, process CPU", cpu)
+        _, cpu, _ = run_program(args, build, ["--version"])
+        note(build, "`vandrel --version`, process CPU", cpu)
+
+    in_turn(args, run)
+    for build in (args.build, args.beside):
+        whole = figures[("the process, CPU", build)]
+        fixed = figures[("the same battle stopped after its first step, process CPU", build)]
+        # The battle's own CPU time is what the whole run costs beyond the run stopped after one step.
+        figures[("the whole process over the battle (CPU, the battle = whole run − stopped run)", build)] = [
+            w / (w - f) for w, f in zip(whole, fixed) if w > f]
+    print(beside_header(args, "the program's sample battle (`vandrel " + " ".join(BATTLE) + "`), the same "
+                              "battle with `--max-steps 1` and `vandrel --version`, each once a round; CPU "
+                              "is the process's user and system time (`wait4`)"))
+    print()
+    print("| figure | this build | the other | ratio |")
+    print("| --- | ---: | ---: | ---: |")
+    order = ["the process, CPU", "the process, wall", "battle (wall)", "first step (wall)",
+             "worst computer side-turn (wall)", "the same battle stopped after its first step, process CPU",
+             "the whole process over the battle (CPU, the battle = whole run − stopped run)",
+             "`vandrel --version`, process CPU"]
+    for figure in order:
+        ours, other = figures[(figure, args.build)], figures[(figure, args.beside)]
+        unit = " ×" if figure.startswith("the whole process over") else " ms"
+        label = figure.replace("battle (wall)", "the battle, as the program prints it (wall)").replace(
+            "first step (wall)", "process start to the first step, as the program prints it (wall)")
+        print(f"| {label} | {median_and_range(ours)}{unit} | {median_and_range(other)}{unit} | "
+              f"{ratio_text(ours, other)} |")
+    print()
+    print("Final state hashes: this build " + ", ".join(sorted(hashes.get(args.build, ()))) + "; the other " +
+          ", ".join(sorted(hashes.get(args.beside, ()))) + ".")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--core", type=int, default=7, help="the core every program is pinned to")
@@ -985,7 +1229,19 @@ def main():
     parser.add_argument("--table", metavar="RESULTS", help="write the table from saved results, run nothing")
     parser.add_argument("--output", default=os.path.join(ROOT, "BENCHMARKS.md"),
                         help="the file whose table is written (between its marker lines)")
+    parser.add_argument("--beside", metavar="BUILD",
+                        help="another build folder, run in turn with --build; prints the two side by side")
+    parser.add_argument("--rounds", type=int, default=7, help="with --beside: how many times each build runs")
+    parser.add_argument("--filter", help="with --beside: --benchmark_filter for every program")
+    parser.add_argument("--nice", type=int, help="run every program at this niceness (-20 to 19; below 0 needs root)")
+    parser.add_argument("--program", action="store_true",
+                        help="with --beside: the program's sample battle instead of the benchmark programs")
     args = parser.parse_args()
+    if args.beside:
+        args.build = os.path.abspath(args.build)
+        args.beside = os.path.abspath(args.beside)
+        beside_program(args) if args.program else beside_benchmarks(args)
+        return
     if args.table:
         print_table(args.table, args.output)
         return

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include <AL/al.h>
+#include "audio/OpenAlFunctions.h"
 
 #include "base/Log.h"
 
@@ -21,8 +21,9 @@ AudioCache::~AudioCache() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::lock_guard lock(_readDataTaskMutex);
-  if (_state == State::READY && alIsBuffer(_alBufferId) == AL_TRUE) {
-    alDeleteBuffers(1, &_alBufferId);
+  const OpenAlFunctions* al = OpenAlFunctions::get();
+  if (_state == State::READY && al != nullptr && al->alIsBuffer(_alBufferId) == AL_TRUE) {
+    al->alDeleteBuffers(1, &_alBufferId);
     _alBufferId = INVALID_AL_BUFFER_ID;
   } else {
     log(LogLevel::Warn, "{}W/AudioCache (108): AudioCache ({}), id={}, buffer isn't ready, state={}\n",

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include <AL/al.h>
+#include "audio/OpenAlFunctions.h"
 
 #include "audio/AudioCache.h"
 
@@ -10,8 +10,8 @@ namespace ax {
 
 AudioPlayer::~AudioPlayer() {
   destroy();
-  if (_streamingSource) {
-    alDeleteBuffers(3, _bufferIds);
+  if (_streamingSource && OpenAlFunctions::get() != nullptr) {
+    openAl().alDeleteBuffers(3, _bufferIds);
   }
 }
 
@@ -20,7 +20,9 @@ bool AudioPlayer::isFinished() const {
     return _isRotateThreadExited;
   }
   ALint state = 0;
-  alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+  if (const OpenAlFunctions* al = OpenAlFunctions::get()) {
+    al->alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+  }
   return state == AL_STOPPED;
 }
 
@@ -32,6 +34,11 @@ void AudioPlayer::destroy() {
   _isDestroyed = true;
   while (_audioCache != nullptr && !_audioCache->_isLoadingFinished) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (OpenAlFunctions::get() == nullptr) {
+    _removeByAudioEngine = true;  // without OpenAL no source ever played
+    _ready = false;
+    return;
   }
   if (_streamingSource) {
     if (_rotateBufferThread != nullptr) {
@@ -45,24 +52,24 @@ void AudioPlayer::destroy() {
       _rotateBufferThread.reset();
     }
     ALint state = 0;
-    alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+    openAl().alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) {
       ALint processed = 0;
       while (processed <= 2) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ALint before = processed;
-        alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
+        openAl().alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
         // A source that stops advancing (device lost) would keep this loop waiting forever.
-        alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+        openAl().alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
         if (processed == before && state != AL_PLAYING) {
           break;
         }
       }
-      alSourceUnqueueBuffers(_alSource, 3, _bufferIds);
+      openAl().alSourceUnqueueBuffers(_alSource, 3, _bufferIds);
     }
   }
-  alSourceStop(_alSource);
-  alSourcei(_alSource, AL_BUFFER, 0);
+  openAl().alSourceStop(_alSource);
+  openAl().alSourcei(_alSource, AL_BUFFER, 0);
   _removeByAudioEngine = true;
   _ready = false;
 }

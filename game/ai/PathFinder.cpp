@@ -65,12 +65,14 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
         const int32_t dr = at.row() - goalR;
         return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
     };
-    // Room for every node the search may queue, sized once: the start, then node `count` + 1 for
-    // each queued step, and at most kMaxQueuedPaths + 1 steps are queued.
-    if (m_nodes.size() < static_cast<std::size_t>(kMaxQueuedPaths) + 2) {
-        m_nodes.resize(static_cast<std::size_t>(kMaxQueuedPaths) + 2);
+    // The start is node 0, then node `count` + 1 for each queued step. The room grows with the
+    // search, doubling, instead of being sized at once for the most it may queue: most searches
+    // queue a few hundred nodes, and the pages of room never written would be touched all the
+    // same, a cost far above the search's own on the first search of a process.
+    if (m_nodes.empty()) {
+        m_nodes.resize(kFirstNodeRoom);
     }
-    SearchNode* const nodes = m_nodes.data();
+    SearchNode* nodes = m_nodes.data();
     nodes[0] = SearchNode{-1, 0.0f, &startHex};
     m_open.clear();
     m_open.push(OpenNode{0.0f, 0});
@@ -107,6 +109,11 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
             }
             const int32_t heuristic = goal != nullptr ? distanceToGoal(*next) : 0;
             const auto node = static_cast<uint32_t>(count) + 1;
+            if (node == m_nodes.size()) {
+                // At most kMaxQueuedPaths + 1 steps are queued.
+                m_nodes.resize(std::min(m_nodes.size() * 2, static_cast<std::size_t>(kMaxQueuedPaths) + 2));
+                nodes = m_nodes.data();
+            }
             nodes[node] = SearchNode{static_cast<int32_t>(top.node), cost, next};
             m_open.push(OpenNode{cost + static_cast<float>(heuristic), node});
             ++count;

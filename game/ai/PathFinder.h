@@ -67,8 +67,11 @@ private:
     bool canReach(const staticmodel::Hex& start, const staticmodel::Hex* goal, const staticmodel::World& world,
                   const gamerules::PathSearchSpec& spec, std::size_t& reached);
 
+    // The room for nodes a finder starts with (it doubles as a search needs more).
+    static constexpr std::size_t kFirstNodeRoom = 1024;
+
     gamerules::EstimateHeap<OpenNode> m_open;
-    std::vector<SearchNode> m_nodes;
+    std::vector<SearchNode> m_nodes; // only grows
     std::vector<int32_t> m_route; // keepRoute's chain, reused
     gamerules::LongDistanceHexPathPool* m_pool;
     static constexpr int8_t kUnknownAccess = -1;

@@ -2,6 +2,8 @@
 
 #include "utils/Log.h"
 
+#include "platform/linux/library/SharedLibrary.h"
+
 #include <libsecret/secret.h>
 
 #include <cstdlib>
@@ -10,6 +12,11 @@
 namespace vdl::utils {
 
 namespace password_store {
+
+#define VDL_SECRET_FUNCTIONS(X) \
+    X(secret_password_store_sync) X(secret_password_lookup_sync) X(secret_password_free) X(g_error_free)
+// libsecret (with GLib, which it brings), opened when a password is first stored or read.
+AX_SHARED_LIBRARY(SecretFunctions, "libsecret-1.so.0", VDL_SECRET_FUNCTIONS);
 
 const SecretSchema kSchema = {"org.vandrel.Password",
     SECRET_SCHEMA_NONE,
@@ -36,7 +43,7 @@ public:
             return false;
         GError* error = nullptr;
         const std::string label = service + " (" + account + ")";
-        const gboolean ok = secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, label.c_str(),
+        const gboolean ok = SecretFunctions::get()->secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, label.c_str(),
             password.c_str(), nullptr, &error, "service", service.c_str(), "account", account.c_str(), nullptr);
         return report(ok != FALSE, error, "store");
     }
@@ -46,19 +53,26 @@ public:
         if (!available())
             return std::string();
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(&kSchema, nullptr, &error, "service", service.c_str(), "account",
+        gchar* found = SecretFunctions::get()->secret_password_lookup_sync(&kSchema, nullptr, &error, "service", service.c_str(), "account",
             account.c_str(), nullptr);
         report(error == nullptr, error, "read");
         if (found == nullptr)
             return std::string();
         std::string password(found);
-        secret_password_free(found);
+        SecretFunctions::get()->secret_password_free(found);
         return password;
     }
 
 private:
     bool available()
     {
+        if (hasSessionBus() && SecretFunctions::get() == nullptr) {
+            if (!m_toldMissing)
+                logger_log(LOGGER_WARNING, "PasswordStore: no libsecret (%s); the password is not kept",
+                    SecretFunctions::library().error().c_str());
+            m_toldMissing = true;
+            return false;
+        }
         if (hasSessionBus())
             return true;
         if (!m_toldMissing)
@@ -71,7 +85,7 @@ private:
     {
         if (error != nullptr) {
             logger_log(LOGGER_WARNING, "PasswordStore: could not %s the password: %s", what, error->message);
-            g_error_free(error);
+            SecretFunctions::get()->g_error_free(error);
         }
         return ok;
     }

@@ -5,6 +5,8 @@
 
 #include "scores/ScenarioScore.h"
 
+#include "platform/linux/library/SharedLibrary.h"
+
 #include <openssl/des.h>
 #include <pugixml.hpp>
 
@@ -24,14 +26,23 @@ std::vector<uint8_t> legacyKeyBytes(const std::string& keyText)
 }
 
 namespace {
-void cbc(const uint8_t* in, uint8_t* out, size_t length, const std::vector<uint8_t>& key, int direction)
+#define VDL_DES_FUNCTIONS(X) X(DES_set_key_unchecked) X(DES_ncbc_encrypt)
+// libcrypto, opened when an older scores file is first read or written.
+AX_SHARED_LIBRARY(DesFunctions, "libcrypto.so.3", VDL_DES_FUNCTIONS);
+
+// False when libcrypto cannot be opened.
+bool cbc(const uint8_t* in, uint8_t* out, size_t length, const std::vector<uint8_t>& key, int direction)
 {
+    const DesFunctions* des = DesFunctions::get();
+    if (des == nullptr)
+        return false;
     DES_cblock keyBlock;
     std::memcpy(keyBlock, key.data(), DES_KEY_SZ);
     DES_key_schedule schedule;
-    DES_set_key_unchecked(&keyBlock, &schedule);
+    des->DES_set_key_unchecked(&keyBlock, &schedule);
     DES_cblock vector{};
-    DES_ncbc_encrypt(in, out, static_cast<long>(length), &schedule, &vector, direction);
+    des->DES_ncbc_encrypt(in, out, static_cast<long>(length), &schedule, &vector, direction);
+    return true;
 }
 } // namespace
 
@@ -40,7 +51,8 @@ bool decryptLegacyScores(const std::vector<uint8_t>& cipher, const std::vector<u
     if (key.size() != DES_KEY_SZ || cipher.empty() || cipher.size() % 8 != 0)
         return false;
     std::vector<uint8_t> out(cipher.size());
-    cbc(cipher.data(), out.data(), cipher.size(), key, DES_DECRYPT);
+    if (!cbc(cipher.data(), out.data(), cipher.size(), key, DES_DECRYPT))
+        return false;
     const uint8_t pad = out.back();
     if (pad == 0 || pad > 8)
         return false;
@@ -58,7 +70,8 @@ std::vector<uint8_t> encryptLegacyScores(const std::string& plain, const std::ve
     std::vector<uint8_t> in(plain.begin(), plain.end());
     in.insert(in.end(), pad, static_cast<uint8_t>(pad));
     std::vector<uint8_t> out(in.size());
-    cbc(in.data(), out.data(), in.size(), key, DES_ENCRYPT);
+    if (!cbc(in.data(), out.data(), in.size(), key, DES_ENCRYPT))
+        return {};
     return out;
 }
 

@@ -27,9 +27,11 @@ struct LegacyScoresFile {
 // The 8 DES key bytes from the configured key text: character i raised by i. Empty when the text
 // is shorter than 8 characters.
 std::vector<uint8_t> legacyKeyBytes(const std::string& keyText);
-// DES-CBC with a zero vector and PKCS#7 padding; false when the data or padding is not valid.
+// DES-CBC with a zero vector and PKCS#7 padding; false when the data or padding is not valid, or
+// when libcrypto cannot be opened.
 bool decryptLegacyScores(const std::vector<uint8_t>& cipher, const std::vector<uint8_t>& key, std::string& plain);
-// The same, the other way (tests and tools make older files with it).
+// The same, the other way (tests and tools make older files with it); empty when libcrypto cannot
+// be opened.
 std::vector<uint8_t> encryptLegacyScores(const std::string& plain, const std::vector<uint8_t>& key);
 // Parses the decrypted XML; results read before an XML error are kept.
 LegacyScoresFile parseLegacyScores(const std::string& xml);

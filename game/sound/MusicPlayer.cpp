@@ -7,7 +7,7 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 
-#include <AL/al.h>
+#include "audio/OpenAlFunctions.h"
 #include <rapidjson/document.h>
 
 namespace sound {
@@ -16,12 +16,12 @@ MusicPlayer::MusicPlayer(core::Config& config) : m_config(config), m_device(Audi
 {
     // The sound manager reports a missing device; music just stays silent.
     if (m_device) {
-        alGetError();
+        ax::openAl().alGetError();
         ALuint source = 0;
-        alGenSources(1, &source);
-        if (alGetError() == AL_NO_ERROR) {
-            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSourcei(source, AL_LOOPING, AL_TRUE);
+        ax::openAl().alGenSources(1, &source);
+        if (ax::openAl().alGetError() == AL_NO_ERROR) {
+            ax::openAl().alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            ax::openAl().alSourcei(source, AL_LOOPING, AL_TRUE);
             m_source = source;
         }
     }
@@ -38,7 +38,7 @@ MusicPlayer::~MusicPlayer()
     m_config.removeListener("music-enabled", this);
     stop();
     if (m_source != 0)
-        alDeleteSources(1, &m_source);
+        ax::openAl().alDeleteSources(1, &m_source);
 }
 
 bool MusicPlayer::hasMusic(const std::string& name) const
@@ -52,7 +52,7 @@ bool MusicPlayer::isPlaying() const
     if (m_source == 0)
         return false;
     ALint state = AL_STOPPED;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    ax::openAl().alGetSourcei(m_source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
@@ -108,24 +108,24 @@ void MusicPlayer::start()
     if (m_buffers.empty())
         return;
     // OpenAL queues only buffers of one format.
-    alGetError();
-    alSourceQueueBuffers(m_source, static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
-    if (alGetError() != AL_NO_ERROR) {
+    ax::openAl().alGetError();
+    ax::openAl().alSourceQueueBuffers(m_source, static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
+    if (ax::openAl().alGetError() != AL_NO_ERROR) {
         logger_log(LOGGER_WARNING, "MusicPlayer: the tracks of '%s' differ in format; nothing plays", m_playlist.c_str());
         stop();
         return;
     }
-    alSourcePlay(m_source);
+    ax::openAl().alSourcePlay(m_source);
 }
 
 void MusicPlayer::stop()
 {
     if (m_source != 0) {
-        alSourceStop(m_source);
-        alSourcei(m_source, AL_BUFFER, 0);
+        ax::openAl().alSourceStop(m_source);
+        ax::openAl().alSourcei(m_source, AL_BUFFER, 0);
     }
     if (!m_buffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
+        ax::openAl().alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
     m_buffers.clear();
 }
 

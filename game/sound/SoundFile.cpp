@@ -4,7 +4,7 @@
 
 #include "platform/FileUtils.h"
 
-#include <AL/al.h>
+#include "audio/OpenAlFunctions.h"
 #include <sndfile.h>
 
 #include <algorithm>
@@ -14,6 +14,10 @@
 namespace sound {
 
 namespace soundfile {
+
+#define VDL_SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_close) X(sf_command) X(sf_readf_short) X(sf_strerror)
+// libsndfile, opened when the first sound is read.
+AX_SHARED_LIBRARY(SndfileFunctions, "libsndfile.so.1", VDL_SNDFILE_FUNCTIONS);
 
 struct MemoryInput {
     const uint8_t* bytes;
@@ -53,7 +57,7 @@ sf_count_t tell(void* user) { return static_cast<MemoryInput*>(user)->position; 
 bool samplesCutShort(SNDFILE* file)
 {
     char log[4096] = {};
-    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    SndfileFunctions::get()->sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
     const char* line = std::strstr(log, "data : ");
     long long declared = 0;
     long long present = 0;
@@ -75,12 +79,17 @@ bool readSoundFile(const std::string& path, PcmSound& out, std::string& error)
         error = "empty file";
         return false;
     }
+    const soundfile::SndfileFunctions* sndfile = soundfile::SndfileFunctions::get();
+    if (sndfile == nullptr) {
+        error = "no libsndfile (" + soundfile::SndfileFunctions::library().error() + ")";
+        return false;
+    }
     SF_VIRTUAL_IO io{soundfile::length, soundfile::seek, soundfile::read, soundfile::write, soundfile::tell};
     soundfile::MemoryInput input{data.getBytes(), static_cast<sf_count_t>(data.getSize())};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &input);
+    SNDFILE* file = sndfile->sf_open_virtual(&io, SFM_READ, &info, &input);
     if (file == nullptr) {
-        error = sf_strerror(nullptr);
+        error = sndfile->sf_strerror(nullptr);
         return false;
     }
     bool ok = false;
@@ -92,13 +101,13 @@ bool readSoundFile(const std::string& path, PcmSound& out, std::string& error)
         out.channels = info.channels;
         out.sampleRate = info.samplerate;
         out.samples.assign(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels), 0);
-        const sf_count_t got = sf_readf_short(file, out.samples.data(), info.frames);
+        const sf_count_t got = sndfile->sf_readf_short(file, out.samples.data(), info.frames);
         if (got != info.frames || soundfile::samplesCutShort(file))
             error = "truncated file";
         else
             ok = true;
     }
-    sf_close(file);
+    sndfile->sf_close(file);
     if (!ok)
         out = PcmSound{};
     return ok;
@@ -106,15 +115,17 @@ bool readSoundFile(const std::string& path, PcmSound& out, std::string& error)
 
 uint32_t makeBuffer(const PcmSound& sound)
 {
-    alGetError();
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR)
+    if (ax::OpenAlFunctions::get() == nullptr)
         return 0;
-    alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sound.samples.data(),
+    ax::openAl().alGetError();
+    ALuint buffer = 0;
+    ax::openAl().alGenBuffers(1, &buffer);
+    if (ax::openAl().alGetError() != AL_NO_ERROR)
+        return 0;
+    ax::openAl().alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, sound.samples.data(),
         static_cast<ALsizei>(sound.samples.size() * sizeof(int16_t)), sound.sampleRate);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &buffer);
+    if (ax::openAl().alGetError() != AL_NO_ERROR) {
+        ax::openAl().alDeleteBuffers(1, &buffer);
         return 0;
     }
     return buffer;

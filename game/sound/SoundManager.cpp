@@ -8,7 +8,7 @@
 #include "sound/SoundFile.h"
 #include "utils/Log.h"
 
-#include <AL/al.h>
+#include "audio/OpenAlFunctions.h"
 
 #include <array>
 
@@ -41,12 +41,12 @@ SoundManager::SoundManager(core::Config& config, scripting::CommandManager& comm
         const bool asked = core::launchParameters().noAudio || core::launchParameters().quietAudio;
         logger_log(asked ? LOGGER_INFO : LOGGER_WARNING, "Cannot open audio device.");
     } else {
-        alGetError();
+        ax::openAl().alGetError();
         ALuint source = 0;
-        alGenSources(1, &source);
-        if (alGetError() == AL_NO_ERROR) {
+        ax::openAl().alGenSources(1, &source);
+        if (ax::openAl().alGetError() == AL_NO_ERROR) {
             // Effects play at the listener, wherever the camera moves it.
-            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            ax::openAl().alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
             m_source = source;
         }
         else
@@ -62,12 +62,12 @@ SoundManager::~SoundManager()
     if (!m_device)
         return;
     if (m_source != 0) {
-        alSourceStop(m_source);
-        alDeleteSources(1, &m_source);
+        ax::openAl().alSourceStop(m_source);
+        ax::openAl().alDeleteSources(1, &m_source);
     }
     for (const auto& [name, buffer] : m_buffers) {
         if (buffer != 0)
-            alDeleteBuffers(1, &buffer);
+            ax::openAl().alDeleteBuffers(1, &buffer);
     }
 }
 
@@ -94,15 +94,15 @@ void SoundManager::playSound(const std::string& name)
     const uint32_t buffer = bufferFor(name);
     if (buffer == 0)
         return;
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcePlay(m_source);
+    ax::openAl().alSourceStop(m_source);
+    ax::openAl().alSourcei(m_source, AL_BUFFER, static_cast<ALint>(buffer));
+    ax::openAl().alSourcePlay(m_source);
 }
 
 void SoundManager::setListenerPosition(float x, float y, float z)
 {
     if (m_device)
-        alListener3f(AL_POSITION, x, y, z);
+        ax::openAl().alListener3f(AL_POSITION, x, y, z);
 }
 
 bool SoundManager::isPlaying() const
@@ -110,7 +110,7 @@ bool SoundManager::isPlaying() const
     if (m_source == 0)
         return false;
     ALint state = AL_STOPPED;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    ax::openAl().alGetSourcei(m_source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 

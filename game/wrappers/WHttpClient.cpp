@@ -4,7 +4,7 @@
 #include "base/Scheduler.h"
 #include "utils/Log.h"
 
-#include <curl/curl.h>
+#include "wrappers/CurlFunctions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,11 +74,11 @@ struct WHttpTransfer {
     ~WHttpTransfer()
     {
         if (form)
-            curl_mime_free(form);
+            libcurl().curl_mime_free(form);
         if (oneOff && handle)
-            curl_easy_cleanup(handle);
+            libcurl().curl_easy_cleanup(handle);
         if (ownHeaders)
-            curl_slist_free_all(ownHeaders);
+            libcurl().curl_slist_free_all(ownHeaders);
     }
 
     // Options every transfer has. Only https, also after a redirect, and the server's certificate
@@ -92,55 +92,55 @@ struct WHttpTransfer {
             readTimeout = client.m_readTimeout;
             connectTimeout = client.m_connectTimeout;
         }
-        if (curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, client.m_errorBuffer) != CURLE_OK
-            || curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(readTimeout)) != CURLE_OK
-            || curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout)) != CURLE_OK)
+        if (libcurl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, client.m_errorBuffer) != CURLE_OK
+            || libcurl().curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(readTimeout)) != CURLE_OK
+            || libcurl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout)) != CURLE_OK)
             return false;
-        if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") != CURLE_OK
-            || curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") != CURLE_OK
-            || curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) != CURLE_OK
-            || curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) != CURLE_OK)
+        if (libcurl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") != CURLE_OK
+            || libcurl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") != CURLE_OK
+            || libcurl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) != CURLE_OK
+            || libcurl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) != CURLE_OK)
             return false;
         const std::string caFile = client.getCaBundleFile();
-        if (!caFile.empty() && curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str()) != CURLE_OK)
+        if (!caFile.empty() && libcurl().curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str()) != CURLE_OK)
             return false;
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 50L);
+        libcurl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        libcurl().curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+        libcurl().curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 50L);
         return true;
     }
 
     void setSinks(const WHttpRequest& request)
     {
-        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, whttp_client::appendBytes);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, whttp_client::appendBytes);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headerBytes);
+        libcurl().curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        libcurl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, whttp_client::appendBytes);
+        libcurl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+        libcurl().curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, whttp_client::appendBytes);
+        libcurl().curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headerBytes);
     }
 
     bool openOneOff(const WHttpRequest& request)
     {
         oneOff = true;
-        handle = curl_easy_init();
+        handle = libcurl().curl_easy_init();
         if (!handle || !configure())
             return false;
         for (const std::string& line : request.headers) {
-            curl_slist* grown = curl_slist_append(ownHeaders, line.c_str());
+            curl_slist* grown = libcurl().curl_slist_append(ownHeaders, line.c_str());
             if (!grown)
                 return false;
             ownHeaders = grown;
         }
         if (ownHeaders)
-            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, ownHeaders);
+            libcurl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, ownHeaders);
         std::string cookies;
         {
             std::lock_guard lock(client.m_cookieMutex);
             cookies = client.m_cookieFile;
         }
         if (!cookies.empty()) {
-            curl_easy_setopt(handle, CURLOPT_COOKIEFILE, cookies.c_str());
-            curl_easy_setopt(handle, CURLOPT_COOKIEJAR, cookies.c_str());
+            libcurl().curl_easy_setopt(handle, CURLOPT_COOKIEFILE, cookies.c_str());
+            libcurl().curl_easy_setopt(handle, CURLOPT_COOKIEJAR, cookies.c_str());
         }
         setSinks(request);
         return true;
@@ -154,12 +154,12 @@ struct WHttpTransfer {
         handle = request.sharedConnection->handle;
         if (!handle)
             return false;
-        curl_easy_reset(handle);
+        libcurl().curl_easy_reset(handle);
         if (!configure())
             return false;
         const auto& lists = request.sharedConnection->headerLists;
         if (request.headerListIndex >= 0 && static_cast<size_t>(request.headerListIndex) < lists.size())
-            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, lists[static_cast<size_t>(request.headerListIndex)]);
+            libcurl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, lists[static_cast<size_t>(request.headerListIndex)]);
         setSinks(request);
         return true;
     }
@@ -174,42 +174,42 @@ struct WHttpTransfer {
         // An empty body still needs a data pointer: without one libcurl would read the upload
         // from standard input.
         static const char empty[] = "";
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS,
+        libcurl().curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        libcurl().curl_easy_setopt(handle, CURLOPT_POSTFIELDS,
             request.body.empty() ? empty : reinterpret_cast<const char*>(request.body.data()));
     }
 
     bool buildForm(const WHttpRequest& request)
     {
-        form = curl_mime_init(handle);
+        form = libcurl().curl_mime_init(handle);
         if (!form)
             return false;
         for (const auto& [name, value] : request.formFields) {
-            curl_mimepart* part = curl_mime_addpart(form);
-            curl_mime_name(part, name.c_str());
-            curl_mime_data(part, value.data(), value.size());
+            curl_mimepart* part = libcurl().curl_mime_addpart(form);
+            libcurl().curl_mime_name(part, name.c_str());
+            libcurl().curl_mime_data(part, value.data(), value.size());
         }
         if (!request.formFilePath.empty()) {
-            curl_mimepart* part = curl_mime_addpart(form);
-            curl_mime_name(part, request.formFileField.c_str());
+            curl_mimepart* part = libcurl().curl_mime_addpart(form);
+            libcurl().curl_mime_name(part, request.formFileField.c_str());
             // A file that can't be opened fails here: the transfer would otherwise stall on it.
             if (::access(request.formFilePath.c_str(), R_OK) != 0) {
                 std::snprintf(client.m_errorBuffer, sizeof client.m_errorBuffer, "can't read the form file");
                 return false;
             }
-            if (curl_mime_filedata(part, request.formFilePath.c_str()) != CURLE_OK)
+            if (libcurl().curl_mime_filedata(part, request.formFilePath.c_str()) != CURLE_OK)
                 return false;
-            curl_mime_type(part, "application/octet-stream");
+            libcurl().curl_mime_type(part, "application/octet-stream");
         } else if (request.formBufferSize > 0 && request.formBuffer) {
-            curl_mimepart* part = curl_mime_addpart(form);
-            curl_mime_name(part, request.formFileField.c_str());
-            curl_mime_data(part, reinterpret_cast<const char*>(request.formBuffer), static_cast<size_t>(request.formBufferSize));
-            curl_mime_filename(part, "m");
-            curl_mime_type(part, "application/octet-stream");
+            curl_mimepart* part = libcurl().curl_mime_addpart(form);
+            libcurl().curl_mime_name(part, request.formFileField.c_str());
+            libcurl().curl_mime_data(part, reinterpret_cast<const char*>(request.formBuffer), static_cast<size_t>(request.formBufferSize));
+            libcurl().curl_mime_filename(part, "m");
+            libcurl().curl_mime_type(part, "application/octet-stream");
         }
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-        curl_easy_setopt(handle, CURLOPT_MIMEPOST, form);
+        libcurl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
+        libcurl().curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+        libcurl().curl_easy_setopt(handle, CURLOPT_MIMEPOST, form);
         return true;
     }
 
@@ -221,31 +221,31 @@ struct WHttpTransfer {
         case Type::Get:
             if (!prepare(request, true))
                 return false;
-            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            libcurl().curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            libcurl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
             return true;
         case Type::Post:
             if (!prepare(request, true))
                 return false;
-            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+            libcurl().curl_easy_setopt(handle, CURLOPT_POST, 1L);
             setPostBody(request);
             return true;
         case Type::Put:
             if (!prepare(request, false))
                 return false;
-            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
+            libcurl().curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "PUT");
             setPostBody(request);
             return true;
         case Type::Delete:
             if (!prepare(request, false))
                 return false;
-            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
-            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            libcurl().curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "DELETE");
+            libcurl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
             return true;
         case Type::Form:
             if (!prepare(request, true))
                 return false;
-            curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+            libcurl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
             return buildForm(request);
         case Type::None:
             break;
@@ -256,6 +256,11 @@ struct WHttpTransfer {
     void perform(const WHttpRequest& request)
     {
         client.m_errorBuffer[0] = '\0';
+        if (CurlFunctions::get() == nullptr) {
+            response.statusCode = -1;
+            response.errorText = curlMissing();
+            return;
+        }
         if (request.type != WHttpRequest::Type::Get && request.type != WHttpRequest::Type::Post
             && request.type != WHttpRequest::Type::Put && request.type != WHttpRequest::Type::Delete
             && request.type != WHttpRequest::Type::Form) {
@@ -272,9 +277,9 @@ struct WHttpTransfer {
             response.errorText = client.m_errorBuffer[0] ? client.m_errorBuffer : "could not prepare the transfer";
             return;
         }
-        const CURLcode code = curl_easy_perform(handle);
+        const CURLcode code = libcurl().curl_easy_perform(handle);
         long status = 0;
-        if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
+        if (libcurl().curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
             response.statusCode = status;
         // A transfer that failed, even after its status line (a connection cut mid-answer), has
         // no answer to report: its status is -1 like any other failed transfer.
@@ -284,7 +289,7 @@ struct WHttpTransfer {
         if (!response.succeeded) {
             response.errorText = client.m_errorBuffer;
             if (code != CURLE_OK && response.errorText.empty())
-                response.errorText = curl_easy_strerror(code);
+                response.errorText = libcurl().curl_easy_strerror(code);
         }
     }
 };
@@ -299,7 +304,8 @@ WHttpClient* WHttpClient::getInstance()
 
 WHttpClient::WHttpClient()
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (CurlFunctions::get() != nullptr)
+        libcurl().curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
 WHttpClient::~WHttpClient() = default;
@@ -367,19 +373,19 @@ SharedConnection* WHttpClient::createSharedConnection()
 {
     // Kept by the client for the life of the process: a transfer may still be using one.
     m_connections.push_back(std::make_unique<SharedConnection>());
-    m_connections.back()->handle = curl_easy_init();
+    m_connections.back()->handle = CurlFunctions::get() != nullptr ? libcurl().curl_easy_init() : nullptr;
     return m_connections.back().get();
 }
 
 int32_t WHttpClient::addHeaderList(SharedConnection* connection, const std::vector<std::string>& lines)
 {
-    if (!connection)
+    if (!connection || CurlFunctions::get() == nullptr)
         return -1;
     curl_slist* list = nullptr;
     for (const std::string& line : lines) {
-        curl_slist* grown = curl_slist_append(list, line.c_str());
+        curl_slist* grown = libcurl().curl_slist_append(list, line.c_str());
         if (!grown) {
-            curl_slist_free_all(list);
+            libcurl().curl_slist_free_all(list);
             return -1;
         }
         list = grown;

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kCols = 60;
@@ -101,5 +103,32 @@ void BM_UnreachableGoalExhaustsTheMap(benchmark::State& state)
     search(state, 0, 20 * kCols + 45);
 }
 BENCHMARK(BM_UnreachableGoalExhaustsTheMap)->Unit(benchmark::kMicrosecond);
+
+// The first search of a process: a finder and a pool of their own, made for each search (outside
+// the time), so that the search writes into memory the process has not touched yet. A search
+// eight hexes across open ground queues a few hundred nodes; the memory it touches should follow
+// that, not the most any search may queue.
+void BM_FirstSearchOfAFreshFinder(benchmark::State& state)
+{
+    Battle& b = battle();
+    int64_t found = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pool = std::make_unique<gamerules::LongDistanceHexPathPool>();
+        auto finder = std::make_unique<ai::PathFinder>(*pool);
+        state.ResumeTiming();
+        finder->acquirePool();
+        bool noPath = false;
+        found = finder->findPath(10 * kCols + 18, *b.world, noPath, false, *b.world->hexAt(10 * kCols + 10), b.spec);
+        benchmark::DoNotOptimize(found);
+        finder->releasePool();
+        state.PauseTiming();
+        finder.reset();
+        pool.reset();
+        state.ResumeTiming();
+    }
+    state.counters["found"] = found >= 0 ? 1 : 0;
+}
+BENCHMARK(BM_FirstSearchOfAFreshFinder)->Unit(benchmark::kMicrosecond);
 
 } // namespace

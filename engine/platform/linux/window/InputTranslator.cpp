@@ -6,6 +6,7 @@
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
 #include "platform/linux/window/KeyTable.h"
+#include "platform/linux/window/SdlFunctions.h"
 #include "platform/linux/window/WindowInputSink.h"
 
 namespace ax {
@@ -27,9 +28,13 @@ int32_t sinkButton(uint8_t sdlButton) {
 }  // namespace inputtranslator
 
 size_t InputTranslator::drain(WindowInputSink* sink) {
+  const SdlFunctions* sdl = SdlFunctions::get();
+  if (sdl == nullptr) {
+    return 0;  // no SDL, so no window and no events
+  }
   size_t count = 0;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (sdl->SDL_PollEvent(&event) != 0) {
     translate(event, sink);
     ++count;
   }
