@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ protected:
             const int32_t to = moveAhead(unit);
             if (to < 0)
                 continue;
-            const auto& orders = ui().hexOrders();
-            ui().possibleOrders()->issueOrder(orders.at(to)->order, {});
+            const auto offered = ui().hexOrders().find(to);
+            ui().possibleOrders()->issueOrder(offered->second->order, {});
             moved = unit;
             settle();
             return;
@@ -124,21 +125,24 @@ TEST_F(SavedBattleScreen, AComputerSideTurnFromASaveIsTheSameOnTheScreenAndHeadl
     game().session().saveGame("side-turn.json");
     ASSERT_TRUE(runUntil([&] { return !game().session().hasPendingSave(); }));
     ASSERT_TRUE(state::savedGameExists("side-turn.json"));
+    // The step at which the side-turn ends, and the state then.
     const auto playSideTurn = [&](core::Game& played, const std::function<void()>& frame) {
         uint64_t steps = 0;
-        played.afterStep = [&] { ++steps; };
+        std::optional<std::pair<uint64_t, uint64_t>> ended;
+        played.afterStep = [&] {
+            ++steps;
+            const auto* counter = state::turnCounter(played.entities());
+            if (!ended && counter != nullptr && counter->phasingSide != other)
+                ended = std::pair{steps, played.stateHash()};
+        };
         bool loaded = false;
         played.session().loadSavedGame("side-turn.json", [&](bool ok) { loaded = ok; });
         EXPECT_TRUE(loaded);
-        const auto* counter = state::turnCounter(played.entities());
-        for (int frames = 0; frames < 6000 && counter != nullptr && counter->phasingSide == other; ++frames) {
+        for (int frames = 0; frames < 6000 && !ended; ++frames)
             frame();
-            counter = state::turnCounter(played.entities());
-        }
         played.afterStep = nullptr;
-        EXPECT_NE(counter, nullptr);
-        EXPECT_NE(counter->phasingSide, other) << "the side-turn ended";
-        return std::pair{steps, played.stateHash()};
+        EXPECT_TRUE(ended.has_value()) << "the side-turn ended";
+        return ended.value_or(std::pair<uint64_t, uint64_t>{0, 0});
     };
     // Different speeds, so that the steps fall into frames differently.
     game().config().setInt("game-speed", 3);

@@ -103,8 +103,9 @@ protected:
         programscene::runFrames(3);
     }
     // The centre of the control `name` of the open window `window` in view points (y downwards),
-    // where it is drawn: its box in the scene taken back through the inverse of the transform
-    // that turns view points into scene points, so a tap there reaches it as a finger would.
+    // where it is drawn: the middle of its box in the scene, taken to the frame's pixels as the
+    // view shows it (at any window size, whatever the design size), so that a tap there reaches it
+    // as a finger would.
     bool viewPointOf(const std::string& window, const std::string& name, ax::Vec2& point)
     {
         wincontrollers::WindowController* controller = windows().controllerOf(window);
@@ -113,10 +114,7 @@ protected:
             return false;
         const ax::Rect box = node->getBoundingBox();
         const ax::Vec2 centre = node->getParent()->convertToWorldSpace(ax::Vec2(box.origin.x + box.size.width * 0.5f, box.origin.y + box.size.height * 0.5f));
-        const ax::Director* director = ax::Director::getInstance();
-        const ax::Vec2 origin = director->convertToGL(ax::Vec2(0.0f, 0.0f));
-        const ax::Vec2 unit = director->convertToGL(ax::Vec2(1.0f, 1.0f)) - origin;
-        point = ax::Vec2((centre.x - origin.x) / unit.x, (centre.y - origin.y) / unit.y);
+        point = drawnpoints::framePixel(centre) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
         return true;
     }
     // A finger's tap on the control, through the view's input, then a few frames.

@@ -210,6 +210,8 @@ void EventLogView::writeSection(vdl::utils::JsonWriter& writer) const
     // The lines still waiting for the controls come first: they were the battle's before any new one.
     const size_t waiting = m_restoring ? m_restored.size() : 0;
     const size_t total = waiting + m_lines.size() + m_pending.size();
+    writer.startObject();
+    writer.key("lines");
     writer.startArray();
     for (size_t i = total > kSavedLines ? total - kSavedLines : 0; i < total; ++i) {
         if (i < waiting) {
@@ -221,6 +223,7 @@ void EventLogView::writeSection(vdl::utils::JsonWriter& writer) const
         write(text, line < m_lines.size() && isBold(line), diceRow(line));
     }
     writer.endArray();
+    writer.endObject();
 }
 
 void EventLogView::restoreSection(const rapidjson::Value* value)
@@ -228,8 +231,9 @@ void EventLogView::restoreSection(const rapidjson::Value* value)
     clearLines();
     m_restored.clear();
     m_restoring = true;
-    if (value != nullptr && value->IsArray()) {
-        const auto lines = value->GetArray();
+    const auto member = value != nullptr && value->IsObject() ? value->FindMember("lines") : rapidjson::Value::ConstMemberIterator();
+    if (value != nullptr && value->IsObject() && member != value->MemberEnd() && member->value.IsArray()) {
+        const auto lines = member->value.GetArray();
         const size_t count = lines.Size();
         for (size_t i = count > kSavedLines ? count - kSavedLines : 0; i < count; ++i) {
             const rapidjson::Value& entry = lines[static_cast<rapidjson::SizeType>(i)];

@@ -77,8 +77,9 @@ public:
 
     // orders::OrderOutcomeView
     void describeOrderOutcome(const orders::Order& order) override;
-    // core::SavedSection: the lines under "eventLog", each {"text", "bold" when bold, "dice"
-    // when it carries a row of dice}.
+    // core::SavedSection: the lines under "eventLog" ({"lines": [...]}, an object that readers
+    // which do not know it skip), each {"text", "bold" when bold, "dice" when it carries a row of
+    // dice}.
     const char* sectionKey() const override { return "eventLog"; }
     void writeSection(vdl::utils::JsonWriter& writer) const override;
     // The loaded battle's lines in place of those shown; a battle saved without any starts its log

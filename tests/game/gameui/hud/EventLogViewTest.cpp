@@ -345,12 +345,20 @@ rapidjson::Document savedLines(const gameui::EventLogView& log)
 // the battle on screen earlier stays, not even its turn's heading.
 TEST(EventLogViewTest, ASavedLogComesBackInPlaceOfTheLinesShown)
 {
-    Log saved;
-    saved.bind();
-    saved.log.addText("Wellington holds");
-    saved.battle.events.fireCombatEvent(saved.threeLines(0));
-    const rapidjson::Document kept = savedLines(saved.log);
-    ASSERT_TRUE(kept.IsArray());
+    // One log at a time: each stands up the scene and takes it down again.
+    rapidjson::Document kept;
+    std::vector<std::string> lines;
+    std::vector<bool> boldness;
+    {
+        Log saved;
+        saved.bind();
+        saved.log.addText("Wellington holds");
+        saved.battle.events.fireCombatEvent(saved.threeLines(0));
+        kept = savedLines(saved.log);
+        lines = saved.log.lines();
+        boldness = saved.boldness();
+    }
+    ASSERT_TRUE(kept.IsObject());
     for (const bool boundFirst : {true, false}) {
         SCOPED_TRACE(boundFirst ? "bound before the load" : "bound after it");
         Log loaded;
@@ -364,9 +372,8 @@ TEST(EventLogViewTest, ASavedLogComesBackInPlaceOfTheLinesShown)
         loaded.log.restoreSection(&kept);
         if (!boundFirst)
             loaded.bind();
-        EXPECT_EQ(loaded.log.lines(), saved.log.lines());
-        EXPECT_EQ(loaded.boldness(), saved.boldness());
-        EXPECT_EQ(loaded.log.diceRow(3), saved.log.diceRow(3));
+        EXPECT_EQ(loaded.log.lines(), lines);
+        EXPECT_EQ(loaded.boldness(), boldness);
         EXPECT_EQ(loaded.log.diceRow(3), (std::vector<std::string>{"help/d6r5.png", "hit", "help/d6r2.png", "miss"}));
     }
 }
@@ -380,7 +387,7 @@ TEST(EventLogViewTest, ASavedLogTakesOnlyWhatIsALineOfTheLog)
     std::string many = "[";
     for (size_t i = 0; i < gameui::EventLogView::kSavedLines + 5; ++i)
         many += (i == 0 ? "" : ",") + std::string(R"({"text": "line )") + std::to_string(i) + "\"}";
-    many += "]";
+    many = "{\"lines\": " + many + "]}";
     struct Case {
         const char* what;
         std::string json; // empty: no section at all
@@ -405,7 +412,7 @@ TEST(EventLogViewTest, ASavedLogTakesOnlyWhatIsALineOfTheLog)
         l.bind();
         rapidjson::Document value;
         if (!c.json.empty())
-            value.Parse(c.json.c_str());
+            value.Parse(("{\"lines\": " + c.json + "}").c_str());
         ASSERT_FALSE(value.HasParseError());
         l.log.restoreSection(c.json.empty() ? nullptr : &value);
         EXPECT_EQ(l.log.lines(), c.lines);
@@ -419,7 +426,7 @@ TEST(EventLogViewTest, ASavedLogTakesOnlyWhatIsALineOfTheLog)
     ASSERT_EQ(l.log.lines().size(), gameui::EventLogView::kSavedLines);
     EXPECT_EQ(l.log.lines().front(), "line 5");
     EXPECT_EQ(l.log.lines().back(), "line " + std::to_string(gameui::EventLogView::kSavedLines + 4));
-    EXPECT_EQ(savedLines(l.log).Size(), gameui::EventLogView::kSavedLines) << "and a battle keeps no more";
+    EXPECT_EQ(savedLines(l.log)["lines"].Size(), gameui::EventLogView::kSavedLines) << "and a battle keeps no more";
 }
 
 TEST(EventLogViewTest, TheSettingShowsOneOfTheTwoPanels)
