@@ -508,15 +508,13 @@ TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
     ASSERT_NE(score, nullptr);
     EXPECT_TRUE(score->victoryRecorded());
 
-    // The loaded game's scenario is also the first of the sample campaign, which the session names
-    // for a saved game: the way on is the campaign's window (when the mod has its layout).
-    ASSERT_NE(score->campaign(), nullptr);
-    const std::string next = score->campaign()->getWindow();
+    // The loaded game's scenario is also the first of the sample campaign, but the battle was
+    // chosen on its own and its saved game says so: the way on is not the campaign's.
+    EXPECT_EQ(score->campaign(), nullptr);
     press("scoreScreenContinue();");
     EXPECT_FALSE(windows().isOpen("score-screen-victory"));
     EXPECT_FALSE(game().session().isScenarioLoaded());
-    if (windows().windowExists(next))
-        EXPECT_TRUE(windows().isOpen(next));
+    EXPECT_FALSE(windows().isOpen("campaign-menu-1815"));
 }
 
 TEST_F(ScreenWalkTest, QuittingABattleToTheStartMenuClosesItAndResumePlaysTheAutosaveAgain)
