@@ -8,7 +8,6 @@
 #include "base/Scheduler.h"
 #include "core/Config.h"
 #include "net/NetSession.h"
-#include "platform/linux/displaylink/RunLoop.h"
 #include "core/session/Game.h"
 #include "net/launcher/LauncherHandler.h"
 #include "utils/Files.h"
@@ -85,9 +84,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     options.drawMap = true;
     options.audio = true;
     options.shell = &m_shell;
-    // Frames on the headless clock are nobody's to watch and come as fast as they are drawn: the
-    // computer players' pauses are counted in the game's steps there, not in wall time.
-    options.gameClock = ax::RunLoop::getMain().getPacing() == ax::RunLoop::Pacing::Headless;
   }
   // A mod that cannot be built leaves the empty scene running (the composition says why).
   m_game = std::make_unique<core::Game>(options);
@@ -114,7 +110,14 @@ void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()-
 
 void AppDelegate::applicationWillEnterForeground() { ax::Director::getInstance()->startAnimation(); }
 
-void AppDelegate::applicationWillTerminate() { m_windows.reset(); }
+void AppDelegate::applicationWillTerminate() {
+  // Closing the program leaves the battle as quitting it does: kept for Resume, with the screen's
+  // own parts (the event log) still there to be saved with it.
+  if (m_game != nullptr && m_game->isBuilt()) {
+    m_game->session().keepForResume();
+  }
+  m_windows.reset();
+}
 
 void AppDelegate::initGLContextAttrs() {
   ax::ContextAttributes attributes;

@@ -234,7 +234,6 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     gameOptions.shell = &shell;
     gameOptions.drawMap = display.exists();
     gameOptions.seed = result.seed;
-    gameOptions.gameClock = true;
     std::unique_ptr<core::Game> built;
     {
         vdl::utils::FirstProblem problem;

@@ -105,8 +105,15 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     m_actionPointsLink.emplace([&game](gameui::ActionPointsView* view) { game.setActionPointsDisplay(view); },
         *m_actionPoints);
     m_replayLink.emplace([&game](gameui::InGameUI* ui) { game.setReplayPresenter(ui); }, *m_inGameUI);
-    // The screen's event log shows the battle's orders and rule notes.
-    m_eventLogLink.emplace([&game](gameui::EventLogView* log) { game.setEventLog(log, log); }, *m_eventLog);
+    // The screen's event log shows the battle's orders and rule notes, and its lines go with the
+    // battle's saved games.
+    m_eventLogLink.emplace([&game, kept = m_eventLog.get()](gameui::EventLogView* log) {
+        game.setEventLog(log, log);
+        if (log != nullptr)
+            game.session().addSavedSection(*log);
+        else
+            game.session().removeSavedSection(*kept);
+    }, *m_eventLog);
 }
 
 BattleScreen::~BattleScreen()

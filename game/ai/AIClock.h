@@ -1,8 +1,8 @@
 // The time the computer player reads: thinking time and how long its side's turn has lasted.
 //
-// A seeded or headless run uses the game's own clock (simulation steps), so that the same battle
-// postpones and issues its end-turn orders at the same steps every time; an interactive game uses
-// the steady clock, as a person would perceive the computer's pauses.
+// The game uses the game's own clock (simulation steps), in a window as headless: what the computer
+// decides, and at which step, depends on the battle alone, never on how fast the frames come. A
+// saved game keeps the clock's reading, so a loaded battle reads the times the saved one would have.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,6 @@ protected:
     ~AIClock() = default;
 };
 
-// The process's steady clock.
-class SteadyAIClock final : public AIClock {
-public:
-    int64_t nowMilliseconds() const override;
-};
-
 // The game's clock: simulation steps of 1/6 s each, advanced by whoever runs the steps.
 class GameStepClock final : public AIClock {
 public:
@@ -32,6 +26,8 @@ public:
     // One more simulation step has run.
     void advanceStep() { ++m_steps; }
     int64_t steps() const { return m_steps; }
+    // The reading of a saved game, so that the times measured from it come out as they would have.
+    void setSteps(int64_t steps) { m_steps = steps; }
     int64_t nowMilliseconds() const override { return m_steps * 1000 / kStepsPerSecond; }
 
 private:

@@ -4,8 +4,9 @@
 // issues at most one order per wake-up; when no unit has anything to do it ends its phase or turn.
 //
 // Randomness and time come through seams: its draws from `AIRandom` (never the rules' die) and
-// its time from `AIClock`, which in a seeded or headless run is the game's own clock. A seeded
-// battle therefore replays the same orders.
+// its time from `AIClock`, which in the game is the game's own clock (simulation steps). A seeded
+// battle therefore replays the same orders, and a saved one goes on with the orders it would have
+// given, in a window as headless.
 #pragma once
 
 #include "ai/AICache.h"

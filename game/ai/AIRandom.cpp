@@ -10,6 +10,11 @@ void AIRandom::setSeed(uint64_t seed)
     m_seeded = true;
 }
 
+uint64_t AIRandom::systemSeed()
+{
+    return (static_cast<uint64_t>(arc4random()) << 32) | arc4random();
+}
+
 uint32_t AIRandom::next32()
 {
     if (!m_seeded) {

@@ -19,6 +19,8 @@ public:
 
     // Restarts the private generator; from now on the source is seeded.
     void setSeed(uint64_t seed);
+    // A seed from the system's random source, for a game played without a fixed one.
+    static uint64_t systemSeed();
     bool isSeeded() const { return m_seeded; }
     // The private generator's position, so that a saved game goes on with the draws the
     // uninterrupted game would have made (meaningless while unseeded).

@@ -198,25 +198,20 @@ void BattleScope::load(const staticmodel::World& world)
 
 void BattleScope::reload()
 {
-    followLocalPlayer();
-    lend();
-    if (m_possibleOrders != nullptr) {
-        m_possibleOrders->clearSelection();
-        showLocalVisibility();
-    }
-    if (BoundHud* b = m_hud.bound()) {
-        if (b->scenarioInfo)
-            b->scenarioInfo->refresh();
-        if (b->sidePanels)
-            b->sidePanels->refresh();
-    }
-    m_selection.refreshObserverLabel();
-    m_selection.clearSelection(-1);
-    m_services.camera.applyCameraEntities();
+    // Every part is set from the loaded battle, as at the start of its turn, whatever the battle
+    // shown before left on screen: the orders, the selection and the offers, the rings, the ready
+    // units, the side's flag, the end-turn button and the panels.
+    beginTurn();
+    showLocalVisibility();
     BoundHud* b = m_hud.bound();
-    if (b != nullptr && b->endTurnButton && m_possibleOrders != nullptr) {
-        if (const components::TurnCounterComponent* turn = turnCounter())
-            b->endTurnButton->show(turn->phasingSide == m_possibleOrders->side());
+    if (b == nullptr)
+        return;
+    if (b->sidePanels)
+        b->sidePanels->refresh();
+    if (b->endTurnButton) {
+        const components::TurnCounterComponent* turn = turnCounter();
+        b->endTurnButton->setEnabled(turn == nullptr || turn->stage != components::TurnCounterStage::Pregame ||
+                                     turn->deploymentPending == 0);
     }
 }
 

@@ -217,7 +217,12 @@ void InGameUI::addRequiredResources(std::set<std::string>& names)
 
 void InGameUI::scenarioLoaded(const staticmodel::World& world) { m_battle->load(world); }
 
-void InGameUI::stateReloaded() { m_battle->reload(); }
+void InGameUI::stateReloaded()
+{
+    m_battle->reload();
+    // The loaded side's points, not those of the battle shown before.
+    m_services.actionPoints.refresh();
+}
 
 void InGameUI::scenarioClosed()
 {

@@ -59,6 +59,9 @@ struct StartOptions {
     std::set<uint32_t> computerSides;
     bool turnFlag = false; // ends up in the turn counter's "dls"
     std::optional<ChallengeStart> challenge; // the network challenge being started, if any
+    // What kind of battle the person started (a new game, a quick battle, ...), which its saved
+    // games keep; empty when the starter does not say.
+    std::string kind;
 };
 
 // The collaborators a StateBuilder works with; all outlive it.

@@ -56,6 +56,11 @@ ScenarioDetails::ScenarioDetails(const std::string& statePath, const CampaignLis
             }
         }
         originalState_ = text(document, "originalstate");
+        if (const rapidjson::Value* battle = member(document, "battle"); battle && battle->IsObject()) {
+            hasBattleRecord_ = true;
+            battleKind_ = text(*battle, "kind");
+            battleCampaignId_ = text(*battle, "campaignId");
+        }
         if (const rapidjson::Value* world = member(document, "world"); world && world->IsString())
             worldPath_ = vdl::utils::directoryOf(statePath) + world->GetString();
         if (const rapidjson::Value* ai = member(document, "aiSides"); ai && ai->IsArray())

@@ -39,6 +39,11 @@ public:
     int32_t gameTurn() const { return gameTurn_; }
     // 0 Casual, 1 Standard, 2 Hard.
     int32_t difficulty() const { return difficulty_; }
+    // A saved game's record of the kind of battle it is ("battle"): whether it has one, the kind as
+    // written and the campaign it was started in (empty for none).
+    bool hasBattleRecord() const { return hasBattleRecord_; }
+    const std::string& battleKind() const { return battleKind_; }
+    const std::string& battleCampaignId() const { return battleCampaignId_; }
 
     void setTitle(const std::string& title) { title_ = title; }
     void setOriginalState(const std::string& path) { originalState_ = path; }
@@ -67,6 +72,9 @@ private:
     int32_t gameTurn_ = 0;
     int32_t difficulty_ = 1;
     int32_t hexCount_ = -1;
+    bool hasBattleRecord_ = false;
+    std::string battleKind_;
+    std::string battleCampaignId_;
 };
 
 } // namespace staticmodel

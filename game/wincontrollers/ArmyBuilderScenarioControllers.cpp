@@ -341,6 +341,7 @@ void ChooseMapController::startLocalGame(const std::string& path)
         if (!m_playerChoices[i].aiSpecName.empty())
             options.computerSides.insert(sides[i]);
     }
+    options.kind = options.computerSides.empty() ? core::battlekind::kHotSeat : core::battlekind::kArmyBuilder;
     m_windows.closeAllWindows();
     m_armySession.setNextArmySpecChoice(m_playerChoices, nullptr);
     menuui::WindowManager& windows = m_windows;

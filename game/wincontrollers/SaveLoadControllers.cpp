@@ -31,6 +31,22 @@ std::string slotDifficultyName(int32_t level)
     return level >= 0 && level <= 3 ? kNames[level] : "[Unknown AIDifficulty]";
 }
 
+namespace {
+
+// What a slot says of a battle that was no campaign's, by the kind its saved game records.
+std::string kindName(const std::string& kind)
+{
+    static const std::pair<const char*, const char*> kNames[] = {{core::battlekind::kNewGame, "New Game"},
+        {core::battlekind::kQuickBattle, "Quick Battle"}, {core::battlekind::kArmyBuilder, "Army Builder"},
+        {core::battlekind::kHotSeat, "Hot Seat"}};
+    for (const auto& [known, name] : kNames)
+        if (kind == known)
+            return vdl::utils::translate(name);
+    return std::string();
+}
+
+} // namespace
+
 SaveSlotPanel::SaveSlotPanel(ax::Node* root, int32_t mode, uint32_t slot, staticmodel::SideSpecList& sides)
     : m_mode(mode)
     , m_panel(menuui::findChildImageView(root, std::string(mode == kSaveMode ? "panelSave" : "panelLoad") + std::to_string(slot)))
@@ -55,7 +71,7 @@ void SaveSlotPanel::showDetails(const staticmodel::ScenarioDetails& details)
     if (m_title != nullptr)
         m_title->setString(details.title());
     if (m_campaign != nullptr)
-        m_campaign->setString(details.campaign() != nullptr ? vdl::utils::translate("Campaign") : "");
+        m_campaign->setString(details.campaign() != nullptr ? vdl::utils::translate("Campaign") : kindName(details.battleKind()));
     if (m_turn != nullptr)
         m_turn->setString(formatMessage("Turn %i", details.gameTurn()));
     if (m_side != nullptr) {
@@ -125,6 +141,11 @@ void SaveSlotsController::fillSlots(int32_t mode)
             details.setCampaign(start.campaign());
             subtitle = start.title();
         }
+        // A saved game that records its kind is a campaign's battle only when it was started in one.
+        if (details.hasBattleRecord())
+            details.setCampaign(details.battleKind() == core::battlekind::kCampaign
+                    ? m_campaigns.findByUniqueId(details.battleCampaignId())
+                    : nullptr);
         if (label != nullptr)
             label->setString(panel.isComplete() ? word : word + "\n" + subtitle);
         panel.showDetails(details);

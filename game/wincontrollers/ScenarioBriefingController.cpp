@@ -231,6 +231,7 @@ void ScenarioBriefingController::playScenario()
         m_lossSmoothingOff, m_config.getBool("auto-start-next-scenario"));
     if (m_challenge != nullptr)
         options.challenge = state::ChallengeStart{m_challenge->id, m_challenge->userNamesBySide()};
+    options.kind = m_campaign != nullptr ? core::battlekind::kCampaign : core::battlekind::kQuickBattle;
     m_windows.closeAllWindows();
     m_armies.setCarryOverForces(std::move(m_core), std::move(m_support), m_campaignSaveName);
     m_core.reset();

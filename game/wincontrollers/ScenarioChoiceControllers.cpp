@@ -561,6 +561,7 @@ void CombinedNewGameController::play()
     if (autoStart)
         options.participants[player] = components::AIDifficulty::Hard;
     options.turnFlag = lossSmoothingOff;
+    options.kind = core::battlekind::kNewGame;
     m_windows.closeAllWindows();
     menuui::WindowManager& windows = m_windows;
     m_game.startGame(path, "", options, [&windows](bool ok) { windows.showWindowUnlessLoaded(staticmodel::window::kStartMenu, ok); });

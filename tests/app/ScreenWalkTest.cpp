@@ -22,7 +22,11 @@
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
+#include "BattleScreen.h"
 #include "gameui/InGameUI.h"
+#include "gameui/hud/EventLogView.h"
+#include "orders/Order.h"
+#include "orders/PossibleOrders.h"
 #include "gameui/hud/JoinButtons.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
@@ -71,10 +75,10 @@ protected:
         // Each test is a fresh run of the program: no frame an earlier test of this process loaded
         // may stand in for the art its first battle must load itself.
         ax::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{kWidth, kHeight, 1.0, {}}));
+        ASSERT_TRUE(ax::Screen::getMain().configure(ax::Screen::Options{width, height, 1.0, {}}));
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
-        ASSERT_EQ(controller->didFinishLaunching(ax::Size(kWidth, kHeight)), 0);
+        ASSERT_EQ(controller->didFinishLaunching(ax::Size(static_cast<float>(width), static_cast<float>(height))), 0);
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         ASSERT_NE(application.game(), nullptr);
@@ -99,8 +103,9 @@ protected:
         programscene::runFrames(3);
     }
     // The centre of the control `name` of the open window `window` in view points (y downwards),
-    // where it is drawn: its box in the scene taken back through the inverse of the transform
-    // that turns view points into scene points, so a tap there reaches it as a finger would.
+    // where it is drawn: the middle of its box in the scene, taken to the frame's pixels as the
+    // view shows it (at any window size, whatever the design size), so that a tap there reaches it
+    // as a finger would.
     bool viewPointOf(const std::string& window, const std::string& name, ax::Vec2& point)
     {
         wincontrollers::WindowController* controller = windows().controllerOf(window);
@@ -109,10 +114,7 @@ protected:
             return false;
         const ax::Rect box = node->getBoundingBox();
         const ax::Vec2 centre = node->getParent()->convertToWorldSpace(ax::Vec2(box.origin.x + box.size.width * 0.5f, box.origin.y + box.size.height * 0.5f));
-        const ax::Director* director = ax::Director::getInstance();
-        const ax::Vec2 origin = director->convertToGL(ax::Vec2(0.0f, 0.0f));
-        const ax::Vec2 unit = director->convertToGL(ax::Vec2(1.0f, 1.0f)) - origin;
-        point = ax::Vec2((centre.x - origin.x) / unit.x, (centre.y - origin.y) / unit.y);
+        point = drawnpoints::framePixel(centre) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
         return true;
     }
     // A finger's tap on the control, through the view's input, then a few frames.
@@ -278,7 +280,7 @@ protected:
             EXPECT_GT(counter->getContentSize().width, 0.0f);
             const ax::Vec2 at = drawnpoints::drawnPixel(*counter, &camera) /
                                 ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
-            if (at.x < 0.0f || at.y < 0.0f || at.x >= kWidth || at.y >= kHeight || tapped >= 3)
+            if (at.x < 0.0f || at.y < 0.0f || at.x >= width || at.y >= height || tapped >= 3)
                 continue;
             ui.clearSelection(gameui::kNoSelection);
             tapAt(at);
@@ -439,6 +441,9 @@ protected:
     }
 
     static constexpr int32_t kEscapeKey = 6;
+    // The screen the program runs on; a test that plays at another size sets it before SetUp.
+    int width = kWidth;
+    int height = kHeight;
 
     // Frames are drawn only where a check reads the picture: none here.
     programscene::ScopedDrawing drawing{programscene::Drawing::Discarded};
@@ -503,15 +508,13 @@ TEST_F(ScreenWalkTest, FromTheStartMenuThroughABattleToTheScoreScreen)
     ASSERT_NE(score, nullptr);
     EXPECT_TRUE(score->victoryRecorded());
 
-    // The loaded game's scenario is also the first of the sample campaign, which the session names
-    // for a saved game: the way on is the campaign's window (when the mod has its layout).
-    ASSERT_NE(score->campaign(), nullptr);
-    const std::string next = score->campaign()->getWindow();
+    // The loaded game's scenario is also the first of the sample campaign, but the battle was
+    // chosen on its own and its saved game says so: the way on is not the campaign's.
+    EXPECT_EQ(score->campaign(), nullptr);
     press("scoreScreenContinue();");
     EXPECT_FALSE(windows().isOpen("score-screen-victory"));
     EXPECT_FALSE(game().session().isScenarioLoaded());
-    if (windows().windowExists(next))
-        EXPECT_TRUE(windows().isOpen(next));
+    EXPECT_FALSE(windows().isOpen("campaign-menu-1815"));
 }
 
 TEST_F(ScreenWalkTest, QuittingABattleToTheStartMenuClosesItAndResumePlaysTheAutosaveAgain)
@@ -838,5 +841,166 @@ INSTANTIATE_TEST_SUITE_P(EachKind, FirstBattleOfARunTest,
         FirstBattle{"CampaignQuatreBras", Kind::Campaign, "scenarioButton1", "standard/quatre-bras/"},
         FirstBattle{"ArmyBuilder", Kind::ArmyBuilder, nullptr, "meeting-engagement/crossroads/"}),
     [](const ::testing::TestParamInfo<FirstBattle>& info) { return std::string(info.param.name); });
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// A person who quits a battle in its first game turn with a unit just ordered to move (still on
+// its way) finds Resume lit on the start menu, and Resume takes them back to that moment: the move
+// made, the turn and the side to act as they left them, the event log as it was, and the battle
+// still the kind they started. Each kind of battle, at the two window sizes a person plays in.
+struct QuitWalk {
+    const char* name;
+    Kind kind;
+    const char* battleKind;
+    int width;
+    int height;
+};
+
+void PrintTo(const QuitWalk& walk, std::ostream* out) { *out << walk.name; }
+
+class QuitAndResumeTest : public ScreenWalkTest, public ::testing::WithParamInterface<QuitWalk> {
+protected:
+    QuitAndResumeTest()
+    {
+        width = GetParam().width;
+        height = GetParam().height;
+    }
+};
+
+TEST_P(QuitAndResumeTest, QuittingInTheFirstTurnAfterAMoveResumesWithTheMoveMade)
+{
+    const QuitWalk& walk = GetParam();
+    startBattle(walk.kind);
+    playToTheFirstTurn();
+    ASSERT_TRUE(runUntil([&] { return localSideActs(); }, 2400)) << "the local side's first turn";
+    const int32_t gameTurn = state::turnCounter(game().entities())->gameTurn;
+    EXPECT_EQ(gameTurn, 1);
+    EXPECT_EQ(game().session().battleKind(), walk.battleKind);
+
+    gameui::InGameUI& ui = application.windows()->battle().inGameUI();
+    const uint32_t local = game().players().getLocalPlayer();
+    uint32_t unit = 0;
+    int32_t destination = -1;
+    for (const uint32_t candidate : game().entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
+        const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(candidate);
+        const int32_t at = game().positions().getHexIndex(candidate);
+        if (allegiance == nullptr || allegiance->side != local || at < 0 || game().offMap().awaitsArrival(candidate))
+            continue;
+        ui.selectEntity(static_cast<int32_t>(candidate), gameui::SelectMode::Fresh);
+        for (const auto& [hex, entry] : ui.hexOrders()) {
+            if (entry->order->getType() == orders::OrderType::Move && hex != at) {
+                unit = candidate;
+                destination = hex;
+                ui.possibleOrders()->issueOrder(entry->order, {});
+                break;
+            }
+        }
+        if (destination >= 0)
+            break;
+    }
+    ASSERT_GE(destination, 0) << "a unit of the local side could move";
+    programscene::runFrames(1);
+    EXPECT_FALSE(game().session().isQuiet()) << "the unit is on its way when the person quits";
+    const std::vector<std::string> lines = application.windows()->battle().eventLog().lines();
+
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    EXPECT_FALSE(game().session().isScenarioLoaded());
+    const ax::ui::Button* resume =
+        menuui::findChildButton(windows().controllerOf("start-menu")->getRootNode(), "resumeGameButton");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_TRUE(resume->isEnabled()) << "there is a battle to resume";
+
+    tap("start-menu", "resumeGameButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+    EXPECT_EQ(game().positions().getHexIndex(unit), destination) << "the move made";
+    const auto* counter = state::turnCounter(game().entities());
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->gameTurn, gameTurn);
+    EXPECT_EQ(counter->phasingSide, local);
+    EXPECT_EQ(game().session().battleKind(), walk.battleKind);
+    EXPECT_EQ(game().session().campaignId().empty(), walk.kind != Kind::Campaign);
+    const std::vector<std::string>& resumed = application.windows()->battle().eventLog().lines();
+    ASSERT_GE(resumed.size(), lines.size());
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), resumed.begin())) << "the event log goes on from where it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindAndSize, QuitAndResumeTest,
+    ::testing::Values(QuitWalk{"NewGame1024", Kind::NewGame, "newGame", 1024, 768},
+        QuitWalk{"QuickBattle1024", Kind::QuickBattle, "quickBattle", 1024, 768},
+        QuitWalk{"Campaign1024", Kind::Campaign, "campaign", 1024, 768},
+        QuitWalk{"ArmyBuilder1024", Kind::ArmyBuilder, "armyBuilder", 1024, 768},
+        QuitWalk{"NewGame1920", Kind::NewGame, "newGame", 1920, 1080},
+        QuitWalk{"QuickBattle1920", Kind::QuickBattle, "quickBattle", 1920, 1080},
+        QuitWalk{"Campaign1920", Kind::Campaign, "campaign", 1920, 1080},
+        QuitWalk{"ArmyBuilder1920", Kind::ArmyBuilder, "armyBuilder", 1920, 1080}),
+    [](const ::testing::TestParamInfo<QuitWalk>& info) { return std::string(info.param.name); });
+
+// A finished battle leaves nothing to resume: quitting it after its end keeps no autosave.
+TEST_F(ScreenWalkTest, QuittingAFinishedBattleLeavesNothingToResume)
+{
+    startBattle(Kind::QuickBattle);
+    playToTheFirstTurn();
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    ASSERT_TRUE(state::savedGameExists(state::autosaveFileName())) << "the battle under way was kept";
+    tap("start-menu", "resumeGameButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+    press("victory(" + std::to_string(game().players().getLocalPlayer()) + ");");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 400));
+    tap("objectives", "continueButton");
+    tap(scoreWindow(Outcome::Victory), "viewMapButton");
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
+    const ax::ui::Button* resume =
+        menuui::findChildButton(windows().controllerOf("start-menu")->getRootNode(), "resumeGameButton");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_FALSE(resume->isEnabled());
+}
+
+// A quick battle saved into a slot is listed as a quick battle, not as a campaign's, and once
+// loaded and won leads where a quick battle leads, not into the campaign that also holds its
+// scenario.
+TEST_F(ScreenWalkTest, ASavedQuickBattleIsListedAndContinuedAsOne)
+{
+    // Where a quick battle played through leads.
+    startBattle(Kind::QuickBattle);
+    endBattle(Outcome::Victory);
+    tap(scoreWindow(Outcome::Victory), "continueButton");
+    const std::string after = windows().currentWindow();
+    ASSERT_NE(after, "campaign-menu-1815");
+    press("closeAllWindows(); showWindow(\"start-menu\");");
+
+    startBattle(Kind::QuickBattle);
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "saveGameButton");
+    press("saveGameLocal(1);");
+    ASSERT_TRUE(state::savedGameExists("save_local_1.json"));
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "loadGameButton");
+    ASSERT_TRUE(windows().isOpen("load-game"));
+    const ax::ui::Text* label = menuui::findChildText(windows().controllerOf("load-game")->getRootNode(), "textCampaign1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Quick Battle");
+    // Loaded into a fresh start of the battle's screen: from the start menu, with no battle running.
+    press("closeGame();");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    press("loadGame(\"save_local_1\");");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+    EXPECT_EQ(game().session().campaignId(), "");
+    EXPECT_EQ(game().session().battleKind(), "quickBattle");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
+    tap("objectives", "continueButton");
+    endBattle(Outcome::Victory);
+    tap(scoreWindow(Outcome::Victory), "continueButton");
+    EXPECT_EQ(windows().currentWindow(), after) << "on as from the quick battle played through";
+    EXPECT_FALSE(windows().isOpen("campaign-menu-1815"));
+}
 
 } // namespace screenwalk

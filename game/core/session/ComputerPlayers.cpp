@@ -1,5 +1,6 @@
 #include "core/session/ComputerPlayers.h"
 
+#include "ai/AIClock.h"
 #include "ai/AIPlayer.h"
 #include "ai/AIRandom.h"
 #include "ai/SharedAICache.h"
@@ -244,6 +245,8 @@ void ComputerPlayers::scenarioLoaded(const staticmodel::World& world)
 
 void ComputerPlayers::writeSharedMemory(vdl::utils::JsonWriter& writer) const
 {
+    writer.key("clockSteps");
+    writer.int64(m_services.clock.steps());
     if (!m_services.random.isSeeded())
         return;
     writer.key("random");
@@ -255,6 +258,12 @@ void ComputerPlayers::restoreSharedMemory(const rapidjson::Value& memory)
     const auto random = memory.FindMember("random");
     if (random != memory.MemberEnd() && random->value.IsUint64() && m_services.random.isSeeded())
         m_services.random.restoreGeneratorState(random->value.GetUint64());
+    // Before the players take their memory: each measures its turn from the clock's reading. The
+    // players' times are differences between readings, so the saved reading makes them come out
+    // to the millisecond as in the saved game (the steps' milliseconds are rounded down).
+    const auto steps = memory.FindMember("clockSteps");
+    if (steps != memory.MemberEnd() && steps->value.IsInt64() && steps->value.GetInt64() >= 0)
+        m_services.clock.setSteps(steps->value.GetInt64());
 }
 
 void ComputerPlayers::scenarioClosed()

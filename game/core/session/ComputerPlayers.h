@@ -17,8 +17,8 @@
 #include <memory>
 
 namespace ai {
-class AIClock;
 class AIRandom;
+class GameStepClock;
 class PathFinder;
 class SharedAICache;
 } // namespace ai
@@ -76,7 +76,8 @@ struct ComputerPlayerServices {
     ai::SharedAICache& sharedCache;
     ai::PathFinder& pathFinder;
     ai::AIRandom& random;
-    const ai::AIClock& clock;
+    // The computer players' clock, which saved games keep.
+    ai::GameStepClock& clock;
 };
 
 // Hands the player manager's requests on to a factory set later: the composition builds the player
@@ -109,7 +110,8 @@ public:
         orders::PossibleOrders& orders) override;
     void scenarioLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override;
-    // The seeded random source's position ("random"; nothing while unseeded).
+    // The seeded random source's position ("random"; nothing while unseeded) and the clock's
+    // reading ("clockSteps").
     void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
     void restoreSharedMemory(const rapidjson::Value& memory) override;
 

@@ -266,7 +266,6 @@ struct Game::Parts final : private ScenarioObserver {
     combat::CombatFactory combatFactory{combatContext};
     ai::PathFinder pathFinder{pathPool};
     ai::AIRandom aiRandom;
-    ai::SteadyAIClock steadyClock;
     ai::GameStepClock stepClock;
     systems::OffMapEntitySystem offMap{entities, events, positions, game.m_mod};
     ComputerPlayers computerPlayers;
@@ -343,7 +342,6 @@ private:
     bool openLog(const GameOptions& options);
     bool connectReplay();
     components::ComponentFactoryDeps factoryDeps();
-    static const ai::AIClock& clockFor(const GameOptions& options, const Parts& parts);
     // Whether sight from one hex to another is clear on the loaded map, under the rules' own line
     // of sight (fog of war and anti-aircraft fire ask it).
     bool sightLineClear(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel);
@@ -353,13 +351,6 @@ private:
     void stateReloaded() override;
     void scenarioClosed() override;
 };
-
-const ai::AIClock& Game::Parts::clockFor(const GameOptions& options, const Parts& parts)
-{
-    // The seams of a reproducible battle: with a seed the computer players read the game's clock.
-    return options.seed || options.gameClock ? static_cast<const ai::AIClock&>(parts.stepClock)
-                                             : static_cast<const ai::AIClock&>(parts.steadyClock);
-}
 
 Session::Deps Game::Parts::sessionDeps(const GameOptions& options)
 {
@@ -382,7 +373,7 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     , logOpened(openLog(options))
     , computerPlayers(ComputerPlayerServices{entities, events, game.m_mod, combatFactory, combatContext, combat,
           entityInfo, positions, moves, vision, treeQueries, turnRecords, blueprints, timer, dispatcher, accelerator,
-          &offMap, sharedAICache, pathFinder, aiRandom, clockFor(options, *this)})
+          &offMap, sharedAICache, pathFinder, aiRandom, stepClock})
     , testCommands(commands, game.m_config, options.startupLines)
     , session(sessionDeps(options))
     , replayPresenter([this](const std::string& command) {
@@ -404,6 +395,10 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     if (options.seed) {
         aiRandom.setSeed(*options.seed);
         armyRandom.setSeed(*options.seed);
+    } else {
+        // Seeded all the same, from the system's source: a saved game keeps the generator's
+        // position, so a loaded battle's computer draws what the saved one would have.
+        aiRandom.setSeed(ai::AIRandom::systemSeed());
     }
     builder.setArmySession(&armySession);
     launcher.setGameStarter(&session);
@@ -418,6 +413,11 @@ Game::Parts::Parts(Game& owner, const GameOptions& options)
     factories.registerWith(entityFactory);
 
     speed.setStepGate([this] { return !session.hasPendingChange(); });
+    // A battle kept for Resume is saved between actions: the one under way is played to its end.
+    session.setActionFinisher([this] {
+        constexpr int32_t kLongestAction = 6000; // steps: far longer than any action takes
+        return speed.runStepsUntil([this] { return session.isQuiet(); }, kLongestAction);
+    });
     speed.setStepObserver([this] {
         stepClock.advanceStep();
         if (game.afterStep)

@@ -99,9 +99,6 @@ struct GameOptions {
     // The die's and the computer players' seed: every game plays the same from it. None: from the
     // clock and the system's random source.
     std::optional<uint64_t> seed;
-    // The computer players read the game's own clock (simulation steps) instead of the steady
-    // clock; always so with a seed.
-    bool gameClock = false;
     // A display exists: the map scene is made, its sheets' textures loaded and the units drawn.
     // Without it the art index is read all the same, so the battle plays alike.
     bool drawMap = false;

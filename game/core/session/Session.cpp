@@ -6,6 +6,7 @@
 #include "core/Config.h"
 #include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
+#include "core/session/SavedSection.h"
 #include "core/session/SessionShell.h"
 #include "armies/ArmySession.h"
 #include "scripting/statecommands/StateCommands.h"
@@ -34,6 +35,7 @@
 #include "utils/DataSource.h"
 #include "utils/Files.h"
 #include "utils/FirstProblem.h"
+#include "utils/JsonWriter.h"
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
 #include "utils/NestedJsonReader.h"
@@ -49,6 +51,9 @@
 namespace core {
 
 namespace {
+
+// The saved game's record of the kind of battle it is: {"kind": ..., "campaignId": ...}.
+constexpr const char* kBattleMember = "battle";
 
 bool hasBadCharacters(const std::string& text)
 {
@@ -165,7 +170,13 @@ Session::Session(const Deps& deps)
 {
     auto& commands = m_deps.commands;
     commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
-    commands.registerCommand("closeGame", [this] { changeWhenSafe({Change::Close, {}}); }, "", this);
+    commands.registerCommand("closeGame", [this] {
+        // The person quits (a script's close, which waits for the end of the frame, ends the battle
+        // instead): what they leave is kept for Resume.
+        if (!m_deps.systems.isUpdating() && !m_deps.events.isRunningTriggers())
+            keepForResume();
+        changeWhenSafe({Change::Close, {}});
+    }, "", this);
     // Scripts ask for it in the middle of a simulation step (at a turn's start, say): the save waits
     // for the end of the frame, or it would hold a half-made step and resume into another battle.
     commands.registerCommand("autosave", [this] { m_pendingAutosave = true; }, "", this);
@@ -246,6 +257,7 @@ void Session::startGame(const std::string& scenarioPath, const std::string& camp
     m_deps.builder.setStatePaths(scenarioPath, fullPath.substr(0, slash + 1));
     m_scenarioPath = scenarioPath;
     m_campaignId = campaignId;
+    m_battleKind = !campaignId.empty() ? battlekind::kCampaign : options.kind;
     m_deps.config.setString("last-loaded-scenario", scenarioPath);
     if (m_deps.armies)
         m_deps.armies->startGame(scenarioPath);
@@ -349,11 +361,30 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
         DocumentValueReader memoryReader(m_computerMemory);
         if (m_loadState != LoadState::StartingGame)
             m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
-        // The builder outlives this reader: forget it however the read ends.
+        // The kind of battle and what the sections keep come from the same parse too.
+        m_keptMembers.clear();
+        std::vector<std::string> keys;
+        std::vector<std::unique_ptr<DocumentValueReader>> keptReaders;
+        if (m_loadState != LoadState::StartingGame) {
+            keys.push_back(kBattleMember);
+            for (const SavedSection* section : m_sections)
+                keys.push_back(section->sectionKey());
+            for (const std::string& key : keys) {
+                keptReaders.push_back(std::make_unique<DocumentValueReader>(m_keptMembers[key]));
+                m_deps.builder.setMemberReader(key, keptReaders.back().get());
+            }
+        }
+        // The builder outlives these readers: forget them however the read ends.
         struct ForgetMemoryReader {
             state::StateBuilder& builder;
-            ~ForgetMemoryReader() { builder.setMemberReader("computerPlayers", nullptr); }
-        } forget{m_deps.builder};
+            const std::vector<std::string>& keys;
+            ~ForgetMemoryReader()
+            {
+                builder.setMemberReader("computerPlayers", nullptr);
+                for (const std::string& key : keys)
+                    builder.setMemberReader(key, nullptr);
+            }
+        } forget{m_deps.builder, keys};
         vdl::utils::NestedJsonReader reader;
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
@@ -477,10 +508,9 @@ void Session::finishSavedGameLoad(bool ok)
     m_deps.commands.setAcceptUserCommands(true);
     m_scenarioPath = m_deps.builder.stateFilePath();
     m_campaignId.clear();
-    if (ok) {
-        if (const auto found = m_deps.mod.getCampaignList().findScenarioCampaign(m_scenarioPath))
-            m_campaignId = found->first->getUniqueId();
-    }
+    m_battleKind.clear();
+    if (ok)
+        restoreKeptMembers();
     const std::string origin = vdl::utils::startsWith(m_scenarioPath, "data/") ? m_scenarioPath.substr(5) : m_scenarioPath;
     logger_log(LOGGER_INFO, "  Saved game origin: %s", origin.c_str());
     m_deps.config.setString("last-loaded-scenario", m_scenarioPath);
@@ -490,6 +520,14 @@ void Session::finishSavedGameLoad(bool ok)
     const LoadState state = m_loadState;
     if (ok)
         ++m_savedGamesLoaded;
+    if (ok) {
+        // Before the screen shows the loaded battle, so that nothing of the earlier one stays.
+        for (SavedSection* section : m_sections) {
+            const auto kept = m_keptMembers.find(section->sectionKey());
+            section->restoreSection(kept != m_keptMembers.end() && !kept->second.IsNull() ? &kept->second : nullptr);
+        }
+    }
+    m_keptMembers.clear();
     if (ok && state == LoadState::ReloadingState) {
         m_deps.shell.stateReloaded();
     } else if (ok) {
@@ -514,6 +552,96 @@ void Session::finishSavedGameLoad(bool ok)
     // Over whatever window the refusal led back to, so the person learns why.
     if (!ok)
         tellRefusal(kLoadRefused);
+}
+
+void Session::restoreKeptMembers()
+{
+    const auto kept = m_keptMembers.find(kBattleMember);
+    const rapidjson::Value* battle = kept != m_keptMembers.end() && kept->second.IsObject() ? &kept->second : nullptr;
+    if (battle == nullptr) {
+        // A saved game from before it kept its kind: the campaign that holds its scenario, if any.
+        if (const auto found = m_deps.mod.getCampaignList().findScenarioCampaign(m_scenarioPath))
+            m_campaignId = found->first->getUniqueId();
+        return;
+    }
+    const auto text = [battle](const char* key) {
+        const auto found = battle->FindMember(key);
+        return found != battle->MemberEnd() && found->value.IsString()
+            ? std::string(found->value.GetString(), found->value.GetStringLength())
+            : std::string();
+    };
+    // Only a campaign of this mod that holds the scenario: the file may come from anywhere.
+    const std::string campaignId = text("campaignId");
+    const staticmodel::Campaign* campaign =
+        campaignId.empty() ? nullptr : m_deps.mod.getCampaignList().findByUniqueId(campaignId);
+    if (campaign != nullptr) {
+        for (size_t i = 0; i < campaign->scenarioCount(); ++i) {
+            if (campaign->scenarioPath(i) == m_scenarioPath) {
+                m_campaignId = campaignId;
+                break;
+            }
+        }
+    }
+    for (const char* known : {battlekind::kNewGame, battlekind::kQuickBattle, battlekind::kCampaign,
+             battlekind::kArmyBuilder, battlekind::kHotSeat}) {
+        if (text("kind") == known)
+            m_battleKind = known;
+    }
+}
+
+void Session::writeMembers(vdl::utils::JsonWriter& writer) const
+{
+    m_deps.players.writeMembers(writer);
+    // A network game's state goes to the service and the other player: it carries the state alone.
+    if (m_deps.players.isNetworkGame())
+        return;
+    writer.key(kBattleMember);
+    writer.startObject();
+    writer.key("kind");
+    writer.string(m_battleKind);
+    writer.key("campaignId");
+    writer.string(m_campaignId);
+    writer.endObject();
+    for (const SavedSection* section : m_sections) {
+        writer.key(section->sectionKey());
+        section->writeSection(writer);
+    }
+}
+
+void Session::addSavedSection(SavedSection& section)
+{
+    if (std::find(m_sections.begin(), m_sections.end(), &section) == m_sections.end())
+        m_sections.push_back(&section);
+}
+
+void Session::removeSavedSection(SavedSection& section)
+{
+    std::erase(m_sections, &section);
+}
+
+bool Session::keepForResume()
+{
+    const auto* counter = state::turnCounter(m_deps.entities);
+    if (!m_world || counter == nullptr || m_loadState != LoadState::Idle || m_deps.players.isNetworkGame())
+        return false;
+    // A battle is saved as it stands between actions: the one under way (a unit's move, the
+    // computer's shot) is played to its end first, as the frames would have played it.
+    if (!isQuiet() && !(m_finishActions && m_finishActions())) {
+        logger_log(LOGGER_WARNING, "Session: the battle could not be kept for Resume: an action did not end");
+        return false;
+    }
+    counter = state::turnCounter(m_deps.entities);
+    if (counter == nullptr)
+        return false;
+    if (counter->stage == components::TurnCounterStage::Over) {
+        autosave(); // a battle that has ended leaves nothing to resume
+        return false;
+    }
+    // A save the person asked for that waited for the action to end is written first.
+    if (!m_pendingSave.empty())
+        saveGame(m_pendingSave);
+    m_pendingAutosave = false;
+    return saveGame(state::autosaveFileName()) == SaveOutcome::Written;
 }
 
 void Session::closeScenario()
@@ -642,15 +770,17 @@ Session::SaveOutcome Session::saveGame(const std::string& name)
 
 bool Session::writeSave(const std::string& name)
 {
-    m_pendingSave.clear();
+    // Only the save written now: the autosave written first keeps a save the person asked for.
+    if (name == m_pendingSave)
+        m_pendingSave.clear();
     const std::string path = state::savedGamePath(name);
     const std::string script = m_deps.events.triggerRunner()->scriptName();
     const bool bin = state::isBinPath(name);
     const bool written = m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
-        bin ? state::SaveForm::Compressed : state::SaveForm::Json, &m_deps.players);
+        bin ? state::SaveForm::Compressed : state::SaveForm::Json, this);
     // A network game's state also goes up to the service, in the compressed form beside it.
     if (!bin && m_deps.players.isNetworkGame())
-        m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, &m_deps.players);
+        m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, this);
     if (!written)
         return false;
     if (m_deps.armies) {

@@ -13,6 +13,7 @@
 #include "scripting/Forward.h"
 #include "state/Forward.h"
 #include "state/StateBuilder.h"
+#include "state/StateWriter.h"
 #include "staticmodel/Forward.h"
 #include "systems/ReplayServices.h"
 
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +50,18 @@ namespace core {
 class Config;
 class NetworkTurns;
 class PlayerManager;
+class SavedSection;
 class SessionShell;
+
+// The kinds of battle a person starts, as the starting screens name them in the start options and
+// saved games keep them.
+namespace battlekind {
+inline constexpr const char* kNewGame = "newGame";
+inline constexpr const char* kQuickBattle = "quickBattle";
+inline constexpr const char* kCampaign = "campaign";
+inline constexpr const char* kArmyBuilder = "armyBuilder";
+inline constexpr const char* kHotSeat = "hotSeat";
+} // namespace battlekind
 
 // Whether a path from outside (command line, script, network) names a scenario file under data/:
 // relative, starting with "data/", without empty, "." or ".." parts or back slashes.
@@ -72,7 +85,7 @@ protected:
     ~ScenarioObserver() = default;
 };
 
-class Session final : public systems::GameLoader, public net::GameStarter {
+class Session final : public systems::GameLoader, public net::GameStarter, private state::StateAppendix {
 public:
     enum class LoadState : int32_t { Idle = 0, StartingGame = 1, LoadingSavedGame = 2, ReloadingState = 3 };
     using CompletionCallback = std::function<void(bool)>;
@@ -117,6 +130,13 @@ public:
     // A fixed die seed for every new game (reproducible battles); without one a new game seeds
     // the die from the clock.
     void setDieSeed(std::optional<uint64_t> seed);
+    // What carries the actions under way to their end when the battle is kept for Resume: runs
+    // the simulation's steps until nothing is under way, and answers whether that came.
+    void setActionFinisher(std::function<bool()> finish) { m_finishActions = std::move(finish); }
+    // Parts above the rules that keep something with a saved battle; each stays registered until
+    // removed (before it goes).
+    void addSavedSection(SavedSection& section);
+    void removeSavedSection(SavedSection& section);
 
     // A scenario the reader refuses, or whose path leaves data/, is answered false, and then the
     // message window shows "The battle could not be started." with the reason.
@@ -129,6 +149,11 @@ public:
     void loadSavedGame(const std::string& name, CompletionCallback callback);
     void closeScenario();
     void closeGame();
+    // The person leaves the battle (quits it, or ends the program): a single-player battle still
+    // being played is saved for Resume as it stands, its actions under way carried to their end
+    // first (a save holds no action half done); one that is over leaves nothing to resume. True
+    // when the battle was saved.
+    bool keepForResume();
     void restartGame();
     void resumeGame();
     void loadGame(const std::string& name) override;
@@ -158,7 +183,11 @@ public:
     static void cleanOutboundFiles();
 
     const std::string& getScenarioPath() const { return m_scenarioPath; }
+    // The campaign the battle was started in: empty for a battle played on its own, even when a
+    // campaign also holds its scenario.
     const std::string& campaignId() const { return m_campaignId; }
+    // The kind of battle it was started as (`battlekind`); empty when its starter did not say.
+    const std::string& battleKind() const { return m_battleKind; }
     bool isTurnUploaded() const { return m_turnUploaded; }
     LoadState loadState() const { return m_loadState; }
     const staticmodel::World* world() const { return m_world.get(); }
@@ -183,8 +212,15 @@ private:
     void finishGameStart(bool ok);
     void finishSavedGameLoad(bool ok);
     void callBack(bool ok);
+public:
     // No action under way, none about to start (an order handed to a unit) and none finishing.
     bool isQuiet() const;
+
+private:
+    // state::StateAppendix: the computer players' memory, the kind of battle and the sections.
+    void writeMembers(vdl::utils::JsonWriter& writer) const override;
+    // After a saved game's state is in place: its kind of battle and the sections it keeps.
+    void restoreKeptMembers();
     bool writeSave(const std::string& name);
     void dropPendingSaves(const char* why);
     // A new battle begins: nothing the scripts of an earlier one logged explains its end.
@@ -219,6 +255,12 @@ private:
     uint64_t m_savedGamesLoaded = 0;
     // The computer players' memory read with the last saved game, until the players take it.
     rapidjson::Document m_computerMemory;
+    // The other members the session reads from a saved game ("battle" and the sections' keys),
+    // until they are given back.
+    std::map<std::string, rapidjson::Document> m_keptMembers;
+    std::string m_battleKind;
+    std::vector<SavedSection*> m_sections;
+    std::function<bool()> m_finishActions;
 };
 
 } // namespace core

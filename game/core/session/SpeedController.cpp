@@ -54,14 +54,26 @@ void SpeedController::update(bool running)
         for (int32_t i = 0; i < steps; ++i) {
             if (m_stepGate && !m_stepGate())
                 break;
-            m_systems.update(i < steps - 1, kStep);
-            if (m_stepObserver)
-                m_stepObserver();
-            m_timer.tickGameTimers();
-            ++m_stepsRun;
+            step(i < steps - 1);
         }
     }
     m_timer.tickFrameTimers();
+}
+
+bool SpeedController::runStepsUntil(const std::function<bool()>& done, int32_t limit)
+{
+    for (int32_t i = 0; i < limit && !done(); ++i)
+        step(false);
+    return done();
+}
+
+void SpeedController::step(bool moreStepsThisFrame)
+{
+    m_systems.update(moreStepsThisFrame, kStep);
+    if (m_stepObserver)
+        m_stepObserver();
+    m_timer.tickGameTimers();
+    ++m_stepsRun;
 }
 
 } // namespace core

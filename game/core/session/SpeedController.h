@@ -31,6 +31,9 @@ public:
 
     // One frame: its steps when running, and always the frame timers.
     void update(bool running);
+    // Steps with no frame around them, as many as it takes for `done` to hold before the next one
+    // (at most `limit`); whether it holds. The steps are those the frames would have run.
+    bool runStepsUntil(const std::function<bool()>& done, int32_t limit);
     // The steps the next running frame will take (0 on the idle frame of speed 0).
     int32_t stepsThisFrame() const;
 
@@ -50,6 +53,7 @@ public:
 
 private:
     void onConfigChanged(std::string_view key);
+    void step(bool moreStepsThisFrame);
 
     systems::SystemManager& m_systems;
     scripting::Timer& m_timer;

@@ -25,6 +25,7 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "utils/JsonWriter.h"
 #include "utils/Strings.h"
 
 #include <fmt/format.h>
@@ -65,6 +66,21 @@ void tint(ax::ui::Widget* widget, const ax::Color3B& colour)
     widget->setColor(colour);
     if (ax::Node* renderer = widget->getRendererNode())
         renderer->setColor(colour);
+}
+
+// A die's picture as the log names it: "help/d{faces}r{roll}.png".
+bool isDieFrame(const std::string& name)
+{
+    const auto digits = [&name](size_t from, size_t& to) {
+        to = from;
+        while (to < name.size() && to - from < 3 && name[to] >= '0' && name[to] <= '9')
+            ++to;
+        return to > from;
+    };
+    size_t at = 0;
+    if (name.rfind("help/d", 0) != 0 || !digits(6, at) || at >= name.size() || name[at] != 'r' || !digits(at + 1, at))
+        return false;
+    return name.compare(at, std::string::npos, ".png") == 0;
 }
 
 ax::Color3B resultColour(const std::string& text)
@@ -160,11 +176,137 @@ void EventLogView::bindControls(ax::Node* root, const staticmodel::World* world)
         if (m_controls.panelHidden != nullptr)
             m_controls.panelHidden->setVisible(false);
     }
-    // A saved game keeps none of the log: a battle resumed in play starts it with the turn it
-    // resumes in, as a new battle's starts when its game begins.
+    if (m_restoring) {
+        if (m_controls.normalTemplate != nullptr && m_controls.boldTemplate != nullptr)
+            showRestored();
+        return;
+    }
+    // A battle resumed in play without lines of its own starts its log with the turn it resumes
+    // in, as a new battle's starts when its game begins.
     if (counter != nullptr && counter->stage != components::TurnCounterStage::Pregame && m_lines.empty() &&
         m_pending.empty())
         logTurnStart();
+}
+
+void EventLogView::writeSection(vdl::utils::JsonWriter& writer) const
+{
+    const auto write = [&writer](const std::string& text, bool bold, const std::vector<std::string>& dice) {
+        writer.startObject();
+        writer.key("text");
+        writer.string(text);
+        if (bold) {
+            writer.key("bold");
+            writer.boolean(true);
+        }
+        if (!dice.empty()) {
+            writer.key("dice");
+            writer.startArray();
+            for (const std::string& item : dice)
+                writer.string(item);
+            writer.endArray();
+        }
+        writer.endObject();
+    };
+    // The lines still waiting for the controls come first: they were the battle's before any new one.
+    const size_t waiting = m_restoring ? m_restored.size() : 0;
+    const size_t total = waiting + m_lines.size() + m_pending.size();
+    writer.startObject();
+    writer.key("lines");
+    writer.startArray();
+    for (size_t i = total > kSavedLines ? total - kSavedLines : 0; i < total; ++i) {
+        if (i < waiting) {
+            write(m_restored[i].text, m_restored[i].bold, m_restored[i].dice);
+            continue;
+        }
+        const size_t line = i - waiting;
+        const std::string& text = line < m_lines.size() ? m_lines[line] : m_pending[line - m_lines.size()];
+        write(text, line < m_lines.size() && isBold(line), diceRow(line));
+    }
+    writer.endArray();
+    writer.endObject();
+}
+
+void EventLogView::restoreSection(const rapidjson::Value* value)
+{
+    clearLines();
+    m_restored.clear();
+    m_restoring = true;
+    const auto member = value != nullptr && value->IsObject() ? value->FindMember("lines") : rapidjson::Value::ConstMemberIterator();
+    if (value != nullptr && value->IsObject() && member != value->MemberEnd() && member->value.IsArray()) {
+        const auto lines = member->value.GetArray();
+        const size_t count = lines.Size();
+        for (size_t i = count > kSavedLines ? count - kSavedLines : 0; i < count; ++i) {
+            const rapidjson::Value& entry = lines[static_cast<rapidjson::SizeType>(i)];
+            if (!entry.IsObject())
+                continue;
+            const auto text = entry.FindMember("text");
+            if (text == entry.MemberEnd() || !text->value.IsString())
+                continue;
+            SavedLine line;
+            line.text.assign(text->value.GetString(), std::min<size_t>(text->value.GetStringLength(), kSavedLineLength));
+            const auto bold = entry.FindMember("bold");
+            line.bold = bold != entry.MemberEnd() && bold->value.IsBool() && bold->value.GetBool();
+            // A row of dice is pairs of a die's picture and its result; any other row is left out.
+            const auto dice = entry.FindMember("dice");
+            if (dice != entry.MemberEnd() && dice->value.IsArray() && dice->value.Size() % 2 == 0 &&
+                dice->value.Size() <= 64) {
+                for (rapidjson::SizeType k = 0; k < dice->value.Size(); ++k) {
+                    const rapidjson::Value& item = dice->value[k];
+                    if (!item.IsString() || item.GetStringLength() > kSavedLineLength ||
+                        (k % 2 == 0 && !isDieFrame(item.GetString()))) {
+                        line.dice.clear();
+                        break;
+                    }
+                    line.dice.emplace_back(item.GetString(), item.GetStringLength());
+                }
+            }
+            m_restored.push_back(std::move(line));
+        }
+    }
+    if (m_controls.normalTemplate != nullptr && m_controls.boldTemplate != nullptr)
+        showRestored();
+}
+
+void EventLogView::showRestored()
+{
+    m_restoring = false;
+    std::vector<SavedLine> lines;
+    lines.swap(m_restored);
+    for (const SavedLine& line : lines) {
+        if (!line.dice.empty()) {
+            std::vector<vdl::utils::StringPool::Handle> items;
+            for (const std::string& item : line.dice)
+                items.push_back(vdl::utils::StringPool::intern(item));
+            m_diceRows[m_lines.size() + m_pending.size()] = std::move(items);
+        }
+        addLine(line.text, line.bold);
+    }
+    const components::TurnCounterComponent* counter = state::turnCounter(m_services.entities);
+    if (m_lines.empty() && counter != nullptr && counter->stage != components::TurnCounterStage::Pregame)
+        logTurnStart();
+}
+
+void EventLogView::clearLines()
+{
+    m_lines.clear();
+    m_bottoms.clear();
+    m_boldLines.clear();
+    m_diceRows.clear();
+    m_pending.clear();
+    for (TextPool* pool : {&m_normalPool, &m_boldPool}) {
+        for (size_t w = 0; w < pool->widgets.size(); ++w) {
+            pool->widgets[w]->setVisible(false);
+            pool->shown[w] = -1;
+        }
+    }
+    for (ax::ui::ImageView* die : m_dicePool)
+        die->setVisible(false);
+    for (ax::ui::Text* outcome : m_outcomePool)
+        outcome->setVisible(false);
+    if (ax::ui::ScrollView* scroll = m_controls.scroll) {
+        scroll->setInnerContainerSize(scroll->getContentSize());
+        scroll->jumpToTop();
+    }
 }
 
 void EventLogView::addRequiredResources(std::set<std::string>& sheets)
@@ -179,6 +321,8 @@ void EventLogView::unbindControls()
         m_controls.scroll->setTouchCallback(nullptr);
     m_controls = {};
     m_world = nullptr;
+    m_restored.clear();
+    m_restoring = false;
     m_lines.clear();
     m_bottoms.clear();
     m_boldLines.clear();

@@ -12,6 +12,7 @@
 
 #include "base/Vec2.h"
 #include "behaviours/NodeServices.h"
+#include "core/session/SavedSection.h"
 #include "orders/OrderOutcomeView.h"
 #include "utils/StringPool.h"
 
@@ -28,11 +29,17 @@ class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 struct CombatServices;
 
-class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes, public EventLogPort {
+// A saved battle keeps the log's latest lines (`kSavedLines` of them), so a battle resumed or
+// loaded shows its own log, never the one on screen before.
+class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes, public EventLogPort,
+                           public core::SavedSection {
 public:
     // A total height above this grows the scroll view's content and jumps to its bottom.
     static constexpr float kScrollGrowThreshold = 260.0f;
     static constexpr const char* kStarLine = "* * * * * * * * * *";
+    static constexpr size_t kSavedLines = 400;
+    // A saved line longer than this is cut: the file may come from anywhere.
+    static constexpr size_t kSavedLineLength = 1000;
 
     // Listens to the "show-event-log" setting, to StartTurn and StartGame and to the combat
     // reports; the composition keeps it for the whole process, and a log that goes earlier (a
@@ -70,6 +77,15 @@ public:
 
     // orders::OrderOutcomeView
     void describeOrderOutcome(const orders::Order& order) override;
+    // core::SavedSection: the lines under "eventLog" ({"lines": [...]}, an object that readers
+    // which do not know it skip), each {"text", "bold" when bold, "dice" when it carries a row of
+    // dice}.
+    const char* sectionKey() const override { return "eventLog"; }
+    void writeSection(vdl::utils::JsonWriter& writer) const override;
+    // The loaded battle's lines in place of those shown; a battle saved without any starts its log
+    // with the turn it resumes in.
+    void restoreSection(const rapidjson::Value* value) override;
+
     // behaviours::EventLogNotes
     void actionPointsDetermined(uint32_t side, int32_t base, int32_t roll) override;
     // A force-march roll gives no line.
@@ -100,7 +116,17 @@ private:
         }
     };
 
+    // One line of a saved log.
+    struct SavedLine {
+        std::string text;
+        bool bold = false;
+        std::vector<std::string> dice;
+    };
     void layoutLines(bool afterAdd);
+    // Every line goes, from the screen too; the controls stay bound.
+    void clearLines();
+    // The restored lines (or, with none, the turn's heading) into the bound log.
+    void showRestored();
     void layoutDice(size_t first, size_t end, float innerH, float offset);
     void layoutStyle(TextPool& pool, bool bold, size_t first, size_t end, float innerH, float offset);
     // The text of an attack order's probable outcome; "" for none.
@@ -130,6 +156,9 @@ private:
     // By line, ordered so that the rows in view are found without walking the others.
     std::map<size_t, std::vector<vdl::utils::StringPool::Handle>> m_diceRows;
     std::vector<std::string> m_pending;
+    // A loaded battle's lines, waiting for the log's controls.
+    std::vector<SavedLine> m_restored;
+    bool m_restoring = false;
     TextPool m_normalPool;
     TextPool m_boldPool;
     std::vector<ax::ui::ImageView*> m_dicePool;

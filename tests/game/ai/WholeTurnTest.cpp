@@ -78,7 +78,6 @@ struct CheckedBattle {
         options.settingsFolder = folder.path();
         options.logFilePath = folder.file("gamelog.json");
         options.seed = seed;
-        options.gameClock = true;
         options.players = &relay;
         game = std::make_unique<core::Game>(options);
         recorder.game = game.get();

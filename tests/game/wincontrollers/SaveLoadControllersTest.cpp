@@ -3,6 +3,8 @@
 #include "wincontrollers/SaveLoadControllers.h"
 
 #include "core/session/Game.h"
+#include "staticmodel/Campaign.h"
+#include "staticmodel/CampaignList.h"
 #include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"
@@ -117,6 +119,38 @@ TEST_F(SaveLoadControllersTest, AFailedSaveSaysSoAndKeepsTheWindowOpen)
     EXPECT_TRUE(capture.has("warning: Save: 'save_local_1.json' was not written"));
 }
 
+// A slot names the kind of battle its saved game records: a campaign's battle as "Campaign", one
+// chosen on its own by its kind, even when a campaign also holds its scenario.
+TEST_F(SaveLoadControllersTest, ASlotNamesTheKindOfBattleItsSavedGameRecords)
+{
+    const auto holder = game->mod().getCampaignList().findScenarioCampaign(kQuatreBras);
+    ASSERT_TRUE(holder.has_value());
+    struct Case {
+        const char* kind;
+        std::string campaignId;
+        const char* shown;
+    } cases[] = {
+        {core::battlekind::kCampaign, holder->first->getUniqueId(), "Campaign"},
+        {core::battlekind::kQuickBattle, "", "Quick Battle"},
+        {core::battlekind::kArmyBuilder, "", "Army Builder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        state::StartOptions options;
+        options.kind = c.kind;
+        bool ok = false;
+        game->session().startGame(kQuatreBras, c.campaignId, options, [&](bool outcome) { ok = outcome; });
+        ASSERT_TRUE(ok);
+        windows->showWindow("main-menu");
+        windows->showWindow("save-game");
+        EXPECT_TRUE(run("saveGameLocal(2);"));
+        windows->showWindow("load-game");
+        EXPECT_EQ(text("load-game", "textCampaign2"), c.shown);
+        windows->closeAllWindows();
+        game->session().closeScenario();
+    }
+}
+
 TEST_F(SaveLoadControllersTest, ASavedGameShowsInItsSlotAndLoadsFromIt)
 {
     ASSERT_TRUE(startQuatreBras());
@@ -132,7 +166,8 @@ TEST_F(SaveLoadControllersTest, ASavedGameShowsInItsSlotAndLoadsFromIt)
     const staticmodel::ScenarioDetails scenario(kQuatreBras, game->mod().getCampaignList());
     EXPECT_EQ(text("load-game", "textLocal3"), "Local 3");
     EXPECT_EQ(text("load-game", "textScenarioTitle3"), scenario.title());
-    EXPECT_EQ(text("load-game", "textCampaign3"), "Campaign") << "Quatre Bras opens the sample campaign";
+    EXPECT_EQ(text("load-game", "textCampaign3"), "")
+        << "a battle started on its own, though Quatre Bras also opens the sample campaign";
     EXPECT_EQ(text("load-game", "textTurn3"), "Turn 1");
     EXPECT_EQ(text("load-game", "textDifficulty3"), "Standard") << "no computer side records a level";
     const staticmodel::SideSpec* side = game->sides().get(scenario.phasingSideCode());

@@ -64,7 +64,6 @@ public:
         options.settingsFolder = m_folder.path();
         options.logFilePath = m_folder.file("gamelog.json");
         options.seed = 1;
-        options.gameClock = true;
         game = std::make_unique<Game>(options);
         if (!game->isBuilt())
             return;

@@ -21,6 +21,8 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "state/SaveFiles.h"
+#include "staticmodel/Campaign.h"
+#include "staticmodel/CampaignList.h"
 #include "systems/System.h"
 #include "utils/Files.h"
 
@@ -30,6 +32,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <regex>
 
 namespace core {
 namespace {
@@ -434,7 +438,6 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
 // saved moment instead of waiting on the battle it was loaded over, so the turns pass.
 TEST_F(GameTest, ASavedGameWithoutTheComputerPlayersMemoryPlaysOn)
 {
-    options.gameClock = true;
     const std::string text = vdl::utils::readTextFile(
         std::string(std::getenv("VANDREL_TEST_DATA")) + "saves/at-turn-2-without-computer-players.json");
     ASSERT_EQ(text.find("\"computerPlayers\""), std::string::npos);
@@ -491,9 +494,6 @@ TEST_F(GameTest, ComputerPlayersThatCannotActStillPassTheTurn)
         std::vector<uint32_t> sidesWithoutPoints;
     };
     const Case cases[] = {{"one side", {2}}, {"both sides", {1, 2}}};
-    // The computer players' pauses counted in steps, so the frames below decide the outcome and
-    // not how fast the machine runs them.
-    options.gameClock = true;
     game = std::make_unique<Game>(options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,6 +579,131 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
     playSteps(900);
     hashes = nullptr;
     EXPECT_EQ(fresh, first);
+}
+
+// A battle saved, then loaded by another program that has no seed of its own (as in a window, where
+// nothing is seeded), plays on to the uninterrupted battle's end step for step: the dice, the
+// computer players' draws and memory and their clock all travel in the save. Saved at a game
+// turn's start, or when the person leaves in the middle of a side-turn while a unit acts (the
+// action is played to its end first); saving changes nothing of the battle that goes on.
+TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
+{
+    const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+    struct Case {
+        const char* scenario;
+        uint64_t seed;
+        int32_t gameTurn;
+        bool midSideTurn; // left while an action is under way; else saved as the game turn starts
+    } cases[] = {
+        {kQuatreBras, 1, 3, false},
+        {kLigny, 2, 2, false},
+        {kQuatreBras, 3, 2, true},
+        {kLigny, 1, 4, true},
+    };
+    uint64_t steps = 0;
+    const auto compose = [&](std::optional<uint64_t> seed) {
+        game.reset();
+        options.seed = seed;
+        game = std::make_unique<Game>(options);
+        game->config().setInt("game-speed", 1);
+        game->players().toggleAITest(2);
+        game->players().setSideLevels({2});
+        game->afterStep = [&steps] { ++steps; };
+    };
+    const auto over = [&] { return counter() == nullptr || counter()->stage == components::TurnCounterStage::Over; };
+    const auto playToTheEnd = [&] {
+        while (!over() && steps < 40000)
+            game->frame();
+        return std::pair{steps, game->stateHash()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " seed " + std::to_string(c.seed) + " turn " + std::to_string(c.gameTurn) +
+            (c.midSideTurn ? " in the middle of a side-turn" : " at its start"));
+        compose(c.seed);
+        steps = 0;
+        ASSERT_TRUE(start(c.scenario));
+        const auto straight = playToTheEnd();
+        ASSERT_TRUE(over()) << "the battle ends";
+
+        compose(c.seed);
+        steps = 0;
+        ASSERT_TRUE(start(c.scenario));
+        while (!over() && (counter()->gameTurn < c.gameTurn || (c.midSideTurn && game->session().isQuiet())))
+            game->frame();
+        ASSERT_FALSE(over());
+        const char* saved = c.midSideTurn ? "left.json" : "turn-start.json";
+        if (c.midSideTurn) {
+            ASSERT_TRUE(game->session().keepForResume());
+            // Kept aside: the battle played on writes its autosave again at every game turn.
+            std::filesystem::copy_file(state::savedGamePath(state::autosaveFileName()), state::savedGamePath(saved),
+                std::filesystem::copy_options::overwrite_existing);
+        } else {
+            game->session().saveGame(saved);
+            while (game->session().hasPendingSave())
+                game->frame();
+        }
+        ASSERT_TRUE(state::savedGameExists(saved));
+        const uint64_t savedAt = steps;
+        const uint64_t hashAtSave = game->stateHash();
+        EXPECT_EQ(playToTheEnd(), straight) << "saving changes nothing of the battle";
+
+        compose(std::nullopt);
+        steps = savedAt;
+        bool loaded = false;
+        game->session().loadSavedGame(saved, [&](bool ok) { loaded = ok; });
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(game->stateHash(), hashAtSave);
+        EXPECT_EQ(playToTheEnd(), straight) << "the loaded battle ends at the same step with the same state";
+        game->session().closeScenario();
+    }
+}
+
+// A saved game keeps the kind of battle it is and the campaign it was started in: loaded again, a
+// battle played on its own stays one even though a campaign holds its scenario (the score window
+// leads on by that campaign); a saved game from before it kept them is taken, as it always was,
+// for a battle of the campaign that holds its scenario.
+TEST_F(GameTest, ASavedGameKeepsTheKindOfBattleItIs)
+{
+    const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+    const auto holder = game->mod().getCampaignList().findScenarioCampaign(kLigny);
+    ASSERT_TRUE(holder.has_value());
+    const std::string campaign = holder->first->getUniqueId();
+    struct Case {
+        const char* kind;
+        std::string campaignId;
+        bool olderSave; // saved without the record of its kind
+        const char* kindAfter;
+        std::string campaignAfter;
+    } cases[] = {
+        {battlekind::kQuickBattle, "", false, battlekind::kQuickBattle, ""},
+        {battlekind::kNewGame, "", false, battlekind::kNewGame, ""},
+        {battlekind::kCampaign, campaign, false, battlekind::kCampaign, campaign},
+        {battlekind::kQuickBattle, "", true, "", campaign},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.olderSave ? ", an older save" : ""));
+        state::StartOptions start;
+        start.kind = c.kind;
+        bool started = false;
+        game->session().startGame(kLigny, c.campaignId, start, [&](bool ok) { started = ok; });
+        ASSERT_TRUE(started);
+        EXPECT_EQ(game->session().battleKind(), c.kind);
+        ASSERT_EQ(game->session().saveGame("kind.json"), Session::SaveOutcome::Written);
+        game->session().closeScenario();
+        if (c.olderSave) {
+            const std::string text = vdl::utils::readTextFile(state::savedGamePath("kind.json"));
+            const std::string older = std::regex_replace(text, std::regex(R"re(,\s*"battle"\s*:\s*\{[^}]*\})re"), "");
+            ASSERT_NE(older, text);
+            std::ofstream(state::savedGamePath("kind.json"), std::ios::trunc) << older;
+        }
+        game = std::make_unique<Game>(options);
+        bool loaded = false;
+        game->session().loadSavedGame("kind.json", [&](bool ok) { loaded = ok; });
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(game->session().battleKind(), c.kindAfter);
+        EXPECT_EQ(game->session().campaignId(), c.campaignAfter);
+        game->session().closeScenario();
+    }
 }
 
 TEST_F(GameTest, AnAbsoluteOriginalStateIsTakenOnlyInsideTheGamesFolders)

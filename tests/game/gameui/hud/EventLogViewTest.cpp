@@ -21,6 +21,9 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
+#include "utils/JsonWriter.h"
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +328,105 @@ TEST(EventLogViewTest, ABattleResumedInPlayStartsItsLogWithItsTurn)
         l.bind();
         EXPECT_EQ(l.log.lines(), c.lines) << static_cast<int>(c.stage);
     }
+}
+
+// The log's lines as a saved battle keeps them, read back as the loaded game gives them.
+rapidjson::Document savedLines(const gameui::EventLogView& log)
+{
+    vdl::utils::JsonWriter writer;
+    log.writeSection(writer);
+    rapidjson::Document document;
+    document.Parse(writer.text().c_str());
+    return document;
+}
+
+// A saved battle's log comes back line for line, bold lines and rows of dice with it, into a log
+// bound before the load or bound after it, and in place of every line shown before: nothing of
+// the battle on screen earlier stays, not even its turn's heading.
+TEST(EventLogViewTest, ASavedLogComesBackInPlaceOfTheLinesShown)
+{
+    // One log at a time: each stands up the scene and takes it down again.
+    rapidjson::Document kept;
+    std::vector<std::string> lines;
+    std::vector<bool> boldness;
+    {
+        Log saved;
+        saved.bind();
+        saved.log.addText("Wellington holds");
+        saved.battle.events.fireCombatEvent(saved.threeLines(0));
+        kept = savedLines(saved.log);
+        lines = saved.log.lines();
+        boldness = saved.boldness();
+    }
+    ASSERT_TRUE(kept.IsObject());
+    for (const bool boundFirst : {true, false}) {
+        SCOPED_TRACE(boundFirst ? "bound before the load" : "bound after it");
+        Log loaded;
+        const staticmodel::SideSpec prussia{"PRU", "Prussia", "Prussians", ""};
+        loaded.battle.add<components::SideComponent>(1).sideSpec = &prussia;
+        loaded.turn(1, 4).stage = components::TurnCounterStage::Playing;
+        if (boundFirst) {
+            loaded.bind();
+            loaded.log.addLine("A line of the battle shown before", false);
+        }
+        loaded.log.restoreSection(&kept);
+        if (!boundFirst)
+            loaded.bind();
+        EXPECT_EQ(loaded.log.lines(), lines);
+        EXPECT_EQ(loaded.boldness(), boldness);
+        EXPECT_EQ(loaded.log.diceRow(3), (std::vector<std::string>{"help/d6r5.png", "hit", "help/d6r2.png", "miss"}));
+    }
+}
+
+// A saved game comes from anywhere: what is not a line of the log is left out, a row of dice that
+// names anything but a die's picture goes, a long line is cut, only the latest lines are kept; a
+// save with no lines at all starts the log with the turn it resumes in.
+TEST(EventLogViewTest, ASavedLogTakesOnlyWhatIsALineOfTheLog)
+{
+    const std::string longLine(5000, 'x');
+    std::string many = "[";
+    for (size_t i = 0; i < gameui::EventLogView::kSavedLines + 5; ++i)
+        many += (i == 0 ? "" : ",") + std::string(R"({"text": "line )") + std::to_string(i) + "\"}";
+    many = "{\"lines\": " + many + "]}";
+    struct Case {
+        const char* what;
+        std::string json; // empty: no section at all
+        std::vector<std::string> lines;
+        std::vector<std::string> dice; // of line 0
+    } cases[] = {
+        {"no section", "", {"Turn 4, Prussia"}, {}},
+        {"not a list", R"({"text": "a"})", {"Turn 4, Prussia"}, {}},
+        {"entries that are no lines", R"([3, "b", {"bold": true}, {"text": 7}, {"text": "kept"}])", {"kept"}, {}},
+        {"a die's picture elsewhere", R"([{"text": "", "dice": ["../../../etc/passwd", "hit"]}])", {""}, {}},
+        {"a row of odd length", R"([{"text": "", "dice": ["help/d6r5.png"]}])", {""}, {}},
+        {"a die's picture", R"([{"text": "", "dice": ["help/d6r5.png", "hit"]}])", {""}, {"help/d6r5.png", "hit"}},
+        {"a long line", "[{\"text\": \"" + longLine + "\"}]",
+            {longLine.substr(0, gameui::EventLogView::kSavedLineLength)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log l;
+        const staticmodel::SideSpec prussia{"PRU", "Prussia", "Prussians", ""};
+        l.battle.add<components::SideComponent>(1).sideSpec = &prussia;
+        l.turn(1, 4).stage = components::TurnCounterStage::Playing;
+        l.bind();
+        rapidjson::Document value;
+        if (!c.json.empty())
+            value.Parse(("{\"lines\": " + c.json + "}").c_str());
+        ASSERT_FALSE(value.HasParseError());
+        l.log.restoreSection(c.json.empty() ? nullptr : &value);
+        EXPECT_EQ(l.log.lines(), c.lines);
+        EXPECT_EQ(l.log.diceRow(0), c.dice);
+    }
+    Log l;
+    l.bind();
+    rapidjson::Document value;
+    value.Parse(many.c_str());
+    l.log.restoreSection(&value);
+    ASSERT_EQ(l.log.lines().size(), gameui::EventLogView::kSavedLines);
+    EXPECT_EQ(l.log.lines().front(), "line 5");
+    EXPECT_EQ(l.log.lines().back(), "line " + std::to_string(gameui::EventLogView::kSavedLines + 4));
+    EXPECT_EQ(savedLines(l.log)["lines"].Size(), gameui::EventLogView::kSavedLines) << "and a battle keeps no more";
 }
 
 TEST(EventLogViewTest, TheSettingShowsOneOfTheTwoPanels)
