@@ -491,9 +491,14 @@ void EventLogView::logArrival(uint32_t unit)
         return;
     const auto* allegiance = entities.getComponent<components::AllegianceComponent>(unit);
     const auto* selectable = entities.getComponent<components::SelectableComponent>(unit);
-    if (allegiance == nullptr || allegiance->sideSpec == nullptr || selectable == nullptr)
+    if (allegiance == nullptr || selectable == nullptr)
         return;
-    addLine(formatTranslated("{} {} (Unit {}) arrives.", allegiance->sideSpec->displayName, selectable->name, unit), false);
+    // A unit spawned in the battle names no nation of its own: its side's is the one it fights for.
+    const auto* side = entities.getComponent<components::SideComponent>(allegiance->side);
+    const staticmodel::SideSpec* nation = side != nullptr && side->sideSpec != nullptr ? side->sideSpec : allegiance->sideSpec;
+    if (nation == nullptr)
+        return;
+    addLine(formatTranslated("{} {} arrives.", nation->displayName, selectable->name), false);
     addLine(" ", false);
 }
 

@@ -329,9 +329,9 @@ TEST_F(DeployerTest, ReservesComeInAtTheirArrivalPoints)
 }
 
 // What an army holds back comes in when the scenario calls its reserves: each unit in the area its
-// record names, on a hex of its own, each arrival a Deployment event. A random arrival waits for
-// its roll; a group that arrives from off the map comes in as a reserve on a map that keeps no
-// units off it.
+// record names, on a hex of its own, each arrival a Deployment event. A random arrival whose roll
+// has not come up waits; a group that arrives from off the map comes in as a reserve on a map that
+// keeps no units off it.
 TEST_F(DeployerTest, HeldBackUnitsComeInToTheirAreas)
 {
     const armies::ArmySpec& fr = *game().armySpecs().getSpec("napoleonic/fr");
@@ -354,6 +354,10 @@ TEST_F(DeployerTest, HeldBackUnitsComeInToTheirAreas)
     EXPECT_TRUE(waits(*horse));
     EXPECT_EQ(std::count_if(guns.begin(), guns.end(), waits), 1) << "the rest stand on the map";
 
+    // The lancers' arrival roll has not come up yet.
+    for (const uint32_t id : reserves)
+        if (component<components::DeploymentComponent>(id)->arrivalChance > 0)
+            component<components::DeploymentComponent>(id)->mayDeploy = false;
     size_t arrivals = 0;
     game().events().subscribe(scripting::EventTypeId::Deployment, &arrivals, [&](uint32_t, uint32_t) { ++arrivals; });
     game().deployer().addReserves(1, 1000);

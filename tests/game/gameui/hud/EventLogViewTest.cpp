@@ -333,11 +333,13 @@ TEST(EventLogViewTest, AUnitArrivingInPlayIsLogged)
         std::vector<std::string> lines;
     };
     for (const Case& c : {Case{components::TurnCounterStage::Pregame, {}},
-             Case{components::TurnCounterStage::Playing, {"France Cuirassiers (Unit 5) arrives.", " "}}}) {
+             Case{components::TurnCounterStage::Playing, {"France Cuirassiers arrives.", " "}}}) {
         Log l;
         l.bind();
         l.turn(2, 3).stage = c.stage;
-        l.battle.add<components::AllegianceComponent>(5).sideSpec = &france;
+        // Spawned in the battle, the unit names its side alone; the side names the nation.
+        l.battle.add<components::AllegianceComponent>(5).side = 2;
+        l.battle.add<components::SideComponent>(2).sideSpec = &france;
         l.battle.add<components::SelectableComponent>(5).name = "Cuirassiers";
         l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::Deployment, 5u, 40u));
         EXPECT_EQ(l.log.lines(), c.lines) << static_cast<int>(c.stage);
