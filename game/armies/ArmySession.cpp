@@ -13,10 +13,65 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/SideSpec.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
 
+#include <algorithm>
+#include <set>
+
 namespace armies {
+
+namespace session {
+
+// A side's colour is its alliance's. The scenario gives each nation it names an alliance; an army
+// of that nation takes it to whichever side it fights on, so a nation keeps its colour from one
+// battle to the next. A side whose army's nation the scenario does not name takes an alliance no
+// other side takes, its own first. Empty (alliances kept as they are) when two armies would share
+// an alliance, as two armies of one nation would: the sides must still be told apart.
+std::vector<std::string> alliancesFollowingNations(const state::EntityManager& entities,
+    const std::vector<uint32_t>& sides, const std::vector<const ArmySpec*>& specs)
+{
+    std::vector<std::string> own;
+    std::map<std::string, std::string> ofNation;
+    for (const uint32_t id : sides) {
+        const auto* side = entities.getComponent<components::SideComponent>(id);
+        own.push_back(side->alliance);
+        if (side->sideSpec != nullptr)
+            ofNation.emplace(side->sideSpec->code, side->alliance);
+    }
+    std::vector<std::string> result(sides.size());
+    std::vector<bool> settled(sides.size(), false);
+    std::set<std::string> taken;
+    for (size_t i = 0; i < sides.size(); ++i) {
+        const ArmySpec* spec = i < specs.size() ? specs[i] : nullptr;
+        if (spec == nullptr || spec->side() == nullptr) {
+            result[i] = own[i];
+        } else {
+            const auto found = ofNation.find(spec->side()->code);
+            if (found == ofNation.end())
+                continue;
+            result[i] = found->second;
+        }
+        settled[i] = true;
+        if (!taken.insert(result[i]).second)
+            return {};
+    }
+    for (size_t i = 0; i < sides.size(); ++i) {
+        if (settled[i])
+            continue;
+        std::vector<std::string> choices{own[i]};
+        choices.insert(choices.end(), own.begin(), own.end());
+        const auto free = std::find_if(choices.begin(), choices.end(), [&](const std::string& a) { return taken.count(a) == 0; });
+        if (free == choices.end())
+            return {};
+        result[i] = *free;
+        taken.insert(*free);
+    }
+    return result;
+}
+
+} // namespace session
 
 ArmySession::ArmySession(const Deps& deps) : m_deps(deps) {}
 
@@ -125,13 +180,17 @@ void ArmySession::validateParticipants(const std::map<uint32_t, components::AIDi
     }
     // Army i is the scenario's i-th side, in side-number order.
     const std::vector<uint32_t> sides = m_deps.entities.holdersInIdOrder(components::ComponentType::Side);
+    const std::vector<std::string> alliances = session::alliancesFollowingNations(m_deps.entities, sides, m_resolvedSpecs);
     for (size_t i = 0; i < sides.size() && i < m_resolvedSpecs.size(); ++i) {
         if (m_resolvedSpecs[i] == nullptr)
             continue;
         const staticmodel::SideSpec* side = m_resolvedSpecs[i]->side();
         if (side == nullptr)
             continue;
-        m_deps.entities.getComponent<components::SideComponent>(sides[i])->sideSpec = side;
+        auto* sideComponent = m_deps.entities.getComponent<components::SideComponent>(sides[i]);
+        sideComponent->sideSpec = side;
+        if (!alliances.empty())
+            sideComponent->alliance = alliances[i];
         // The side fights as the army's nation: what the scenario names by its own nation on that
         // side (the action-point roll's holder among them) names the army's.
         for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::Allegiance)) {

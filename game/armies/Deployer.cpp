@@ -35,6 +35,7 @@
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
@@ -55,11 +56,9 @@ using components::componentBit;
 
 namespace deployer {
 
-constexpr uint32_t kReserveTurn = 2147483647u;
 const ax::Vec3 kDefaultPosition{2.0f, 2.0f, 0.0f};
 const ax::Vec3 kOffMapPosition{-2.0f, 0.0f, 0.0f};
 const ax::Vec3 kAirStrikePosition{-4.0f, -4.0f, 1.5f};
-constexpr uint64_t kUnitMask = componentBit(ComponentType::Allegiance) | componentBit(ComponentType::BehaviourTree);
 
 template <typename T>
 void shuffle(std::vector<T>& items, ArmyRandom& random)
@@ -115,8 +114,12 @@ void Deployer::deploy(const ArmySpecChoice& choice, uint32_t side)
         orders.side = side;
         orders.group = group;
         orders.inReserve = reserves.count(index) != 0;
-        orders.areaName = deployer::areaName(side,
-            orders.inReserve ? group->effectiveReserveArea() : group->effectiveDeploymentArea());
+        orders.heldBack = orders.inReserve || group->randomArrival >= 1 ||
+            (group->arriveOffMap && !m_deps.mod.showOffMapArtillery());
+        // A reserve comes in where its group's reserves do; a group that names no reserve area
+        // (and a unit held back for another reason) comes in where it would have deployed.
+        const std::string reserveArea = orders.inReserve ? group->effectiveReserveArea() : std::string();
+        orders.areaName = deployer::areaName(side, reserveArea.empty() ? group->effectiveDeploymentArea() : reserveArea);
         std::vector<uint32_t> groupList;
         for (int32_t u = 0; u < group->entityGroup->unitCount(); ++u) {
             const EntityGroup::Unit unit = group->entityGroup->unitAt(u);
@@ -216,16 +219,17 @@ Deployer::Ranking Deployer::rankDeploymentHexes(uint32_t side, const std::set<st
         return ranking;
     std::set<int32_t> own;
     for (const uint32_t entity : m_deps.entities.holdersInIdOrder(ComponentType::Side)) {
+        if (entity != side)
+            continue;
         std::vector<const staticmodel::Area*> found;
         m_world->areasWithPrefix("deploy" + std::to_string(entity) + "-", found);
-        for (const staticmodel::Area* area : found) {
-            if (entity == side && areas.count(area->name()) == 0)
-                continue;
-            for (const int32_t hex : area->hexes())
-                if (m_world->hexAt(hex) != nullptr)
-                    (entity == side ? own : ranking.enemyHexes).insert(hex);
-        }
+        for (const staticmodel::Area* area : found)
+            if (areas.count(area->name()) != 0)
+                for (const int32_t hex : area->hexes())
+                    if (m_world->hexAt(hex) != nullptr)
+                        own.insert(hex);
     }
+    ranking.enemyHexes = enemyDeploymentHexes(side);
     std::vector<ax::Vec2> enemyCentres;
     for (const int32_t hex : ranking.enemyHexes)
         enemyCentres.push_back(m_world->hexAt(hex)->centre());
@@ -286,7 +290,7 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
 
     ax::Vec3 position = deployer::kDefaultPosition;
     bool attach = false;
-    if (orders.inReserve || group.arriveOffMap) {
+    if (orders.heldBack || group.arriveOffMap) {
         position = deployer::kOffMapPosition;
     } else if (isAirStrikeUnit(form)) {
         position = deployer::kAirStrikePosition;
@@ -337,7 +341,7 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
                     int boarding = 0;
                     // The movement rule lets a unit pass through friends: a deployed unit also
                     // needs a hex no other unit stands on.
-                    if (hex != nullptr && !m_deps.positions.anyEntityInHexWithComponents(index, deployer::kUnitMask) &&
+                    if (hex != nullptr && !m_deps.positions.anyEntityInHexWithComponents(index, kUnitMask) &&
                         canPlaceAt(form, orders.side, ability, *hex, boarding) && boarding != 2) {
                         chosen = hex;
                         break;
@@ -372,15 +376,16 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
         deployment = made.get();
         m_deps.entities.addComponent(std::move(made), id);
     }
-    if (orders.inReserve) {
-        deployment->turn = deployer::kReserveTurn;
+    if (orders.heldBack) {
+        // Waits off the map until "addReserves" brings it in (a random arrival once its roll has
+        // succeeded) to the area it names.
+        deployment->turn = kReserveTurn;
         deployment->deployed = false;
+        if (deployment->alternativeArea == nullptr && !orders.areaName.empty())
+            deployment->alternativeArea = vdl::utils::StringPool::intern(orders.areaName);
     }
-    if (group.randomArrival >= 1) {
-        deployment->turn = deployer::kReserveTurn;
-        deployment->deployed = false;
+    if (group.randomArrival >= 1)
         deployment->arrivalChance = group.randomArrival;
-    }
     if (attach)
         placeInTransport(id, orders.side);
     if (!group.preplannedTurns.empty() && m_deps.trees != nullptr) {
@@ -454,12 +459,32 @@ uint32_t Deployer::spawnUnit(const components::DraftEntity& overrides, const com
     return id;
 }
 
+std::set<int32_t> Deployer::enemyDeploymentHexes(uint32_t side) const
+{
+    std::set<int32_t> hexes;
+    if (m_world == nullptr)
+        return hexes;
+    for (const uint32_t entity : m_deps.entities.holdersInIdOrder(ComponentType::Side)) {
+        if (entity == side)
+            continue;
+        std::vector<const staticmodel::Area*> found;
+        m_world->areasWithPrefix("deploy" + std::to_string(entity) + "-", found);
+        for (const staticmodel::Area* area : found)
+            for (const int32_t hex : area->hexes())
+                if (m_world->hexAt(hex) != nullptr)
+                    hexes.insert(hex);
+    }
+    return hexes;
+}
+
 void Deployer::faceEnemy(uint32_t id, const ax::Vec3& position, const std::set<int32_t>& enemyHexes)
 {
-    auto* facing = m_deps.entities.getComponent<components::FacingComponent>(id);
-    if (facing == nullptr)
-        return;
-    const ax::Vec2 from{position.x, position.y};
+    if (auto* facing = m_deps.entities.getComponent<components::FacingComponent>(id))
+        facing->direction = facingTowards(ax::Vec2{position.x, position.y}, enemyHexes);
+}
+
+ax::Vec2 Deployer::facingTowards(const ax::Vec2& from, const std::set<int32_t>& enemyHexes) const
+{
     // (distance, position in ascending hex order, centre): an earlier hex stays ahead on equal distance.
     std::vector<std::tuple<float, size_t, ax::Vec2>> nearest;
     for (const int32_t hex : enemyHexes) {
@@ -487,8 +512,8 @@ void Deployer::faceEnemy(uint32_t id, const ax::Vec3& position, const std::set<i
             target = sum * (1.0f / weights);
         }
     }
-    const float angle = std::atan2(target.y - position.y, target.x - position.x);
-    facing->direction = ax::Vec2{std::cos(angle), std::sin(angle)};
+    const float angle = std::atan2(target.y - from.y, target.x - from.x);
+    return ax::Vec2{std::cos(angle), std::sin(angle)};
 }
 
 bool Deployer::canPlaceAt(const components::Blueprint& form, uint32_t side, const gamerules::MovementAbility* ability,

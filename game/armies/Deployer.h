@@ -10,6 +10,7 @@
 #include "armies/ForceLog.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "components/ComponentType.h"
 #include "components/Forward.h"
 #include "core/Forward.h"
 #include "gamerules/Forward.h"
@@ -42,6 +43,12 @@ struct ArmySpecGroup;
 
 class Deployer {
 public:
+    // The first turn of a unit held back until "addReserves" brings it in: never by the turn alone.
+    static constexpr uint32_t kReserveTurn = 2147483647u;
+    // What a unit is: another unit's hex is no hex to deploy or arrive in.
+    static constexpr uint64_t kUnitMask = components::componentBit(components::ComponentType::Allegiance) |
+        components::componentBit(components::ComponentType::BehaviourTree);
+
     struct Deps {
         state::EntityManager& entities;
         state::Spawner& spawner;
@@ -88,8 +95,13 @@ public:
     // A campaign's carried-over forces: the core units (marked as core again) then the optional ones.
     void deployCarryOver(const CarriedUnits& core, const CarriedUnits& optional);
     void deployCarriedUnit(const CarriedUnit& unit, bool core, uint32_t side, int32_t recoveryMode);
-    // Brings up to `count` random undeployed units of `side` onto the map at their arrival points.
+    // Brings up to `count` random undeployed units of `side` onto the map: a scenario's at their
+    // arrival points, those the army deployer held back in their area. Each arrival is a Deployment event.
     void addReserves(uint32_t side, uint32_t count);
+    // Whether `id` of `side` is one "addReserves" may bring in now.
+    bool waitsForReserves(uint32_t id, uint32_t side) const;
+    // The hexes of every other side's deployment areas.
+    std::set<int32_t> enemyDeploymentHexes(uint32_t side) const;
     // The hex every side lays its off-map units out around, by side entity.
     std::map<uint32_t, int32_t> offMapLayoutHexes() const;
     void onOffMapLayout();
@@ -107,6 +119,9 @@ private:
         uint32_t side = 0;
         const ArmySpecGroup* group = nullptr;
         bool inReserve = false;
+        // Starts off the map and waits for "addReserves": a reserve, a random arrival, or a unit
+        // that arrives from off the map where the mod keeps no units off the map.
+        bool heldBack = false;
     };
 
     // Spawns a unit of `form` with `overrides` on top (a made blueprint), at `position` for `side`.
@@ -115,6 +130,11 @@ private:
     void deployUnit(const std::string& unitName, const components::DraftEntity* overrides, const UnitOrders& orders,
         std::vector<uint32_t>& groupList, const Ranking& ranking);
     void faceEnemy(uint32_t id, const ax::Vec3& position, const std::set<int32_t>& enemyHexes);
+    // The facing from `from` towards the nearest of `enemyHexes` (the map origin without any).
+    ax::Vec2 facingTowards(const ax::Vec2& from, const std::set<int32_t>& enemyHexes) const;
+    // Where a waiting unit comes in (none: no room), and, for one the army held back, its facing.
+    const staticmodel::Hex* arrivalHex(uint32_t id, uint32_t side, const components::Blueprint& blueprint,
+        std::optional<ax::Vec2>& facing) const;
     void placeInTransport(uint32_t id, uint32_t side);
     void logReserves(const ArmySpecChoice& choice, const std::set<int32_t>& reserves, float percentage, int32_t total,
         int32_t immediate) const;

@@ -22,12 +22,15 @@
 #include "gamerules/Die.h"
 #include "logic/PositionInfo.h"
 #include "logic/Spawner.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/World.h"
 #include "utils/Log.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace armies {
@@ -100,20 +103,77 @@ void Deployer::deployCarriedUnit(const CarriedUnit& unit, bool core, uint32_t si
     }
 }
 
+bool Deployer::waitsForReserves(uint32_t id, uint32_t side) const
+{
+    const uint64_t placed = components::componentBit(components::ComponentType::Position) |
+        components::componentBit(components::ComponentType::Allegiance);
+    if (!m_deps.entities.hasComponents(id, placed) ||
+        m_deps.entities.getComponent<components::AllegianceComponent>(id)->side != side)
+        return false;
+    const auto* deployment = m_deps.entities.getComponent<components::DeploymentComponent>(id);
+    if (deployment->deployed)
+        return false;
+    if (deployment->area != nullptr)
+        return true;
+    // Held back by the army deployer: a random arrival only once its roll has succeeded.
+    return deployment->turn == kReserveTurn && deployment->alternativeArea != nullptr &&
+        (deployment->arrivalChance <= 0 || deployment->mayDeploy);
+}
+
+const staticmodel::Hex* Deployer::arrivalHex(uint32_t id, uint32_t side, const components::Blueprint& blueprint,
+    std::optional<ax::Vec2>& facing) const
+{
+    const auto* mobility = m_deps.entities.getComponent<components::MobilityComponent>(id);
+    const gamerules::MovementAbility* ability = mobility != nullptr ? mobility->ability : nullptr;
+    const auto* deployment = m_deps.entities.getComponent<components::DeploymentComponent>(id);
+    int attach = 0;
+    if (deployment->area != nullptr) {
+        std::vector<const staticmodel::DeploymentPoint*> arrivals =
+            m_world->deploymentsNamed(vdl::utils::StringPool::c_str(deployment->area), static_cast<int32_t>(side));
+        std::sort(arrivals.begin(), arrivals.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+        for (const staticmodel::DeploymentPoint* arrival : arrivals) {
+            const staticmodel::Hex* hex = m_world->hexAtPoint(ax::Vec2{arrival->position.x, arrival->position.y});
+            if (hex != nullptr && canPlaceAt(blueprint, side, ability, *hex, attach))
+                return hex;
+        }
+        return nullptr;
+    }
+    // A unit the army held back comes in at the rear of its area (the hex farthest from the
+    // enemy's areas first), on a hex no other unit stands on, turned towards the enemy.
+    const staticmodel::Area* area = m_world->findArea(vdl::utils::StringPool::c_str(deployment->alternativeArea));
+    if (area == nullptr)
+        return nullptr;
+    const std::set<int32_t> enemy = enemyDeploymentHexes(side);
+    std::vector<std::pair<float, int32_t>> rearFirst;
+    for (const int32_t index : area->hexes()) {
+        const staticmodel::Hex* hex = m_world->hexAt(index);
+        if (hex == nullptr)
+            continue;
+        float least = FLT_MAX;
+        for (const int32_t other : enemy)
+            least = std::min(least, (hex->centre() - m_world->hexAt(other)->centre()).lengthSquared());
+        rearFirst.emplace_back(least, index);
+    }
+    std::stable_sort(rearFirst.begin(), rearFirst.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [distance, index] : rearFirst) {
+        const staticmodel::Hex* hex = m_world->hexAt(index);
+        if (m_deps.positions.anyEntityInHexWithComponents(index, kUnitMask) ||
+            !canPlaceAt(blueprint, side, ability, *hex, attach) || attach == 2)
+            continue;
+        facing = facingTowards(hex->centre(), enemy);
+        return hex;
+    }
+    return nullptr;
+}
+
 void Deployer::addReserves(uint32_t side, uint32_t count)
 {
     if (m_world == nullptr || count == 0)
         return;
     std::vector<uint32_t> candidates;
-    const uint64_t placed = components::componentBit(components::ComponentType::Position) | components::componentBit(components::ComponentType::Allegiance);
-    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::Deployment)) {
-        if (!m_deps.entities.hasComponents(id, placed))
-            continue;
-        const auto* deployment = m_deps.entities.getComponent<components::DeploymentComponent>(id);
-        if (!deployment->deployed && deployment->area != nullptr &&
-            m_deps.entities.getComponent<components::AllegianceComponent>(id)->side == side)
+    for (const uint32_t id : m_deps.entities.holdersInIdOrder(components::ComponentType::Deployment))
+        if (waitsForReserves(id, side))
             candidates.push_back(id);
-    }
     while (count > 0 && !candidates.empty()) {
         const size_t position = m_deps.die.next() % candidates.size();
         const uint32_t id = candidates[position];
@@ -123,33 +183,29 @@ void Deployer::addReserves(uint32_t side, uint32_t count)
             logger_log(LOGGER_WARNING, "Reserve candidate entity %u lacks original blueprint", id);
             continue;
         }
-        const auto* mobility = m_deps.entities.getComponent<components::MobilityComponent>(id);
-        const gamerules::MovementAbility* ability = mobility != nullptr ? mobility->ability : nullptr;
-        auto* deployment = m_deps.entities.getComponent<components::DeploymentComponent>(id);
-        std::vector<const staticmodel::DeploymentPoint*> arrivals =
-            m_world->deploymentsNamed(vdl::utils::StringPool::c_str(deployment->area), static_cast<int32_t>(side));
-        std::sort(arrivals.begin(), arrivals.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
-        for (const staticmodel::DeploymentPoint* arrival : arrivals) {
-            const staticmodel::Hex* hex = m_world->hexAtPoint(ax::Vec2{arrival->position.x, arrival->position.y});
-            int attach = 0;
-            if (hex == nullptr || !canPlaceAt(*blueprint, side, ability, *hex, attach))
-                continue;
-            auto* point = m_deps.entities.getComponent<components::PositionComponent>(id);
-            const ax::Vec3 old = point->position;
-            const ax::Vec2 centre = hex->centre();
-            point->position = ax::Vec3{centre.x, centre.y, old.z};
-            if (auto* model = m_deps.entities.getComponent<components::ModelDrawComponent>(id))
-                model->changed = true;
-            if (auto* statics = m_deps.entities.getComponent<components::StaticDrawComponent>(id))
-                statics->changed = true;
-            if (auto* symbol = m_deps.entities.getComponent<components::SymbolDrawComponent>(id))
-                symbol->changed = true;
-            moveLinkedChildren(id, old, point->position);
-            deployment->deployed = true;
-            m_deps.positions.markDirty();
-            --count;
-            break;
-        }
+        std::optional<ax::Vec2> facing;
+        const staticmodel::Hex* hex = arrivalHex(id, side, *blueprint, facing);
+        if (hex == nullptr)
+            continue;
+        auto* point = m_deps.entities.getComponent<components::PositionComponent>(id);
+        const ax::Vec3 old = point->position;
+        const ax::Vec2 centre = hex->centre();
+        point->position = ax::Vec3{centre.x, centre.y, old.z};
+        if (auto* turned = m_deps.entities.getComponent<components::FacingComponent>(id); turned != nullptr && facing)
+            turned->direction = *facing;
+        if (auto* model = m_deps.entities.getComponent<components::ModelDrawComponent>(id))
+            model->changed = true;
+        if (auto* statics = m_deps.entities.getComponent<components::StaticDrawComponent>(id))
+            statics->changed = true;
+        if (auto* symbol = m_deps.entities.getComponent<components::SymbolDrawComponent>(id))
+            symbol->changed = true;
+        moveLinkedChildren(id, old, point->position);
+        m_deps.entities.getComponent<components::DeploymentComponent>(id)->deployed = true;
+        m_deps.positions.markDirty();
+        // The arrival is the battle's news: the battle log records it and the event log says so.
+        m_deps.events.fire(scripting::EventData::make(
+            scripting::EventTypeId::Deployment, id, static_cast<uint32_t>(hex->index())));
+        --count;
     }
 }
 

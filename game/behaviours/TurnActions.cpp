@@ -683,6 +683,10 @@ NodeResult PointsDeterminationAction::tick(
     const auto* counter = state::turnCounter(context.entities);
     if (counter == nullptr || context.entities.componentsOfType(ComponentType::ActionPoints).empty())
         return NodeResult::Invalid;
+    // A side that ends its placing before the game hands the placing on, not a turn: the first
+    // side's points are rolled once, as the game starts.
+    if (counter->stage == components::TurnCounterStage::Pregame)
+        return NodeResult::Invalid;
     return determine(context, counter->phasingSide, counter->phasingSide) ? NodeResult::Succeeded : NodeResult::Invalid;
 }
 

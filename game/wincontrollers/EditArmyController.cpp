@@ -212,186 +212,232 @@ void EditArmyController::drawLine(bool primary, float y)
     ++m_lineCount;
 }
 
+// A part gets a title where the name changes or a run of alternatives begins.
+bool EditArmyController::PartWalk::titled(const armies::ArmySpecGroup& part) const
+{
+    return part.name != prevName || (part.orNext && !running);
+}
+
+bool EditArmyController::PartWalk::endsRun(const armies::ArmySpecGroup& part) const
+{
+    return running && !part.orNext;
+}
+
+void EditArmyController::PartWalk::after(const armies::ArmySpecGroup& part)
+{
+    if (endsRun(part)) {
+        prevName.clear();
+        running = false;
+    } else if (part.orNext) {
+        running = true;
+    }
+}
+
+int32_t EditArmyController::countRows(const armies::ArmySpec& spec)
+{
+    int32_t rowCount = 0;
+    PartWalk walk;
+    for (int32_t i = 0; i < spec.groupCount(); ++i) {
+        const armies::ArmySpecGroup* part = spec.groupAt(i);
+        if (editarmy::hasUnits(part)) {
+            if (walk.titled(*part)) {
+                ++rowCount;
+                walk.prevName = part->name;
+            }
+            rowCount += part->entityGroup->entryCount();
+        }
+        walk.after(*part);
+    }
+    return rowCount;
+}
+
 void EditArmyController::showChoice()
 {
     const armies::ArmySpec& spec = m_choice->spec();
     if (m_titleText != nullptr)
         m_titleText->setString(spec.title());
     m_mainScrollView = menuui::findChildScrollViewOrWarn(m_root, "mainScrollView", "EditArmy");
-    const int32_t partCount = spec.groupCount();
-    // The rows: a title where a part's name changes or a run begins, one row per unit type.
-    int32_t rowCount = 0;
-    {
-        std::string prevName;
-        bool running = false;
-        for (int32_t i = 0; i < partCount; ++i) {
-            const armies::ArmySpecGroup* part = spec.groupAt(i);
-            if (editarmy::hasUnits(part)) {
-                if (part->name != prevName || (part->orNext && !running)) {
-                    ++rowCount;
-                    prevName = part->name;
-                }
-                rowCount += part->entityGroup->entryCount();
-            }
-            if (running && !part->orNext) {
-                prevName.clear();
-                running = false;
-            } else if (part->orNext) {
-                running = true;
-            }
-        }
+    sizeScrollArea(countRows(spec));
+    m_statusRows.assign(static_cast<size_t>(std::max(spec.groupCount(), 0)), -1);
+    Placing placing;
+    for (int32_t i = 0; i < spec.groupCount(); ++i) {
+        const armies::ArmySpecGroup* part = spec.groupAt(i);
+        if (editarmy::hasUnits(part))
+            placePart(i, *part, placing);
+        placing.walk.after(*part);
     }
+    hideUnusedTemplates(placing);
+    updatePoints();
+}
+
+void EditArmyController::sizeScrollArea(int32_t rowCount)
+{
     const float r = m_rowHeight;
     const float viewHeight = m_mainScrollView != nullptr ? m_mainScrollView->getContentSize().height : 0.0f;
     const float span = std::max(viewHeight, static_cast<float>(rowCount - 1) * r);
     if (m_mainScrollView != nullptr)
-        m_mainScrollView->setInnerContainerSize(
-            ax::Size(m_mainScrollView->getContentSize().width, span + 2.0f * r));
+        m_mainScrollView->setInnerContainerSize(ax::Size(m_mainScrollView->getContentSize().width, span + 2.0f * r));
     m_cursorY += span;
+}
 
-    m_statusRows.assign(static_cast<size_t>(std::max(partCount, 0)), -1);
-    const bool showAverage = m_mod.getSymbolLayout().showsAverageQuality();
-    const armies::ArmySpecGroup* firstTop = spec.topGroupAt(0);
-    std::string prevName;
-    bool running = false;
-    bool titleUsed = false;
-    bool rowUsed = false;
-    float blockTop = 0.0f;
-    float runTop = 0.0f;
-    for (int32_t i = 0; i < partCount; ++i) {
-        const armies::ArmySpecGroup* part = spec.groupAt(i);
-        const bool endsRun = running && !part->orNext;
-        if (editarmy::hasUnits(part)) {
-            float headTop = std::rint(m_cursorY);
-            const bool titled = part->name != prevName || (part->orNext && !running);
-            if (titled) {
-                ax::ui::Text* title = !titleUsed ? m_titleTemplate : editarmy::cloneBeside(m_titleTemplate);
-                titleUsed = true;
-                if (title != nullptr) {
-                    title->setString(part->name);
-                    title->setPositionY(m_cursorY);
-                    title->setVisible(true);
-                }
-                EditRow row;
-                row.title = title;
-                row.part = i;
-                m_rows.push_back(row);
-                headTop = std::rint(m_cursorY + r * m_headingSpacing);
-                m_cursorY -= r;
-                prevName = part->name;
-            }
-            if (titled && !(running || part->orNext))
-                blockTop = headTop;
-            if (part->orNext && !running)
-                runTop = headTop;
-            const armies::EntityGroup& units = *part->entityGroup;
-            for (int32_t entry = 0; entry < units.entryCount(); ++entry) {
-                const components::Blueprint* blueprint =
-                    m_blueprints.findBlueprint(units.entryAt(entry), components::BlueprintManager::Warn::No);
-                if (blueprint == nullptr) {
-                    logger_log(LOGGER_WARNING, "Missing blueprint '%s' in EntityGroup '%s'",
-                        units.entryAt(entry).c_str(), units.name().c_str());
-                    continue;
-                }
-                EditRow row;
-                row.part = i;
-                if (!rowUsed) {
-                    row.quality = m_template.quality;
-                    row.name = m_template.name;
-                    row.count = m_template.count;
-                    row.cost = m_template.cost;
-                    row.status = m_template.status;
-                    row.info = m_template.info;
-                } else {
-                    row.quality = editarmy::cloneBeside(m_template.quality);
-                    row.name = editarmy::cloneBeside(m_template.name);
-                    row.count = editarmy::cloneBeside(m_template.count);
-                    row.cost = editarmy::cloneBeside(m_template.cost);
-                    row.status = editarmy::cloneBeside(m_template.status);
-                    row.info = editarmy::cloneBeside(m_template.info);
-                }
-                rowUsed = true;
-                const auto* selectable = blueprint->component<components::SelectableComponent>();
-                if (row.name != nullptr && selectable != nullptr) {
-                    row.name->setString(selectable->name);
-                    row.name->setPositionY(m_cursorY);
-                }
-                if (row.quality != nullptr) {
-                    row.quality->setPositionY(m_cursorY);
-                    row.quality->setVisible(false);
-                    if (part->quality != armies::kDefaultQuality || showAverage) {
-                        const std::string quality = vdl::utils::toLowerAscii(components::troopQualityNames.nameOf(
-                            static_cast<components::TroopQuality>(part->quality)));
-                        const std::string frame = "core-ingame/icon-quality-" + quality + ".png";
-                        if (ax::SpriteFrameCache::getInstance()->findFrame(frame) != nullptr) {
-                            row.quality->loadImage(frame, ax::ui::Widget::TextureResType::PLIST);
-                            row.quality->setVisible(true);
-                        }
-                    }
-                }
-                if (row.count != nullptr) {
-                    row.count->setString(std::to_string(units.countAt(entry)));
-                    row.count->setPositionY(m_cursorY);
-                }
-                if (row.info != nullptr) {
-                    row.info->setPositionY(m_cursorY);
-                    row.info->setTouchEnabled(true);
-                    row.info->setTouchCallback([this, i, entry](ax::Object*, ax::ui::Widget::TouchEventType type) {
-                        if (type == ax::ui::Widget::TouchEventType::ENDED)
-                            showUnitInfo(i, entry);
-                    });
-                }
-                const bool last = entry == units.entryCount() - 1;
-                if (row.cost != nullptr) {
-                    row.cost->setVisible(last);
-                    row.cost->setPositionY(m_cursorY);
-                    if (last)
-                        row.cost->setString(std::to_string(part->points));
-                }
-                if (row.status != nullptr) {
-                    row.status->setVisible(last);
-                    row.status->setPositionY(m_cursorY);
-                    if (last) {
-                        row.status->setTitleText("?");
-                        row.status->setEnabled(statusEnabled(i));
-                        row.status->setTouchCallback([this, i](ax::Object*, ax::ui::Widget::TouchEventType type) {
-                            if (type == ax::ui::Widget::TouchEventType::ENDED)
-                                togglePart(i);
-                        });
-                    }
-                }
-                if (last)
-                    m_statusRows[static_cast<size_t>(i)] = static_cast<int32_t>(m_rows.size());
-                m_rows.push_back(row);
-                m_cursorY -= r;
-            }
-            const bool primary = editarmy::topAncestor(part) == firstTop;
-            const float bottom = std::rint(m_cursorY + r * m_groupEndSpacing);
-            const armies::ArmySpecGroup* next = spec.groupAt(i + 1);
-            if (running || part->orNext) {
-                if (!endsRun)
-                    drawLine(primary, bottom);
-                else
-                    drawBorder(primary, bottom, runTop);
-            } else if (next == nullptr || next->name != part->name || next->orNext) {
-                drawBorder(primary, bottom, blockTop);
-            }
-        }
-        if (endsRun) {
-            prevName.clear();
-            running = false;
-        } else if (part->orNext) {
-            running = true;
-        }
+void EditArmyController::placePart(int32_t index, const armies::ArmySpecGroup& part, Placing& placing)
+{
+    float headTop = std::rint(m_cursorY);
+    const bool titled = placing.walk.titled(part);
+    if (titled)
+        headTop = placeTitle(index, part, placing);
+    if (titled && !(placing.walk.running || part.orNext))
+        placing.blockTop = headTop;
+    if (part.orNext && !placing.walk.running)
+        placing.runTop = headTop;
+    for (int32_t entry = 0; entry < part.entityGroup->entryCount(); ++entry)
+        placeUnitRow(index, part, entry, placing);
+    closePart(index, part, placing);
+}
+
+float EditArmyController::placeTitle(int32_t index, const armies::ArmySpecGroup& part, Placing& placing)
+{
+    ax::ui::Text* title = !placing.titleUsed ? m_titleTemplate : editarmy::cloneBeside(m_titleTemplate);
+    placing.titleUsed = true;
+    if (title != nullptr) {
+        // The later parts of a run are the earlier ones' alternatives: their titles say so.
+        title->setString(placing.walk.running ? fmt::sprintf(vdl::utils::translate("or %s"), part.name) : part.name);
+        title->setPositionY(m_cursorY);
+        title->setVisible(true);
     }
-    if (m_titleTemplate != nullptr && !titleUsed)
+    EditRow row;
+    row.title = title;
+    row.part = index;
+    m_rows.push_back(row);
+    const float headTop = std::rint(m_cursorY + m_rowHeight * m_headingSpacing);
+    m_cursorY -= m_rowHeight;
+    placing.walk.prevName = part.name;
+    return headTop;
+}
+
+EditArmyController::EditRow EditArmyController::takeRowWidgets(Placing& placing)
+{
+    EditRow row;
+    if (!placing.rowUsed) {
+        row = m_template;
+    } else {
+        row.quality = editarmy::cloneBeside(m_template.quality);
+        row.name = editarmy::cloneBeside(m_template.name);
+        row.count = editarmy::cloneBeside(m_template.count);
+        row.cost = editarmy::cloneBeside(m_template.cost);
+        row.status = editarmy::cloneBeside(m_template.status);
+        row.info = editarmy::cloneBeside(m_template.info);
+    }
+    placing.rowUsed = true;
+    return row;
+}
+
+void EditArmyController::placeUnitRow(int32_t index, const armies::ArmySpecGroup& part, int32_t entry, Placing& placing)
+{
+    const armies::EntityGroup& units = *part.entityGroup;
+    const components::Blueprint* blueprint =
+        m_blueprints.findBlueprint(units.entryAt(entry), components::BlueprintManager::Warn::No);
+    if (blueprint == nullptr) {
+        logger_log(LOGGER_WARNING, "Missing blueprint '%s' in EntityGroup '%s'", units.entryAt(entry).c_str(),
+            units.name().c_str());
+        return;
+    }
+    EditRow row = takeRowWidgets(placing);
+    row.part = index;
+    const auto* selectable = blueprint->component<components::SelectableComponent>();
+    if (row.name != nullptr && selectable != nullptr) {
+        row.name->setString(selectable->name);
+        row.name->setPositionY(m_cursorY);
+    }
+    showQuality(row.quality, part);
+    if (row.count != nullptr) {
+        row.count->setString(std::to_string(units.countAt(entry)));
+        row.count->setPositionY(m_cursorY);
+    }
+    if (row.info != nullptr) {
+        row.info->setPositionY(m_cursorY);
+        row.info->setTouchEnabled(true);
+        row.info->setTouchCallback([this, index, entry](ax::Object*, ax::ui::Widget::TouchEventType type) {
+            if (type == ax::ui::Widget::TouchEventType::ENDED)
+                showUnitInfo(index, entry);
+        });
+    }
+    const bool last = entry == units.entryCount() - 1;
+    showCostAndStatus(row, index, part, last);
+    if (last)
+        m_statusRows[static_cast<size_t>(index)] = static_cast<int32_t>(m_rows.size());
+    m_rows.push_back(row);
+    m_cursorY -= m_rowHeight;
+}
+
+void EditArmyController::showQuality(ax::ui::ImageView* icon, const armies::ArmySpecGroup& part)
+{
+    if (icon == nullptr)
+        return;
+    icon->setPositionY(m_cursorY);
+    icon->setVisible(false);
+    if (part.quality == armies::kDefaultQuality && !m_mod.getSymbolLayout().showsAverageQuality())
+        return;
+    const std::string quality = vdl::utils::toLowerAscii(
+        components::troopQualityNames.nameOf(static_cast<components::TroopQuality>(part.quality)));
+    const std::string frame = "core-ingame/icon-quality-" + quality + ".png";
+    if (ax::SpriteFrameCache::getInstance()->findFrame(frame) != nullptr) {
+        icon->loadImage(frame, ax::ui::Widget::TextureResType::PLIST);
+        icon->setVisible(true);
+    }
+}
+
+// The part's cost and status button stand on its last row only.
+void EditArmyController::showCostAndStatus(EditRow& row, int32_t index, const armies::ArmySpecGroup& part, bool last)
+{
+    if (row.cost != nullptr) {
+        row.cost->setVisible(last);
+        row.cost->setPositionY(m_cursorY);
+        if (last)
+            row.cost->setString(std::to_string(part.points));
+    }
+    if (row.status == nullptr)
+        return;
+    row.status->setVisible(last);
+    row.status->setPositionY(m_cursorY);
+    if (!last)
+        return;
+    row.status->setTitleText("?");
+    row.status->setEnabled(statusEnabled(index));
+    row.status->setTouchCallback([this, index](ax::Object*, ax::ui::Widget::TouchEventType type) {
+        if (type == ax::ui::Widget::TouchEventType::ENDED)
+            togglePart(index);
+    });
+}
+
+// A block of parts of one name gets its frame after its last part; in a run of alternatives a
+// line follows each part but the last, and a frame the last.
+void EditArmyController::closePart(int32_t index, const armies::ArmySpecGroup& part, const Placing& placing)
+{
+    const armies::ArmySpec& spec = m_choice->spec();
+    const bool primary = editarmy::topAncestor(&part) == spec.topGroupAt(0);
+    const float bottom = std::rint(m_cursorY + m_rowHeight * m_groupEndSpacing);
+    const armies::ArmySpecGroup* next = spec.groupAt(index + 1);
+    if (placing.walk.running || part.orNext) {
+        if (!placing.walk.endsRun(part))
+            drawLine(primary, bottom);
+        else
+            drawBorder(primary, bottom, placing.runTop);
+    } else if (next == nullptr || next->name != part.name || next->orNext) {
+        drawBorder(primary, bottom, placing.blockTop);
+    }
+}
+
+void EditArmyController::hideUnusedTemplates(const Placing& placing)
+{
+    if (m_titleTemplate != nullptr && !placing.titleUsed)
         m_titleTemplate->setVisible(false);
-    if (!rowUsed)
-        for (ax::ui::Widget* widget : std::initializer_list<ax::ui::Widget*>{m_template.quality, m_template.name,
-                 m_template.count, m_template.cost, m_template.status, m_template.info})
-            if (widget != nullptr)
-                widget->setVisible(false);
-    updatePoints();
+    if (placing.rowUsed)
+        return;
+    for (ax::ui::Widget* widget : std::initializer_list<ax::ui::Widget*>{m_template.quality, m_template.name,
+             m_template.count, m_template.cost, m_template.status, m_template.info})
+        if (widget != nullptr)
+            widget->setVisible(false);
 }
 
 void EditArmyController::togglePart(int32_t part)
@@ -402,13 +448,26 @@ void EditArmyController::togglePart(int32_t part)
     const std::vector<int32_t> before = m_choice->state();
     m_choice->toggle(part);
     updatePoints();
-    // A pick that changed nothing went over the limit: say so rather than leave the tap unanswered.
     const armies::ArmySpecGroup* group = m_choice->spec().groupAt(part);
-    if (picking && group != nullptr && m_choice->state() == before) {
+    if (!picking || group == nullptr)
+        return;
+    // A pick that changed nothing went over the limit: say so rather than leave the tap unanswered.
+    if (m_choice->state() == before) {
         const int32_t left = m_choice->maxPointsSize() - m_choice->points();
         MessageController::showMessage(m_windows,
             fmt::sprintf(vdl::utils::translate("Not enough points for '%s': it costs %d and %d of %d are left."),
                 group->name, group->points, std::max(left, 0), m_choice->maxPointsSize()));
+        return;
+    }
+    // A pick that dropped its alternative says which.
+    for (int32_t other = 0; other < static_cast<int32_t>(before.size()); ++other) {
+        const armies::ArmySpecGroup* dropped = m_choice->spec().groupAt(other);
+        if (other != part && before[static_cast<size_t>(other)] != 0 && m_choice->stateAt(other) == 0 && dropped != nullptr) {
+            MessageController::showMessage(m_windows,
+                fmt::sprintf(vdl::utils::translate("'%s' replaces '%s': an army takes only one of them."), group->name,
+                    dropped->name));
+            return;
+        }
     }
 }
 

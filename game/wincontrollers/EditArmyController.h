@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace armies {
+struct ArmySpecGroup;
+} // namespace armies
+
 namespace wincontrollers {
 
 class EditArmyController final : public WindowController {
@@ -54,7 +58,36 @@ public:
     const std::vector<std::pair<float, float>>& frames() const { return m_frameSpans; }
 
 private:
+    // The walk over the parts that decides where titles go and where runs of alternatives begin
+    // and end; the same for counting the rows and for placing them.
+    struct PartWalk {
+        std::string prevName;
+        bool running = false;
+        bool titled(const armies::ArmySpecGroup& part) const;
+        bool endsRun(const armies::ArmySpecGroup& part) const;
+        void after(const armies::ArmySpecGroup& part);
+    };
+    // Where the placing of the rows has got to.
+    struct Placing {
+        PartWalk walk;
+        bool titleUsed = false; // the template title shows a part
+        bool rowUsed = false;   // the template row shows a unit
+        float blockTop = 0.0f;  // of the block of same-named parts being placed
+        float runTop = 0.0f;    // of the run of alternatives being placed
+    };
+
+    static int32_t countRows(const armies::ArmySpec& spec);
     void showChoice();
+    void sizeScrollArea(int32_t rowCount);
+    void placePart(int32_t index, const armies::ArmySpecGroup& part, Placing& placing);
+    // Places the part's title; returns the top of its frame.
+    float placeTitle(int32_t index, const armies::ArmySpecGroup& part, Placing& placing);
+    EditRow takeRowWidgets(Placing& placing);
+    void placeUnitRow(int32_t index, const armies::ArmySpecGroup& part, int32_t entry, Placing& placing);
+    void showQuality(ax::ui::ImageView* icon, const armies::ArmySpecGroup& part);
+    void showCostAndStatus(EditRow& row, int32_t index, const armies::ArmySpecGroup& part, bool last);
+    void closePart(int32_t index, const armies::ArmySpecGroup& part, const Placing& placing);
+    void hideUnusedTemplates(const Placing& placing);
     void updatePoints();
     void showUnitInfo(int32_t part, int32_t entry);
     bool statusEnabled(int32_t part) const;

@@ -43,6 +43,9 @@
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "support/TempFolder.h"
+#include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
+#include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
 #include "wincontrollers/ScoreScreenController.h"
@@ -213,11 +216,23 @@ protected:
                 {"scenario-briefing", "playButton"}});
             break;
         case Kind::ArmyBuilder:
-            // France's army of 100 points against Britain's, in a meeting engagement.
+            // France's army of 100 points against Britain's, in a meeting engagement. The army takes
+            // its horse battery, which waits off the map (a map that keeps no units off it) until
+            // the army's reserves march in.
             through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}});
             tapText("new-army", "France");
             tapText("new-army", "100");
-            through({{"new-army", "selectArmyButton"}, {"edit-army", "saveArmyButton"}});
+            through({{"new-army", "selectArmyButton"}});
+            {
+                auto* editor = windows().getController<wincontrollers::EditArmyController>("edit-army");
+                ASSERT_NE(editor, nullptr);
+                const armies::ArmySpec& spec = editor->choice()->spec();
+                for (int32_t part = 0; part < spec.groupCount(); ++part)
+                    if (spec.groupAt(part)->name == "Horse Battery")
+                        editor->togglePart(part);
+                ASSERT_FALSE(windows().isOpen("message")) << "the battery is no one's alternative here";
+            }
+            through({{"edit-army", "saveArmyButton"}});
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
             // The word that the army is saved stands over the list and takes the taps until closed.
             through({{"message", "okButton"}});
@@ -828,7 +843,7 @@ protected:
         programscene::runFrames(3);
         const int waiting = expectWaitingUnitsUnseen();
         if (battle.kind == Kind::ArmyBuilder)
-            EXPECT_GT(waiting, 0) << "the meeting engagement's reserves wait off the map";
+            EXPECT_GT(waiting, 0) << "the army's horse battery waits off the map";
     }
 };
 

@@ -104,6 +104,7 @@ EventLogView::EventLogView(core::Config& config, const SpaceRangedAnalysis& rang
 {
     m_config.addListener(kShowSetting, this, [this](std::string_view) { applyVisibility(); });
     events.subscribe(scripting::EventTypeId::StartTurn, this, [this] { logTurnStart(); });
+    events.subscribe(scripting::EventTypeId::Deployment, this, [this](uint32_t unit, uint32_t) { logArrival(unit); });
     events.subscribe(scripting::EventTypeId::StartGame, this, [this] {
         applyVisibility();
         logTurnStart();
@@ -116,6 +117,7 @@ EventLogView::~EventLogView()
     m_events.removeCombatEventListeners(this);
     m_config.removeListener(kShowSetting, this);
     m_events.unsubscribe(scripting::EventTypeId::StartTurn, this);
+    m_events.unsubscribe(scripting::EventTypeId::Deployment, this);
     m_events.unsubscribe(scripting::EventTypeId::StartGame, this);
 }
 
@@ -624,11 +626,32 @@ void EventLogView::logPostMarchFatigue(uint32_t unit, int32_t roll)
     addLine(" ", false);
 }
 
+void EventLogView::logArrival(uint32_t unit)
+{
+    const state::EntityManager& entities = m_services.entities;
+    const components::TurnCounterComponent* counter = state::turnCounter(entities);
+    // Placing before the game is no arrival: the units are there when the first turn starts.
+    if (counter == nullptr || counter->stage != components::TurnCounterStage::Playing)
+        return;
+    const auto* allegiance = entities.getComponent<components::AllegianceComponent>(unit);
+    const auto* selectable = entities.getComponent<components::SelectableComponent>(unit);
+    if (allegiance == nullptr || selectable == nullptr)
+        return;
+    // A unit spawned in the battle names no nation of its own: its side's is the one it fights for.
+    const auto* side = entities.getComponent<components::SideComponent>(allegiance->side);
+    const staticmodel::SideSpec* nation = side != nullptr && side->sideSpec != nullptr ? side->sideSpec : allegiance->sideSpec;
+    if (nation == nullptr)
+        return;
+    addLine(formatTranslated("{} {} arrives.", nation->displayName, selectable->name), false);
+    addLine(" ", false);
+}
+
 void EventLogView::logTurnStart()
 {
     const state::EntityManager& entities = m_services.entities;
     const components::TurnCounterComponent* counter = state::turnCounter(entities);
-    if (counter == nullptr)
+    // Placing before the game is no turn: the first turn's heading comes when the game starts.
+    if (counter == nullptr || counter->stage == components::TurnCounterStage::Pregame)
         return;
     const auto* side = entities.getComponent<components::SideComponent>(counter->phasingSide);
     if (side == nullptr || side->sideSpec == nullptr)

@@ -66,6 +66,8 @@ public:
     void logActionPointRoll(uint32_t side, uint32_t carried, uint32_t rolled);
     void logPostMarchFatigue(uint32_t unit, int32_t roll);
     void logTurnStart();
+    // A unit that comes onto the map during the game (a reserve, a reinforcement).
+    void logArrival(uint32_t unit);
     void onEventReport(const combat::EventReport& report);
     // The mouse wheel over the log; true when the log scrolled.
     bool handleScroll(const ax::Vec2& point, const ax::Vec2& delta);

@@ -4,6 +4,7 @@
 // the layout's "deploymentLine0"; the others are built like it from its capturedGeometry geometry.
 #include "gameui/panels/DeploymentView.h"
 
+#include "2d/SpriteFrameCache.h"
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/DeploymentComponent.h"
@@ -230,12 +231,8 @@ void DeploymentView::fillEntry(size_t k, const DeploymentGroup& group, ax::ui::L
     if (ax::ui::Text* cost = menuui::findChildText(line, "cost"))
         cost->setString(std::to_string(deployment != nullptr ? deployment->cost : 0u) + "AP");
     if (ax::ui::ImageView* image = menuui::findChildImageView(line, "image")) {
-        if (blueprint != nullptr) {
-            std::string picture = blueprint->name();
-            if (const size_t at = picture.find("-leader"); at != std::string::npos)
-                picture.erase(at, 7);
-            menuui::setImageViewImage(image, m_imagesFolder + "/" + picture + ".png");
-        }
+        if (blueprint != nullptr)
+            menuui::setImageViewImage(image, pictureOf(*blueprint));
         image->setVisible(true);
     }
     line->setTouchEnabled(true);
@@ -244,6 +241,21 @@ void DeploymentView::fillEntry(size_t k, const DeploymentGroup& group, ax::ui::L
     });
     m_entryUnits.push_back(group.units);
     m_entryNotOnMap.push_back(group.notOnMap);
+}
+
+std::string DeploymentView::pictureOf(const components::Blueprint& blueprint) const
+{
+    const auto frameOf = [&](const components::Blueprint& form) {
+        std::string picture = form.name();
+        if (const size_t at = picture.find("-leader"); at != std::string::npos)
+            picture.erase(at, 7);
+        return m_imagesFolder + "/" + picture + ".png";
+    };
+    // A variant (the Guard of the line infantry) without a picture of its own shows its parent's.
+    for (const components::Blueprint* form = &blueprint; form != nullptr; form = form->parent())
+        if (ax::SpriteFrameCache::getInstance()->findFrame(frameOf(*form)) != nullptr)
+            return frameOf(*form);
+    return frameOf(blueprint);
 }
 
 void DeploymentView::enterDeployment(uint32_t side)

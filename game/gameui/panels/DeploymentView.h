@@ -73,6 +73,8 @@ private:
     void setPanelVisible(bool visible);
     const components::TurnCounterComponent* turnCounter() const;
     void fillEntry(size_t k, const DeploymentGroup& group, ax::ui::Layout* line);
+    // The list picture of a unit of `blueprint`: its own, else the nearest parent's that the sheet has.
+    std::string pictureOf(const components::Blueprint& blueprint) const;
 
     // The overlay's controls, found by bind and forgotten together by unbind.
     struct Controls {

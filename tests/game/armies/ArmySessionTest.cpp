@@ -8,8 +8,16 @@
 #include "components/AllegianceComponent.h"
 #include "components/Blueprint.h"
 #include "components/CoreForceComponent.h"
+#include "components/DeploymentComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/ObjectiveComponent.h"
 #include "components/SideComponent.h"
+#include "armies/Deployer.h"
+#include "armies/EntityGroup.h"
+#include "logic/PositionInfo.h"
+#include "scripting/EventData.h"
+#include "scripting/EventManager.h"
+#include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"
 #include "support/LogCapture.h"
@@ -64,7 +72,7 @@ TEST(ArmySession, NextChoicesGiveEachSideItsArmy)
     ASSERT_TRUE(army.start());
     EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->sideSpec->code, "fr");
     EXPECT_EQ(nationsNamedOn(game, 2), std::set<std::string>{"fr"});
-    EXPECT_EQ(army.units(1).size(), 1u);
+    EXPECT_TRUE(army.units(1).empty()) << "the crossroads has no units but the armies'";
     EXPECT_FALSE(game.deployer().deployed());
 }
 
@@ -83,8 +91,8 @@ TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
     ASSERT_TRUE(army.start());
     EXPECT_TRUE(log.contains("Deploying human player army \"Mine\" (\"napoleonic/gb\"), side 1"));
     EXPECT_TRUE(log.contains("ArmySession: Can't find human choice 'Lost', side 2"));
-    EXPECT_EQ(army.units(1).size(), 1u + 7u) << "the default British army: Wellington, 1st Brigade, Militia";
-    EXPECT_EQ(army.units(2).size(), 1u);
+    EXPECT_EQ(army.units(1).size(), 7u) << "the default British army: Wellington, 1st Brigade, Militia";
+    EXPECT_TRUE(army.units(2).empty());
     vdl::utils::removeFile(folder + "Mine.json");
 }
 
@@ -187,6 +195,169 @@ TEST(ArmyBattle, TheFirstArmyDeploysLastAndMovesFirst)
     EXPECT_EQ(army.turnCounter()->firstSide, 1u);
     EXPECT_EQ(army.turnCounter()->phasingSide, 1u) << "the first army has the first turn";
     EXPECT_EQ(army.turnCounter()->gameTurn, 1);
+}
+
+// A nation keeps its colour (its alliance's, as the scenario gives it) on whichever side its army
+// fights; a nation the scenario does not name takes the colour left; two armies of one nation
+// keep the sides' own colours, so that the sides can still be told apart.
+TEST(ArmySession, ANationKeepsItsColourOnWhicheverSideItFights)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* firstAlliance;
+        const char* secondAlliance;
+    };
+    const Case cases[] = {
+        {"napoleonic/fr", "napoleonic/gb", "Empire", "Coalition"},
+        {"napoleonic/gb", "napoleonic/fr", "Coalition", "Empire"},
+        {"napoleonic/pr", "napoleonic/fr", "Coalition", "Empire"},
+        {"napoleonic/fr", "napoleonic/pr", "Empire", "Coalition"},
+        {"napoleonic/fr", "napoleonic/fr", "Coalition", "Empire"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " against " + c.second);
+        vdl::test::ArmyGame army;
+        core::Game& game = *army.game;
+        game.armySession().setNextArmySpecChoice({{"", c.first, 60}, {"", c.second, 60}}, nullptr);
+        ASSERT_TRUE(army.start());
+        EXPECT_EQ(game.entities().getComponent<components::SideComponent>(1)->alliance, c.firstAlliance);
+        EXPECT_EQ(game.entities().getComponent<components::SideComponent>(2)->alliance, c.secondAlliance);
+    }
+    // The scenarios' France is blue; so is the army builder's.
+    vdl::test::ArmyGame plain;
+    ASSERT_TRUE(plain.start(kQuatreBras));
+    const std::string scenarioFrance = plain.game->entities().getComponent<components::SideComponent>(2)->alliance;
+    vdl::test::ArmyGame built;
+    built.game->armySession().setNextArmySpecChoice({{"", "napoleonic/fr", 60}, {"", "napoleonic/gb", 60}}, nullptr);
+    ASSERT_TRUE(built.start());
+    const std::string builtFrance = built.game->entities().getComponent<components::SideComponent>(1)->alliance;
+    EXPECT_EQ(built.game->mod().getAllianceColour(builtFrance), plain.game->mod().getAllianceColour(scenarioFrance));
+}
+
+// The person's army is whole from purchase to map: every unit bought is spawned, and every one the
+// deployer held back (in reserve, or arriving from off a map that keeps no units off it) is on the
+// map once its side's third turn has begun, whichever units the die held back.
+TEST(ArmyBattle, EveryUnitBoughtReachesTheMap)
+{
+    struct Purchase {
+        const char* what;
+        std::vector<const char*> parts; // besides Ney and the 1st Division, which every army has
+    };
+    const Purchase purchases[] = {
+        {"voltigeurs, cuirassiers, foot batteries", {"Voltigeurs", "Cuirassiers", "Foot Batteries"}},
+        {"voltigeurs, old guard, foot batteries", {"Voltigeurs", "Old Guard", "Foot Batteries"}},
+        {"grenadiers, cuirassiers, horse battery", {"Grenadiers", "Cuirassiers", "Horse Battery"}},
+        {"voltigeurs, horse battery", {"Voltigeurs", "Horse Battery"}},
+    };
+    size_t cameLater = 0;
+    for (const Purchase& purchase : purchases) {
+        for (const uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(purchase.what) + ", seed " + std::to_string(seed));
+            vdl::test::ArmyGame army(seed);
+            core::Game& game = *army.game;
+            const armies::ArmySpec& france = *game.armySpecs().getSpec("napoleonic/fr");
+            armies::ArmySpecChoice choice("Bought", france, 100, game.armySpecs().playerFolder());
+            for (const char* part : purchase.parts)
+                for (int32_t i = 0; i < france.groupCount(); ++i)
+                    if (france.groupAt(i)->name == part)
+                        ASSERT_TRUE(choice.toggle(i)) << part;
+            vdl::utils::makeDirectory(vdl::utils::getLibraryDirectory());
+            ASSERT_TRUE(choice.save());
+            size_t bought = 0;
+            for (int32_t i = 0; i < france.groupCount(); ++i)
+                if (choice.stateAt(i) != 0)
+                    bought += static_cast<size_t>(france.groupAt(i)->entityGroup->unitCount());
+            game.armySession().setNextArmySpecChoice({{"Bought", "", 100}, {"", "napoleonic/gb", 100}}, nullptr);
+            ASSERT_TRUE(army.start());
+            const std::vector<uint32_t> units = army.units(1);
+            ASSERT_EQ(units.size(), bought);
+            EXPECT_TRUE(std::any_of(units.begin(), units.end(), [&](uint32_t id) {
+                return game.entities().getBlueprint(id)->name() == "fr-general";
+            })) << "the general is bought with every army";
+            std::set<uint32_t> waiting;
+            for (const uint32_t id : units)
+                if (!game.entities().getComponent<components::DeploymentComponent>(id)->deployed)
+                    waiting.insert(id);
+            game.players().toggleAITest(2);
+            for (int frame = 0; frame < 200000 && !(army.turnCounter()->gameTurn == 3 && army.turnCounter()->phasingSide == 1) &&
+                 army.turnCounter()->stage != components::TurnCounterStage::Over;
+                 ++frame)
+                game.frame();
+            ASSERT_EQ(army.turnCounter()->gameTurn, 3);
+            for (const uint32_t id : army.units(1)) {
+                EXPECT_GE(game.positions().getHexIndex(id), 0)
+                    << game.entities().getBlueprint(id)->name() << " (unit " << id << ") is not on the map";
+                cameLater += waiting.count(id);
+            }
+        }
+    }
+    EXPECT_GT(cameLater, 0u) << "some of these armies had units held back";
+}
+
+// The battle's end settles both objectives: the winner's attained, the other failed, both failed
+// at a draw; at nightfall the units standing decide.
+TEST(ArmyBattle, TheObjectivesAreSettledWhenTheBattleEnds)
+{
+    using State = components::ObjectiveState;
+    struct Case {
+        std::vector<armies::PlayerChoice> armies;
+        uint32_t winner;
+        State north, south;
+    };
+    // A British army of 100 points stands more units than a French one of 50 (at most Ney, the
+    // 1st Division and two more).
+    const Case cases[] = {
+        {{{"", "napoleonic/gb", 100}, {"", "napoleonic/fr", 50}}, 1, State::Attained, State::Failed},
+        {{{"", "napoleonic/fr", 50}, {"", "napoleonic/gb", 100}}, 2, State::Failed, State::Attained},
+        {{}, 4294967295u, State::Failed, State::Failed},
+    };
+    for (const Case& c : cases) {
+        vdl::test::ArmyGame army;
+        core::Game& game = *army.game;
+        game.armySession().setNextArmySpecChoice(c.armies, nullptr);
+        ASSERT_TRUE(army.start());
+        for (const uint32_t side : {1u, 2u})
+            game.deployer().addReserves(side, 1000);
+        const auto standing = [&](uint32_t side) {
+            size_t n = 0;
+            for (const uint32_t id : army.units(side))
+                n += game.positions().getHexIndex(id) >= 0 ? 1 : 0;
+            return n;
+        };
+        ASSERT_EQ(standing(1) > standing(2), c.winner == 1) << standing(1) << " against " << standing(2);
+        ASSERT_EQ(standing(2) > standing(1), c.winner == 2) << standing(1) << " against " << standing(2);
+        army.turnCounter()->stage = components::TurnCounterStage::Playing;
+        army.turnCounter()->gameTurn = 8;
+        game.events().fire(scripting::EventData(scripting::EventTypeId::EndGameTurn));
+        EXPECT_EQ(army.turnCounter()->stage, components::TurnCounterStage::Over);
+        EXPECT_EQ(army.turnCounter()->winner, c.winner);
+        EXPECT_EQ(game.entities().getComponent<components::ObjectiveComponent>(80)->state, c.north) << c.winner;
+        EXPECT_EQ(game.entities().getComponent<components::ObjectiveComponent>(81)->state, c.south) << c.winner;
+    }
+}
+
+// The sides place their armies in turn before the game; the game's first turn starts once, with
+// one roll of the first side's action points.
+TEST(ArmyBattle, TheFirstTurnStartsOnce)
+{
+    vdl::test::ArmyGame army(5);
+    core::Game& game = *army.game;
+    game.armySession().setNextArmySpecChoice({{"", "napoleonic/fr", 60}, {"", "napoleonic/gb", 60}}, nullptr);
+    size_t starts = 0;
+    game.events().subscribe(scripting::EventTypeId::StartGame, &starts, [&] { ++starts; });
+    vdl::test::LogCapture log;
+    ASSERT_TRUE(army.start());
+    game.players().toggleAITest(2);
+    for (int frame = 0; frame < 20000 && army.turnCounter()->stage == components::TurnCounterStage::Pregame; ++frame)
+        game.frame();
+    ASSERT_EQ(army.turnCounter()->stage, components::TurnCounterStage::Playing);
+    game.events().unsubscribe(scripting::EventTypeId::StartGame, &starts);
+    EXPECT_EQ(starts, 1u);
+    size_t rolls = 0;
+    for (const std::string& line : log.lines())
+        rolls += line.find("Rolled:") != std::string::npos;
+    EXPECT_EQ(rolls, 1u) << "the placing handed on rolled no points";
 }
 
 // ---- The proof: a seeded battle of two computer armies replays step for step ----

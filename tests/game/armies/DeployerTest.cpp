@@ -71,6 +71,23 @@ protected:
         return added;
     }
     int32_t hexOf(uint32_t id) { return game().positions().getHexIndex(id); }
+    // A unit of `side` off the map waiting to come in at the arrival points named `arrival`.
+    uint32_t waitingUnit(uint32_t side, const char* arrival)
+    {
+        const uint32_t id = game().entities().createEntity(false);
+        auto position = std::make_unique<components::PositionComponent>();
+        position->position = ax::Vec3{-2.0f, 0.0f, 0.0f};
+        game().entities().addComponent(std::move(position), id);
+        auto allegiance = std::make_unique<components::AllegianceComponent>();
+        allegiance->side = side;
+        game().entities().addComponent(std::move(allegiance), id);
+        auto record = std::make_unique<components::DeploymentComponent>();
+        record->area = vdl::utils::StringPool::intern(arrival);
+        record->turn = armies::Deployer::kReserveTurn;
+        game().entities().addComponent(std::move(record), id);
+        game().entities().setBlueprint(id, game().blueprints().findBlueprint("gb-rifles"));
+        return id;
+    }
     const staticmodel::Area& area(const char* name) { return *game().session().world()->findArea(name); }
     template <typename T>
     T* component(uint32_t id)
@@ -195,8 +212,10 @@ TEST_F(DeployerTest, ReserveAndOffMapGroupsWaitOffTheMap)
         EXPECT_FALSE(record->deployed);
         EXPECT_EQ(record->turn, 2147483647u);
     }
-    // Wellington's group names no reserve area; the infantry's is "reserve".
-    EXPECT_EQ(component<components::DeploymentComponent>(units.front())->alternativeArea, nullptr);
+    // Wellington's group names no reserve area: he waits to come in where he would have deployed.
+    // The infantry's is "reserve".
+    EXPECT_STREQ(vdl::utils::StringPool::c_str(component<components::DeploymentComponent>(units.front())->alternativeArea),
+        "deploy1-centre");
     EXPECT_STREQ(vdl::utils::StringPool::c_str(component<components::DeploymentComponent>(units[1])->alternativeArea),
         "deploy1-reserve");
 }
@@ -294,22 +313,11 @@ TEST_F(DeployerTest, CarriedUnitsFindTheirPlace)
 
 TEST_F(DeployerTest, ReservesComeInAtTheirArrivalPoints)
 {
-    const std::vector<uint32_t> waiting = army.units(1);
-    ASSERT_EQ(waiting.size(), 1u);
+    const std::vector<uint32_t> waiting = {waitingUnit(1, "north-road")};
     auto* record = component<components::DeploymentComponent>(waiting[0]);
     ASSERT_FALSE(record->deployed);
     // A candidate whose arrival point belongs to the other side cannot come in.
-    const uint32_t stray = game().entities().createEntity(false);
-    auto position = std::make_unique<components::PositionComponent>();
-    position->position = ax::Vec3{-2.0f, 0.0f, 0.0f};
-    game().entities().addComponent(std::move(position), stray);
-    auto allegiance = std::make_unique<components::AllegianceComponent>();
-    allegiance->side = 1;
-    game().entities().addComponent(std::move(allegiance), stray);
-    auto strayRecord = std::make_unique<components::DeploymentComponent>();
-    strayRecord->area = vdl::utils::StringPool::intern("south-road");
-    game().entities().addComponent(std::move(strayRecord), stray);
-    game().entities().setBlueprint(stray, game().blueprints().findBlueprint("gb-rifles"));
+    const uint32_t stray = waitingUnit(1, "south-road");
 
     game().deployer().addReserves(1, 0);
     EXPECT_FALSE(record->deployed) << "a count of 0 brings nobody";
@@ -318,6 +326,65 @@ TEST_F(DeployerTest, ReservesComeInAtTheirArrivalPoints)
     EXPECT_FALSE(component<components::DeploymentComponent>(stray)->deployed);
     const staticmodel::Hex* road = game().session().world()->hexAtPoint(ax::Vec2{12.7017f, 0.0f});
     EXPECT_EQ(hexOf(waiting[0]), road->index());
+}
+
+// What an army holds back comes in when the scenario calls its reserves: each unit in the area its
+// record names, on a hex of its own, each arrival a Deployment event. A random arrival whose roll
+// has not come up waits; a group that arrives from off the map comes in as a reserve on a map that
+// keeps no units off it.
+TEST_F(DeployerTest, HeldBackUnitsComeInToTheirAreas)
+{
+    const armies::ArmySpec& fr = *game().armySpecs().getSpec("napoleonic/fr");
+    armies::ArmySpecChoice british("lancers", gb(), 200, nullptr);
+    ASSERT_TRUE(british.toggle(leafIndex("Lancers")));
+    armies::ArmySpecChoice french("guns", fr, 100, nullptr);
+    for (int32_t i = 0; i < fr.groupCount(); ++i)
+        if (fr.groupAt(i)->name == std::string("Horse Battery"))
+            ASSERT_TRUE(french.toggle(i));
+    army.turnCounter()->reservesPercentage = 100.0f;
+    const std::vector<uint32_t> reserves = deploy(british, 1);
+    army.turnCounter()->reservesPercentage = 0.0f;
+    const std::vector<uint32_t> guns = deploy(french, 2);
+    const auto waits = [&](uint32_t id) { return !component<components::DeploymentComponent>(id)->deployed; };
+    ASSERT_EQ(reserves.size(), 9u) << "Wellington, the 1st Brigade, the Militia and the Lancers";
+    EXPECT_TRUE(std::all_of(reserves.begin(), reserves.end(), waits));
+    const auto horse = std::find_if(guns.begin(), guns.end(),
+        [&](uint32_t id) { return game().entities().getBlueprint(id)->name() == "fr-horse-artillery"; });
+    ASSERT_NE(horse, guns.end());
+    EXPECT_TRUE(waits(*horse));
+    EXPECT_EQ(std::count_if(guns.begin(), guns.end(), waits), 1) << "the rest stand on the map";
+
+    // The lancers' arrival roll has not come up yet.
+    for (const uint32_t id : reserves)
+        if (component<components::DeploymentComponent>(id)->arrivalChance > 0)
+            component<components::DeploymentComponent>(id)->mayDeploy = false;
+    size_t arrivals = 0;
+    game().events().subscribe(scripting::EventTypeId::Deployment, &arrivals, [&](uint32_t, uint32_t) { ++arrivals; });
+    game().deployer().addReserves(1, 1000);
+    game().deployer().addReserves(2, 1000);
+    std::set<int32_t> hexes;
+    uint32_t lancers = 0;
+    for (const uint32_t id : reserves) {
+        const auto* record = component<components::DeploymentComponent>(id);
+        if (record->arrivalChance > 0) {
+            lancers = id;
+            EXPECT_FALSE(record->deployed) << "a random arrival waits for its roll";
+            continue;
+        }
+        ASSERT_TRUE(record->deployed) << game().entities().getBlueprint(id)->name();
+        EXPECT_TRUE(area(vdl::utils::StringPool::c_str(record->alternativeArea)).contains(hexOf(id)));
+        EXPECT_TRUE(hexes.insert(hexOf(id)).second) << "a hex of its own";
+    }
+    ASSERT_NE(lancers, 0u);
+    EXPECT_FALSE(waits(*horse));
+    EXPECT_TRUE(area("deploy2-centre").contains(hexOf(*horse)));
+    EXPECT_EQ(arrivals, reserves.size() - 2 + 1) << "every unit that came in but the two squadrons of lancers";
+
+    component<components::DeploymentComponent>(lancers)->mayDeploy = true;
+    game().deployer().addReserves(1, 1000);
+    EXPECT_FALSE(waits(lancers));
+    EXPECT_TRUE(area("deploy1-right").contains(hexOf(lancers)));
+    game().events().unsubscribe(scripting::EventTypeId::Deployment, &arrivals);
 }
 
 // The army builder shows the crossroads map by its preview: two roads crossing at the crossroads,
@@ -388,8 +455,7 @@ TEST_F(DeployerTest, TheCrossroadsMapHasWhatItsPreviewShows)
 
 TEST_F(DeployerTest, TheScriptCommandReachesTheDeployer)
 {
-    const std::vector<uint32_t> waiting = army.units(2);
-    ASSERT_EQ(waiting.size(), 1u);
+    const std::vector<uint32_t> waiting = {waitingUnit(2, "south-road")};
     vdl::test::LogCapture log;
     std::string error;
     ASSERT_TRUE(game().commands().runText("addReserves(2, 1);", error)) << error;

@@ -283,12 +283,29 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
     EXPECT_EQ(status(0)->getTitleText(), "Selected");
     EXPECT_TRUE(status(3)->isEnabled());
     EXPECT_EQ(status(3)->getTitleText(), "?");
-    // The alternatives (Guards or Highlanders): taking the second drops the first.
+    // Dropping a part and taking it back is a pick within the limit: it needs no word.
+    editor->togglePart(2);
+    editor->togglePart(2);
+    EXPECT_EQ(choice.stateAt(2), 1);
+    EXPECT_EQ(messageShown(), "") << "a pick within the limit needs no word";
+    // The alternatives (Guards or Highlanders): the second's title says it is the first's
+    // alternative; taking it drops the first, and a word says which.
+    const auto titleOf = [&](int32_t part) {
+        for (const auto& row : rows)
+            if (row.title != nullptr && row.part == part)
+                return std::string(row.title->getString());
+        return std::string("<no title>");
+    };
+    EXPECT_EQ(titleOf(2), "Guards Brigade");
+    EXPECT_EQ(titleOf(3), "or Highland Brigade");
     editor->togglePart(3);
     EXPECT_EQ(choice.stateAt(3), 1);
     EXPECT_EQ(choice.stateAt(2), 0);
     EXPECT_EQ(status(2)->getTitleText(), "?");
     EXPECT_EQ(status(3)->getTitleText(), "Selected");
+    EXPECT_EQ(messageShown(), "'Highland Brigade' replaces 'Guards Brigade': an army takes only one of them.");
+    windows->closeWindow("message");
+    frame();
     // A part the limit cannot hold leaves every state and the points text as they were.
     std::vector<int32_t> before = choice.state();
     const std::string pointsBefore = text("edit-army", "pointsUsedText");
@@ -296,7 +313,6 @@ TEST_F(ArmyScreensTest, TheEditorShowsTheArmyAndATapOverTheLimitChangesNothing)
     for (int32_t part = 0; part < gb().groupCount() && refused < 0; ++part)
         if (choice.stateAt(part) == 0 && choice.points() + groupPoints(part) > 200)
             refused = part;
-    EXPECT_EQ(messageShown(), "") << "a pick within the limit needs no word";
     if (refused >= 0) {
         editor->togglePart(refused);
         EXPECT_EQ(choice.state(), before);
@@ -491,7 +507,8 @@ TEST_F(ArmyScreensTest, ScenarioKindThenMapStartsTheGameWithTheChoices)
     // The sample's "Rearguard" has no map in any data pack: only the kind that can be played is offered.
     ASSERT_EQ(scenarios->rows().rows.size(), 1u);
     EXPECT_EQ(menuui::findChildText(scenarios->rows().rows[0], "lblTitle")->getString(), "Meeting Engagement");
-    EXPECT_EQ(text("choose-army-builder-scenario", "lblDesc"), "Two armies march onto the field at the same time.");
+    EXPECT_EQ(text("choose-army-builder-scenario", "lblDesc"),
+        "Two armies march onto the field at the same time. What each holds in reserve marches in from its third turn.");
     scenarios->select(1);
     EXPECT_EQ(scenarios->selectedIndex(), 0);
     scenarios->setPlayerChoices({{"Guard", "", 100}, {"", "napoleonic/fr", 100}});

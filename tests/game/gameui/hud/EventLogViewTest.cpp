@@ -300,7 +300,7 @@ TEST(EventLogViewTest, EveryTurnStartsWithTheTurnAndThePhasingSide)
     Log l;
     l.bind();
     const staticmodel::SideSpec prussia{"PRU", "Prussia", "Prussians", ""};
-    l.turn(1, 3);
+    l.turn(1, 3).stage = components::TurnCounterStage::Playing;
     l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::StartTurn));
     EXPECT_TRUE(l.log.lines().empty()) << "the phasing side has no side specification";
     l.battle.add<components::SideComponent>(1).sideSpec = &prussia;
@@ -308,6 +308,45 @@ TEST(EventLogViewTest, EveryTurnStartsWithTheTurnAndThePhasingSide)
     EXPECT_EQ(l.log.lines(), (std::vector<std::string>{"Turn 3, Prussia"}));
     l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::StartGame));
     EXPECT_EQ(l.log.lines(), (std::vector<std::string>{"Turn 3, Prussia", "Turn 3, Prussia"}));
+}
+
+// Before the game the sides place their units in turn: a side handing the placing on starts no
+// turn. The first turn's heading comes once, when the game starts.
+TEST(EventLogViewTest, PlacingBeforeTheGameStartsNoTurn)
+{
+    Log l;
+    l.bind();
+    const staticmodel::SideSpec france{"FRA", "France", "French", ""};
+    l.battle.add<components::SideComponent>(1).sideSpec = &france;
+    auto& counter = l.turn(1, 1);
+    l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::StartTurn));
+    EXPECT_TRUE(l.log.lines().empty());
+    counter.stage = components::TurnCounterStage::Playing;
+    l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::StartGame));
+    EXPECT_EQ(l.log.lines(), (std::vector<std::string>{"Turn 1, France"}));
+}
+
+// A unit that comes onto the map in play (a reserve, a reinforcement) is news; one placed before
+// the game is not.
+TEST(EventLogViewTest, AUnitArrivingInPlayIsLogged)
+{
+    const staticmodel::SideSpec france{"FRA", "France", "French", ""};
+    struct Case {
+        components::TurnCounterStage stage;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{components::TurnCounterStage::Pregame, {}},
+             Case{components::TurnCounterStage::Playing, {"France Cuirassiers arrives.", " "}}}) {
+        Log l;
+        l.bind();
+        l.turn(2, 3).stage = c.stage;
+        // Spawned in the battle, the unit names its side alone; the side names the nation.
+        l.battle.add<components::AllegianceComponent>(5).side = 2;
+        l.battle.add<components::SideComponent>(2).sideSpec = &france;
+        l.battle.add<components::SelectableComponent>(5).name = "Cuirassiers";
+        l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::Deployment, 5u, 40u));
+        EXPECT_EQ(l.log.lines(), c.lines) << static_cast<int>(c.stage);
+    }
 }
 
 // A battle bound in play was resumed or loaded: its log starts with the turn and side it resumes

@@ -2,6 +2,7 @@
 // costs and names, who is listed before and during the battle, the end of deployment (a unit that
 // must deploy blocks it; EndPhase before EndTurn), the reinforcement button and entry touches.
 #include "game/gameui/hud/HudFixture.h"
+#include "game/gameui/panels/PanelFixture.h"
 #include "menuui/UILookup.h"
 #include "components/Blueprint.h"
 #include "components/DeploymentComponent.h"
@@ -11,6 +12,7 @@
 #include "orders/SideOrders.h"
 #include "scripting/EventData.h"
 #include "support/LogCapture.h"
+#include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 
@@ -210,6 +212,25 @@ TEST_F(Deployment, APlacementRebuildsTheList)
     hud.fixture.battle.positions.markDirty();
     hud.fixture.events.fire(scripting::EventData::make(scripting::EventTypeId::Deployment, uint32_t{10}, uint32_t{5}));
     EXPECT_EQ(column("quantity"), std::vector<std::string>{"1"});
+}
+
+// Every entry shows a picture: a variant without one of its own (the Guard of the line infantry)
+// shows its parent's.
+TEST_F(Deployment, AVariantWithoutAPictureShowsItsParents)
+{
+    gameui_test::TestFrames made;
+    made.add("previews/foot.png", 16.0f, 16.0f);
+    made.add("previews/horse.png", 16.0f, 16.0f);
+    unit(10, "horse", 1);
+    unit(11, "foot_guard", 2);
+    blueprints.emplace("foot", std::make_unique<components::Blueprint>("foot", true));
+    blueprints.at("foot_guard")->setParent(blueprints.at("foot").get());
+    view.bind(list, hud.root);
+    view.enterDeployment(Hud::kBlue);
+    std::vector<std::string> pictures;
+    for (ax::ui::Widget* item : list->getItems())
+        pictures.push_back(menuui::findChildImageView(item, "image")->getImageFileName());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"previews/foot.png", "previews/horse.png"}));
 }
 
 TEST_F(Deployment, TheSheetOfTheEntriesPicturesIsLoadedWithTheBattle)
