@@ -121,6 +121,13 @@ void BehaviourTreeSystem::update(bool, float dt)
                     continue;
             }
         }
+        // A unit cut off for running too long stays still until it is given an order: a tree
+        // that acts whatever happens would otherwise hold its side's turn again at once.
+        if (tree->stopped) {
+            if (!tree->currentOrder)
+                continue;
+            tree->stopped = false;
+        }
         const behaviours::BehaviourNode* root = behaviours::treeOf(*tree)->getRoot();
         const bool wasAsleep = tree->asleep;
         if (wasAsleep && !m_sleepCheck)
@@ -178,13 +185,11 @@ void BehaviourTreeSystem::update(bool, float dt)
     counter = turnCounter();
     if (counter == nullptr)
         return;
-    if (counter->pendingEntities.empty()) {
+    if (counter->pendingEntities.empty())
         m_elapsed = 0.0f;
-    } else {
+    else
         m_elapsed += dt;
-        if (m_elapsed > staticmodel::Mod::getActionDurationLimit())
-            cutOff(*counter);
-    }
+    timeBusyEntities(*counter, dt);
 
     for (auto it = m_pendingReplacements.begin(); it != m_pendingReplacements.end();) {
         if (counter->pendingEntities.count(it->first) != 0) {
@@ -223,26 +228,47 @@ void BehaviourTreeSystem::update(bool, float dt)
     counter->pendingEntities2.clear();
 }
 
-void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter)
+void BehaviourTreeSystem::timeBusyEntities(components::TurnCounterComponent& counter, float dt)
+{
+    const std::set<uint32_t>& busy = counter.pendingEntities;
+    // Each busy entity is timed on its own: one that never ends is cut off without taking the
+    // actions of units that began later with it.
+    for (auto it = m_busyTimes.begin(); it != m_busyTimes.end();)
+        it = busy.count(it->first) == 0 ? m_busyTimes.erase(it) : std::next(it);
+    std::set<uint32_t> overdue;
+    for (uint32_t id : busy) {
+        float& time = m_busyTimes[id];
+        time += dt;
+        if (time > staticmodel::Mod::getActionDurationLimit())
+            overdue.insert(id);
+    }
+    if (!overdue.empty())
+        cutOff(counter, overdue);
+}
+
+void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter, const std::set<uint32_t>& overdue)
 {
     logger_log(LOGGER_WARNING, "Action duration limit %f exceeded, active: %s",
-        static_cast<double>(staticmodel::Mod::getActionDurationLimit()), joinIds(counter.pendingEntities).c_str());
-    for (uint32_t id : counter.pendingEntities) {
+        static_cast<double>(staticmodel::Mod::getActionDurationLimit()), joinIds(overdue).c_str());
+    for (uint32_t id : overdue) {
         if (auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id)) {
             tree->currentOrder.reset();
             tree->resetRunningState();
+            tree->stopped = true;
         }
         if (auto* move = m_entities.getComponent<components::MoveComponent>(id)) {
             move->velocity = ax::Vec3{};
             move->acceleration = ax::Vec3{};
         }
+        counter.pendingEntities.erase(id);
+        m_busyTimes.erase(id);
     }
-    m_requests.clearMovementAndFire();
-    counter.pendingEntities.clear();
-    m_completionCountdown = 1;
-    // A fresh burst gets the whole limit: without this, a unit given a new order right after a
-    // cut-off would be cut off again at once.
-    m_elapsed = 0.0f;
+    // What the stopped entities asked for in this step is not carried out.
+    m_requests.dropRequestsOf(overdue);
+    if (counter.pendingEntities.empty()) {
+        m_completionCountdown = 1;
+        m_elapsed = 0.0f;
+    }
 }
 
 void BehaviourTreeSystem::entityRemoved(uint32_t entity)

@@ -77,7 +77,8 @@ public:
     // blueprint.
     void morphEntity(uint32_t entity, const std::string& blueprintName);
 
-    // Seconds of game time the current burst has run.
+    // Seconds of game time the current burst has run (each entity's own time is what the limit
+    // is measured against).
     float elapsedBusyTime() const { return m_elapsed; }
 
     // Ticks sleeping trees as well and counts those that would have done something.
@@ -91,7 +92,10 @@ public:
 private:
     components::TurnCounterComponent* turnCounter() const;
     void onEvent(const scripting::EventData& event);
-    void cutOff(components::TurnCounterComponent& counter);
+    // Times every busy entity and cuts off those busy for longer than the rules allow.
+    void timeBusyEntities(components::TurnCounterComponent& counter, float dt);
+    // Ends the entities' orders and running state and stops them until they are given an order.
+    void cutOff(components::TurnCounterComponent& counter, const std::set<uint32_t>& overdue);
 
     state::EntityManager& m_entities;
     scripting::EventManager& m_events;
@@ -103,6 +107,7 @@ private:
     behaviours::BehaviourContext m_context;
 
     float m_elapsed = 0.0f;
+    std::map<uint32_t, float> m_busyTimes; // seconds of game time each busy entity has been busy
     std::map<uint32_t, std::unique_ptr<components::BehaviourTreeComponent>> m_pendingReplacements;
     std::set<uint32_t> m_arrivals[2];
     int m_readArrivals = 0;

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -24,6 +25,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vdl::utils {
 
@@ -33,12 +35,6 @@ namespace {
 ax::FileUtils* files()
 {
     return ax::FileUtils::getInstance();
-}
-
-void appendLittleEndian32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 } // namespace
@@ -379,63 +375,112 @@ bool loadJsonResource(rapidjson::Document& document, const std::string& resource
 // ---- gzip ----
 
 namespace {
-bool gzipBytes(MallocBuffer input, size_t size, const std::string& source, const std::string& destination)
+
+// Compresses the plain file open as `fd`, read from its start in slices, into `destination`
+// through a temporary file renamed over it: memory stays the same however long the file is.
+bool gzipDescriptor(int fd, const std::string& source, const std::string& destination)
 {
-    if (!input) {
+    size_t length = 0;
+    if (fd < 0 || !plainFileSize(fd, length)) {
         logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
         return false;
     }
-    if (size > static_cast<size_t>(INT32_MAX) / 2) {
-        logger_log(LOGGER_WARNING, "gzipFile: '%s' is too large to compress", source.c_str());
-        return false;
-    }
-    auto n = static_cast<int32_t>(size);
-    // zlib's own bound also covers the 8 bytes of an empty stream, which the stored-block bound does not.
-    long bound = std::max(static_cast<long>(ax::utils::compressBound(n)),
-                          static_cast<long>(compressBound(static_cast<uLong>(n))));
-    MallocBuffer output(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bound))));
-    if (!output) {
-        logger_log(LOGGER_ERROR, "Could not malloc space to compress file '%s', max compressed length %i. %s",
-                   source.c_str(), static_cast<int>(bound), std::strerror(errno));
-        return false;
-    }
+    z_stream stream{};
     // The fastest level: a battle log is written as the program exits, where a person waits for it,
-    // and the default level packs it only slightly smaller at about three times the time.
-    int32_t compressedLength = ax::utils::deflateBuffer(input.get(), n, output.get(), static_cast<int32_t>(bound),
-                                                        ax::utils::kFastestCompression);
-    if (compressedLength < 0) {
+    // and the default level packs it only slightly smaller at about three times the time. 16 + 15:
+    // a gzip wrapper around a full window.
+    if (deflateInit2(&stream, ax::utils::kFastestCompression, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         logger_log(LOGGER_WARNING, "Can't compress");
         return false;
     }
-    static const unsigned char kHeader[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0xFF};
-    std::string file(reinterpret_cast<const char*>(kHeader), sizeof kHeader);
-    // The zlib stream's 2-byte header and 4-byte Adler-32 trailer frame the raw deflate data.
-    if (compressedLength > 6)
-        file.append(reinterpret_cast<const char*>(output.get()) + 2, compressedLength - 6);
-    appendLittleEndian32(file, crc32(input.get(), n));
-    appendLittleEndian32(file, static_cast<uint32_t>(n));
-    ax::FileUtils* utilities = files();
-    if (utilities == nullptr || !utilities->writeStringToFile(file, destination)) {
-        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
+    gz_header header{};
+    header.os = 0xFF; // unknown, and no time: the same log gives the same bytes
+    deflateSetHeader(&stream, &header);
+
+    static std::atomic<uint32_t> counter{0};
+    const std::string temporary =
+        destination + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    constexpr size_t kSlice = 64 * 1024;
+    std::vector<unsigned char> in(kSlice);
+    std::vector<unsigned char> packed(kSlice);
+    bool readFailed = false;
+    auto writeAll = [&](const unsigned char* bytes, size_t count) {
+        while (count > 0) {
+            const ssize_t n = ::write(out, bytes, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        }
+        return true;
+    };
+    size_t offset = 0;
+    int status = Z_OK;
+    while (ok && status != Z_STREAM_END) {
+        int flush = Z_NO_FLUSH;
+        if (offset < length) {
+            const size_t want = std::min(kSlice, length - offset);
+            ssize_t n = 0;
+            do
+                n = ::pread(fd, in.data(), want, static_cast<off_t>(offset));
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                readFailed = true;
+                break;
+            }
+            offset += static_cast<size_t>(n);
+            stream.next_in = in.data();
+            stream.avail_in = static_cast<uInt>(n);
+        }
+        if (offset >= length)
+            flush = Z_FINISH;
+        do {
+            stream.next_out = packed.data();
+            stream.avail_out = static_cast<uInt>(packed.size());
+            status = deflate(&stream, flush);
+            if (status == Z_STREAM_ERROR || !writeAll(packed.data(), packed.size() - stream.avail_out)) {
+                ok = false;
+                break;
+            }
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    if (readFailed) {
+        if (out >= 0)
+            ::close(out);
+        ::unlink(temporary.c_str());
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
         return false;
     }
-    return true;
+    ok = ok && ::fdatasync(out) == 0;
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), destination.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
+    }
+    return ok;
 }
 
 } // namespace
 
 bool gzipFile(const std::string& source, const std::string& destination)
 {
-    size_t size = 0;
-    MallocBuffer input = readBinaryFile(source, size);
-    return gzipBytes(std::move(input), size, source, destination);
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = gzipDescriptor(fd, source, destination);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
 }
 
 bool gzipOpenFile(int fd, const std::string& source, const std::string& destination)
 {
-    size_t size = 0;
-    MallocBuffer input = readOpenFile(fd, size);
-    return gzipBytes(std::move(input), size, source, destination);
+    return gzipDescriptor(fd, source, destination);
 }
 
 uint32_t crc32(const void* bytes, int32_t length)
