@@ -72,19 +72,32 @@ bool carriesOut(NodeType type, OrderType order)
     }
 }
 
-// Actions that act on every tick whatever the unit's state, without an order of their own to look
-// for: they must stand behind something that can fail.
-bool actsWhateverTheState(NodeType type)
+// The nodes that fail when the unit has nothing to do (no order, nothing happened to it), so that
+// they may stand where nothing before them can fail. Every other action acts, succeeds or takes
+// whatever order it finds on every tick, and must stand behind something that can fail.
+bool restsByItself(NodeType type)
 {
     switch (type) {
-    case NodeType::Rally:
-    case NodeType::GoDisrupted:
-    case NodeType::PointsDetermination:
-    case NodeType::LeaveGame:
-    case NodeType::Morph:
-    case NodeType::EndTurn:
-    case NodeType::EndPhase:
-    case NodeType::Resign:
+    case NodeType::Priority:
+    case NodeType::Sequence:
+    case NodeType::HaveOrder:
+    case NodeType::AttackingWithTurret:
+    case NodeType::Script:
+    case NodeType::Rout:
+    case NodeType::AdvanceOrRecoil:
+    case NodeType::GoUnformed:
+    case NodeType::AutoReform:
+    case NodeType::FaceAttacker:
+    case NodeType::Pathfind:
+    case NodeType::PathMove:
+    case NodeType::CloseAttack:
+    case NodeType::Crash:
+    case NodeType::ImpactSupportShooting:
+    case NodeType::OverwatchFire:
+    case NodeType::ReturnAndLoad:
+    case NodeType::SetBack:
+    case NodeType::PreGameDeployment:
+    case NodeType::StartGame:
         return true;
     default:
         return false;
@@ -108,7 +121,7 @@ bool guardsWhatFollows(const BehaviourNode& child, bool ignoreChildSequenceFailu
 {
     if (child.type() == NodeType::Sequence && ignoreChildSequenceFailure)
         return false;
-    return !actsWhateverTheState(child.type());
+    return restsByItself(child.type()) || child.children() != nullptr;
 }
 
 class Checker {
@@ -119,10 +132,10 @@ public:
     {
         if (fault)
             return;
-        if (!guarded && actsWhateverTheState(node.type())) {
+        if (!guarded && !restsByItself(node.type())) {
             fault = TreeFault{node.nodeId(),
                 std::string(nodeTypeName(node.type())) +
-                    " acts whatever the unit's state and nothing before it can fail: the unit would never rest"};
+                    " acts on every tick, and nothing before it can fail: the unit would never rest"};
             return;
         }
         const auto* children = node.children();

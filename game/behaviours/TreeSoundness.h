@@ -3,8 +3,8 @@
 //
 // - An order branch (a Sequence whose first child is a "HaveOrder") with no action that carries
 //   that order out after its condition: the condition goes on succeeding while the order stays.
-// - An action that acts whatever the unit's state, with no order of its own to check, standing
-//   where nothing before it can fail: the unit would never rest.
+// - An action that acts on every tick (it succeeds, runs or takes whatever order it finds when the
+//   unit has nothing to do) standing where nothing before it can fail: the unit would never rest.
 #pragma once
 
 #include "behaviours/BehaviourNode.h"

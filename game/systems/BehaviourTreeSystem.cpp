@@ -121,12 +121,17 @@ void BehaviourTreeSystem::update(bool, float dt)
                     continue;
             }
         }
-        // A unit cut off for running too long stays still until it is given an order: a tree
-        // that acts whatever happens would otherwise hold its side's turn again at once.
+        // A unit cut off for running too long stays still: a tree that ran on once runs on
+        // again, and would hold its side's turn after every order. An order given to it is
+        // dropped, and whoever gave it hears at once that the action is over.
         if (tree->stopped) {
-            if (!tree->currentOrder)
-                continue;
-            tree->stopped = false;
+            if (tree->currentOrder) {
+                tree->currentOrder.reset();
+                tree->orderInProgress = true;
+                if (counter->pendingEntities.empty())
+                    m_completionCountdown = 1;
+            }
+            continue;
         }
         const behaviours::BehaviourNode* root = behaviours::treeOf(*tree)->getRoot();
         const bool wasAsleep = tree->asleep;
@@ -137,6 +142,10 @@ void BehaviourTreeSystem::update(bool, float dt)
             ++m_missedWakes;
             logger_log(LOGGER_WARNING, "BehaviourTreeSystem: the sleeping tree of %u was changed without a wake", id);
         }
+        const orders::Order* orderBefore = tree->currentOrder.get();
+        // An order's first tick: the dispatcher put it there since the last one.
+        const bool freshOrder = orderBefore != nullptr && tree->tickedOrder.lock() != tree->currentOrder;
+        tree->tickedOrder = tree->currentOrder;
         const uint64_t removals = m_entities.removals();
         NodeResult result = NodeResult::Invalid;
         m_ticking = id;
@@ -178,6 +187,12 @@ void BehaviourTreeSystem::update(bool, float dt)
         } else if (busyNow.size() < before) {
             logger_log(LOGGER_INFO, "Entity %u became inactive", id);
             if (busyNow.empty())
+                m_completionCountdown = 1;
+        } else if (orderBefore != nullptr && busyNow.empty() && (result == NodeResult::Failed || result == NodeResult::Invalid)) {
+            // An order the tree ended, or failed on as it came, without ever acting on it:
+            // whoever gave it waits for the action's end all the same.
+            const auto* after = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+            if (freshOrder || after == nullptr || after->currentOrder.get() != orderBefore)
                 m_completionCountdown = 1;
         }
     }
@@ -254,7 +269,10 @@ void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter, cons
         if (auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id)) {
             tree->currentOrder.reset();
             tree->resetRunningState();
-            tree->stopped = true;
+            // The turn counter's waits end with the units it waits for; it must end later turns.
+            tree->stopped = m_entities.getComponent<components::TurnCounterComponent>(id) == nullptr;
+            // Done for this turn: no order is offered to it again before its side's next turn.
+            tree->orderInProgress = true;
         }
         if (auto* move = m_entities.getComponent<components::MoveComponent>(id)) {
             move->velocity = ax::Vec3{};
