@@ -387,20 +387,21 @@ bool gzipDescriptor(int fd, const std::string& source, const std::string& destin
     }
     z_stream stream{};
     // The fastest level: a battle log is written as the program exits, where a person waits for it,
-    // and the default level packs it only slightly smaller at about three times the time. 16 + 15:
-    // a gzip wrapper around a full window.
-    if (deflateInit2(&stream, ax::utils::kFastestCompression, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // and the default level packs it only slightly smaller at about three times the time. Raw
+    // deflate data between our own gzip header and trailer.
+    if (deflateInit2(&stream, ax::utils::kFastestCompression, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         logger_log(LOGGER_WARNING, "Can't compress");
         return false;
     }
-    gz_header header{};
-    header.os = 0xFF; // unknown, and no time: the same log gives the same bytes
-    deflateSetHeader(&stream, &header);
+    // No time, no flags, operating system unknown: the same log gives the same bytes.
+    static const unsigned char kHeader[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0xFF};
+    uLong crc = ::crc32(0L, Z_NULL, 0);
 
     static std::atomic<uint32_t> counter{0};
     const std::string temporary =
         destination + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // The same mode the program gives every file it writes (the umask takes off the rest).
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
     bool ok = out >= 0;
     constexpr size_t kSlice = 64 * 1024;
     std::vector<unsigned char> in(kSlice);
@@ -420,6 +421,7 @@ bool gzipDescriptor(int fd, const std::string& source, const std::string& destin
     };
     size_t offset = 0;
     int status = Z_OK;
+    ok = ok && writeAll(kHeader, sizeof kHeader);
     while (ok && status != Z_STREAM_END) {
         int flush = Z_NO_FLUSH;
         if (offset < length) {
@@ -433,6 +435,7 @@ bool gzipDescriptor(int fd, const std::string& source, const std::string& destin
                 break;
             }
             offset += static_cast<size_t>(n);
+            crc = ::crc32(crc, in.data(), static_cast<uInt>(n));
             stream.next_in = in.data();
             stream.avail_in = static_cast<uInt>(n);
         }
@@ -449,6 +452,15 @@ bool gzipDescriptor(int fd, const std::string& source, const std::string& destin
         } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
+    if (ok && !readFailed) {
+        unsigned char trailer[8];
+        const auto size = static_cast<uint32_t>(length); // the size modulo 2^32, as gzip keeps it
+        for (int i = 0; i < 4; ++i) {
+            trailer[i] = static_cast<unsigned char>((crc >> (8 * i)) & 0xFF);
+            trailer[4 + i] = static_cast<unsigned char>((size >> (8 * i)) & 0xFF);
+        }
+        ok = writeAll(trailer, sizeof trailer);
+    }
     if (readFailed) {
         if (out >= 0)
             ::close(out);
