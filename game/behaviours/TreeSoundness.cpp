@@ -5,6 +5,7 @@
 #include "orders/OrderType.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace behaviours {
 
@@ -12,97 +13,68 @@ namespace {
 
 using orders::OrderType;
 
-// Actions that clear whatever order they find, so any order branch they stand in ends.
-bool clearsAnyOrder(NodeType type)
+NodeTypeSet setOf(std::initializer_list<NodeType> types)
 {
-    switch (type) {
-    case NodeType::EndTurn:
-    case NodeType::EndPhase:
-    case NodeType::Plan:
-    case NodeType::ForceMarchRoll:
-    case NodeType::Deployment:
-        return true;
-    default:
-        return false;
-    }
+    NodeTypeSet set;
+    for (NodeType type : types)
+        set.set(static_cast<size_t>(type));
+    return set;
 }
 
-// Whether the action ends (clears, or fails on for good) an order of the given kind.
+bool in(const NodeTypeSet& set, NodeType type)
+{
+    const auto index = static_cast<size_t>(type);
+    return index < set.size() && set.test(index);
+}
+
+// Actions that clear whatever order they find, so any order branch they stand in ends.
+const NodeTypeSet kClearAnyOrder =
+    setOf({NodeType::EndTurn, NodeType::EndPhase, NodeType::Plan, NodeType::ForceMarchRoll, NodeType::Deployment});
+
+// For each kind of order (by its number), the actions that end it: they clear it when done, or
+// fail on it for good. The kinds not listed are ended by the actions that clear any order.
+const std::vector<NodeTypeSet>& carriersByOrder()
+{
+    static const std::vector<NodeTypeSet> table = [] {
+        std::vector<NodeTypeSet> carriers(static_cast<size_t>(orders::kOrderTypeCount));
+        auto add = [&carriers](OrderType order, std::initializer_list<NodeType> types) {
+            carriers[static_cast<size_t>(order)] = setOf(types);
+        };
+        add(OrderType::Move, {NodeType::Pathfind, NodeType::PathMove});
+        add(OrderType::RangedAttack, {NodeType::RangedAttack, NodeType::AimTurret, NodeType::BombingRun, NodeType::FaceTarget});
+        add(OrderType::AttackHex, {NodeType::RangedAttack, NodeType::AimTurret, NodeType::BombingRun});
+        add(OrderType::Morph, {NodeType::Morph});
+        add(OrderType::Charge, {NodeType::CloseAttack, NodeType::Pathfind});
+        add(OrderType::Melee, {NodeType::CloseAttack, NodeType::FaceTarget});
+        add(OrderType::Unload, {NodeType::UnloadAndLeave});
+        add(OrderType::Load, {NodeType::ReturnAndLoad});
+        add(OrderType::Face, {NodeType::FaceTarget});
+        add(OrderType::Join, {NodeType::Join});
+        add(OrderType::Unjoin, {NodeType::Unjoin});
+        add(OrderType::Rally, {NodeType::Rally});
+        add(OrderType::Resign, {NodeType::Resign});
+        add(OrderType::PathMove, {NodeType::PathFly});
+        return carriers;
+    }();
+    return table;
+}
+
+// Whether the action ends an order of the given kind.
 bool carriesOut(NodeType type, OrderType order)
 {
-    if (clearsAnyOrder(type))
-        return true;
-    auto oneOf = [type](std::initializer_list<NodeType> types) {
-        for (NodeType candidate : types)
-            if (candidate == type)
-                return true;
-        return false;
-    };
-    switch (order) {
-    case OrderType::Move:
-        return oneOf({NodeType::Pathfind, NodeType::PathMove});
-    case OrderType::RangedAttack:
-        return oneOf({NodeType::RangedAttack, NodeType::AimTurret, NodeType::BombingRun, NodeType::FaceTarget});
-    case OrderType::AttackHex:
-        return oneOf({NodeType::RangedAttack, NodeType::AimTurret, NodeType::BombingRun});
-    case OrderType::Morph:
-        return type == NodeType::Morph;
-    case OrderType::Charge:
-        return oneOf({NodeType::CloseAttack, NodeType::Pathfind});
-    case OrderType::Melee:
-        return oneOf({NodeType::CloseAttack, NodeType::FaceTarget});
-    case OrderType::Unload:
-        return type == NodeType::UnloadAndLeave;
-    case OrderType::Load:
-        return type == NodeType::ReturnAndLoad;
-    case OrderType::Face:
-        return type == NodeType::FaceTarget;
-    case OrderType::Join:
-        return type == NodeType::Join;
-    case OrderType::Unjoin:
-        return type == NodeType::Unjoin;
-    case OrderType::Rally:
-        return type == NodeType::Rally;
-    case OrderType::Resign:
-        return type == NodeType::Resign;
-    case OrderType::PathMove:
-        return type == NodeType::PathFly;
-    default: // the kinds ended by the actions that clear any order
-        return false;
-    }
+    return in(kClearAnyOrder, type) || in(carriersByOrder().at(static_cast<size_t>(order)), type);
 }
 
 // The nodes that fail when the unit has nothing to do (no order, nothing happened to it), so that
 // they may stand where nothing before them can fail. Every other action acts, succeeds or takes
 // whatever order it finds on every tick, and must stand behind something that can fail.
-bool restsByItself(NodeType type)
-{
-    switch (type) {
-    case NodeType::Priority:
-    case NodeType::Sequence:
-    case NodeType::HaveOrder:
-    case NodeType::AttackingWithTurret:
-    case NodeType::Script:
-    case NodeType::Rout:
-    case NodeType::AdvanceOrRecoil:
-    case NodeType::GoUnformed:
-    case NodeType::AutoReform:
-    case NodeType::FaceAttacker:
-    case NodeType::Pathfind:
-    case NodeType::PathMove:
-    case NodeType::CloseAttack:
-    case NodeType::Crash:
-    case NodeType::ImpactSupportShooting:
-    case NodeType::OverwatchFire:
-    case NodeType::ReturnAndLoad:
-    case NodeType::SetBack:
-    case NodeType::PreGameDeployment:
-    case NodeType::StartGame:
-        return true;
-    default:
-        return false;
-    }
-}
+const NodeTypeSet kRestByThemselves = setOf({NodeType::Priority, NodeType::Sequence, NodeType::HaveOrder,
+    NodeType::AttackingWithTurret, NodeType::Script, NodeType::Rout, NodeType::AdvanceOrRecoil, NodeType::GoUnformed,
+    NodeType::AutoReform, NodeType::FaceAttacker, NodeType::Pathfind, NodeType::PathMove, NodeType::CloseAttack,
+    NodeType::Crash, NodeType::ImpactSupportShooting, NodeType::OverwatchFire, NodeType::ReturnAndLoad, NodeType::SetBack,
+    NodeType::PreGameDeployment, NodeType::StartGame});
+
+bool restsByItself(NodeType type) { return in(kRestByThemselves, type); }
 
 bool containsCarrier(const BehaviourNode& node, OrderType order)
 {
