@@ -1,7 +1,10 @@
 // Ticks the behaviour tree of every entity that has one, once per step in ascending id order, and
 // keeps the busy set (the entities whose action is in progress, held in the turn counter):
 // ActionStarted when the first action of a burst starts, ActionCompleted at the start of the step
-// after the busy set became empty. A burst that runs longer than the rules allow is cut off.
+// after the busy set became empty. An entity busy for longer than the rules allow (each is timed on
+// its own) is cut off: its order and running state go, and a unit stays stopped for good (an order
+// given to it is dropped and reported over), so a tree that never rests cannot hold its side's
+// turn. An order the tree ends or fails on as it comes ends the action all the same.
 //
 // It owns the request tables through which actions hand work to the move and weapon systems, and
 // applies at the end of its step what actions deferred: replaced behaviour-tree components,
