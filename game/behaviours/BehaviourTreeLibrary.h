@@ -30,8 +30,12 @@ public:
     bool listensTo(uint32_t eventType) const { return eventType < m_eventTypes.size() && m_eventTypes.test(eventType); }
     const NodeServices& services() const { return m_services; }
 
+    // What is checked beyond the file's shape. The mod's files are checked for soundness (a tree a
+    // unit could never rest with is refused, naming the node); a test's tree may hold one node alone.
+    enum class Check { Shape, Soundness };
     // Builds one tree from a parsed document (its shape: {"root", "arrival"} or a root node).
-    std::unique_ptr<BehaviourTree> buildTree(const rapidjson::Value& document, const std::string& name) const;
+    std::unique_ptr<BehaviourTree> buildTree(
+        const rapidjson::Value& document, const std::string& name, Check check = Check::Shape) const;
 
 private:
     NodeServices m_services;

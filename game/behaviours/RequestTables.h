@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 
 namespace behaviours {
 
@@ -29,6 +30,16 @@ struct RequestTable {
         return true;
     }
     void clear() { count = 0; }
+    // Drops the entries the predicate picks, keeping the others in order.
+    template <typename Predicate>
+    void removeIf(Predicate picked)
+    {
+        uint64_t kept = 0;
+        for (uint64_t i = 0; i < count; ++i)
+            if (!picked(entries[i]))
+                entries[kept++] = entries[i];
+        count = kept;
+    }
     const Entry* begin() const { return entries.data(); }
     const Entry* end() const { return entries.data() + count; }
     const Entry& operator[](std::size_t index) const { return entries[index]; }
@@ -112,6 +123,18 @@ struct RequestTables {
         moveRequests.clear();
         shotRequests.clear();
         closeAttackRequests.clear();
+    }
+
+    // Drops the same five tables' requests made for the given entities (an attack counts for its
+    // attacker), keeping everyone else's.
+    void dropRequestsOf(const std::set<uint32_t>& entities)
+    {
+        auto by = [&entities](uint32_t id) { return entities.count(id) != 0; };
+        facingRequests.removeIf([&](const FacingRequest& r) { return by(r.entity); });
+        turretRequests.removeIf([&](const TurretRequest& r) { return by(r.entity); });
+        moveRequests.removeIf([&](const MoveRequest& r) { return by(r.entity); });
+        shotRequests.removeIf([&](const RangedFireRequest& r) { return by(r.entity); });
+        closeAttackRequests.removeIf([&](const CloseAttackRequest& r) { return by(r.attacker); });
     }
 };
 

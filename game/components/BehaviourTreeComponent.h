@@ -51,6 +51,9 @@ public:
     std::shared_ptr<orders::Order> currentOrder;           // not saved: the last order dispatched to the entity
     bool halted = false;                                   // not saved: a halted tree takes no orders
     bool asleep = false;                                   // not saved: its tick would do nothing until woken
+    std::weak_ptr<orders::Order> tickedOrder;              // not saved: the order its last tick began with
+    bool stopped = false;                                  // not saved: cut off for running too long; its
+                                                           // tree is not ticked again
 };
 
 } // namespace components

@@ -121,6 +121,18 @@ void BehaviourTreeSystem::update(bool, float dt)
                     continue;
             }
         }
+        // A unit cut off for running too long stays still: a tree that ran on once runs on
+        // again, and would hold its side's turn after every order. An order given to it is
+        // dropped, and whoever gave it hears at once that the action is over.
+        if (tree->stopped) {
+            if (tree->currentOrder) {
+                tree->currentOrder.reset();
+                tree->orderInProgress = true;
+                if (counter->pendingEntities.empty())
+                    m_completionCountdown = 1;
+            }
+            continue;
+        }
         const behaviours::BehaviourNode* root = behaviours::treeOf(*tree)->getRoot();
         const bool wasAsleep = tree->asleep;
         if (wasAsleep && !m_sleepCheck)
@@ -130,6 +142,10 @@ void BehaviourTreeSystem::update(bool, float dt)
             ++m_missedWakes;
             logger_log(LOGGER_WARNING, "BehaviourTreeSystem: the sleeping tree of %u was changed without a wake", id);
         }
+        const orders::Order* orderBefore = tree->currentOrder.get();
+        // An order's first tick: the dispatcher put it there since the last one.
+        const bool freshOrder = orderBefore != nullptr && tree->tickedOrder.lock() != tree->currentOrder;
+        tree->tickedOrder = tree->currentOrder;
         const uint64_t removals = m_entities.removals();
         NodeResult result = NodeResult::Invalid;
         m_ticking = id;
@@ -172,19 +188,23 @@ void BehaviourTreeSystem::update(bool, float dt)
             logger_log(LOGGER_INFO, "Entity %u became inactive", id);
             if (busyNow.empty())
                 m_completionCountdown = 1;
+        } else if (orderBefore != nullptr && busyNow.empty() && (result == NodeResult::Failed || result == NodeResult::Invalid)) {
+            // An order the tree ended, or failed on as it came, without ever acting on it:
+            // whoever gave it waits for the action's end all the same.
+            const auto* after = m_entities.getComponent<components::BehaviourTreeComponent>(id);
+            if (freshOrder || after == nullptr || after->currentOrder.get() != orderBefore)
+                m_completionCountdown = 1;
         }
     }
 
     counter = turnCounter();
     if (counter == nullptr)
         return;
-    if (counter->pendingEntities.empty()) {
+    if (counter->pendingEntities.empty())
         m_elapsed = 0.0f;
-    } else {
+    else
         m_elapsed += dt;
-        if (m_elapsed > staticmodel::Mod::getActionDurationLimit())
-            cutOff(*counter);
-    }
+    timeBusyEntities(*counter, dt);
 
     for (auto it = m_pendingReplacements.begin(); it != m_pendingReplacements.end();) {
         if (counter->pendingEntities.count(it->first) != 0) {
@@ -223,26 +243,50 @@ void BehaviourTreeSystem::update(bool, float dt)
     counter->pendingEntities2.clear();
 }
 
-void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter)
+void BehaviourTreeSystem::timeBusyEntities(components::TurnCounterComponent& counter, float dt)
+{
+    const std::set<uint32_t>& busy = counter.pendingEntities;
+    // Each busy entity is timed on its own: one that never ends is cut off without taking the
+    // actions of units that began later with it.
+    for (auto it = m_busyTimes.begin(); it != m_busyTimes.end();)
+        it = busy.count(it->first) == 0 ? m_busyTimes.erase(it) : std::next(it);
+    std::set<uint32_t> overdue;
+    for (uint32_t id : busy) {
+        float& time = m_busyTimes[id];
+        time += dt;
+        if (time > staticmodel::Mod::getActionDurationLimit())
+            overdue.insert(id);
+    }
+    if (!overdue.empty())
+        cutOff(counter, overdue);
+}
+
+void BehaviourTreeSystem::cutOff(components::TurnCounterComponent& counter, const std::set<uint32_t>& overdue)
 {
     logger_log(LOGGER_WARNING, "Action duration limit %f exceeded, active: %s",
-        static_cast<double>(staticmodel::Mod::getActionDurationLimit()), joinIds(counter.pendingEntities).c_str());
-    for (uint32_t id : counter.pendingEntities) {
+        static_cast<double>(staticmodel::Mod::getActionDurationLimit()), joinIds(overdue).c_str());
+    for (uint32_t id : overdue) {
         if (auto* tree = m_entities.getComponent<components::BehaviourTreeComponent>(id)) {
             tree->currentOrder.reset();
             tree->resetRunningState();
+            // The turn counter's waits end with the units it waits for; it must end later turns.
+            tree->stopped = m_entities.getComponent<components::TurnCounterComponent>(id) == nullptr;
+            // Done for this turn: no order is offered to it again before its side's next turn.
+            tree->orderInProgress = true;
         }
         if (auto* move = m_entities.getComponent<components::MoveComponent>(id)) {
             move->velocity = ax::Vec3{};
             move->acceleration = ax::Vec3{};
         }
+        counter.pendingEntities.erase(id);
+        m_busyTimes.erase(id);
     }
-    m_requests.clearMovementAndFire();
-    counter.pendingEntities.clear();
-    m_completionCountdown = 1;
-    // A fresh burst gets the whole limit: without this, a unit given a new order right after a
-    // cut-off would be cut off again at once.
-    m_elapsed = 0.0f;
+    // What the stopped entities asked for in this step is not carried out.
+    m_requests.dropRequestsOf(overdue);
+    if (counter.pendingEntities.empty()) {
+        m_completionCountdown = 1;
+        m_elapsed = 0.0f;
+    }
 }
 
 void BehaviourTreeSystem::entityRemoved(uint32_t entity)

@@ -1,7 +1,10 @@
 // Ticks the behaviour tree of every entity that has one, once per step in ascending id order, and
 // keeps the busy set (the entities whose action is in progress, held in the turn counter):
 // ActionStarted when the first action of a burst starts, ActionCompleted at the start of the step
-// after the busy set became empty. A burst that runs longer than the rules allow is cut off.
+// after the busy set became empty. An entity busy for longer than the rules allow (each is timed on
+// its own) is cut off: its order and running state go, and a unit stays stopped for good (an order
+// given to it is dropped and reported over), so a tree that never rests cannot hold its side's
+// turn. An order the tree ends or fails on as it comes ends the action all the same.
 //
 // It owns the request tables through which actions hand work to the move and weapon systems, and
 // applies at the end of its step what actions deferred: replaced behaviour-tree components,
@@ -77,7 +80,8 @@ public:
     // blueprint.
     void morphEntity(uint32_t entity, const std::string& blueprintName);
 
-    // Seconds of game time the current burst has run.
+    // Seconds of game time the current burst has run (each entity's own time is what the limit
+    // is measured against).
     float elapsedBusyTime() const { return m_elapsed; }
 
     // Ticks sleeping trees as well and counts those that would have done something.
@@ -91,7 +95,10 @@ public:
 private:
     components::TurnCounterComponent* turnCounter() const;
     void onEvent(const scripting::EventData& event);
-    void cutOff(components::TurnCounterComponent& counter);
+    // Times every busy entity and cuts off those busy for longer than the rules allow.
+    void timeBusyEntities(components::TurnCounterComponent& counter, float dt);
+    // Ends the entities' orders and running state and stops them until they are given an order.
+    void cutOff(components::TurnCounterComponent& counter, const std::set<uint32_t>& overdue);
 
     state::EntityManager& m_entities;
     scripting::EventManager& m_events;
@@ -103,6 +110,7 @@ private:
     behaviours::BehaviourContext m_context;
 
     float m_elapsed = 0.0f;
+    std::map<uint32_t, float> m_busyTimes; // seconds of game time each busy entity has been busy
     std::map<uint32_t, std::unique_ptr<components::BehaviourTreeComponent>> m_pendingReplacements;
     std::set<uint32_t> m_arrivals[2];
     int m_readArrivals = 0;

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -35,12 +36,6 @@ namespace {
 ax::FileUtils* files()
 {
     return ax::FileUtils::getInstance();
-}
-
-void appendLittleEndian32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 } // namespace
@@ -394,68 +389,107 @@ bool loadJsonResource(rapidjson::Document& document, const std::string& resource
 
 namespace {
 
-// Compresses `length` bytes of `fd` from its start into `destination`, a piece at a time: a battle
-// log of any size costs two buffers of memory, never the whole file. The file is written beside
-// the destination and renamed over it, so the destination is never left half written.
-bool gzipStream(int fd, size_t length, const std::string& source, const std::string& destination)
+// Compresses the plain file open as `fd`, read from its start in slices, into `destination`
+// through a temporary file renamed over it: memory stays the same however long the file is.
+bool gzipDescriptor(int fd, const std::string& source, const std::string& destination)
 {
-    constexpr size_t kPiece = 256 * 1024;
+    size_t length = 0;
+    if (fd < 0 || !plainFileSize(fd, length)) {
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
+        return false;
+    }
     z_stream stream{};
-    // Raw deflate with zlib's default window and memory, at the fastest level: a battle log is
-    // written as the program exits, where a person waits for it, and the default level packs it
-    // only slightly smaller at about three times the time.
-    if (deflateInit2(&stream, ax::utils::kFastestCompression, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    // The fastest level: a battle log is written as the program exits, where a person waits for it,
+    // and the default level packs it only slightly smaller at about three times the time. Raw
+    // deflate data between our own gzip header and trailer.
+    if (deflateInit2(&stream, ax::utils::kFastestCompression, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         logger_log(LOGGER_WARNING, "Can't compress");
         return false;
     }
-    const std::string temporary = destination + ".tmp-" + std::to_string(::getpid());
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr) {
-        deflateEnd(&stream);
-        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
-        return false;
-    }
+    // No time, no flags, operating system unknown: the same log gives the same bytes.
     static const unsigned char kHeader[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0xFF};
-    bool ok = std::fwrite(kHeader, 1, sizeof kHeader, out) == sizeof kHeader;
-    std::vector<unsigned char> in(kPiece);
-    std::vector<unsigned char> packed(kPiece);
     uLong crc = ::crc32(0L, Z_NULL, 0);
-    size_t done = 0;
+
+    static std::atomic<uint32_t> counter{0};
+    const std::string temporary =
+        destination + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    // The same mode the program gives every file it writes (the umask takes off the rest).
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    bool ok = out >= 0;
+    constexpr size_t kSlice = 64 * 1024;
+    std::vector<unsigned char> in(kSlice);
+    std::vector<unsigned char> packed(kSlice);
     bool readFailed = false;
-    int status = Z_OK;
-    while (ok && status != Z_STREAM_END) {
-        const size_t piece = std::min(kPiece, length - done);
-        if (piece > 0 && !readWhole(fd, reinterpret_cast<char*>(in.data()), piece, done)) {
-            readFailed = true;
-            break;
+    auto writeAll = [&](const unsigned char* bytes, size_t count) {
+        while (count > 0) {
+            const ssize_t n = ::write(out, bytes, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            count -= static_cast<size_t>(n);
         }
-        crc = ::crc32(crc, in.data(), static_cast<uInt>(piece));
-        done += piece;
-        stream.next_in = in.data();
-        stream.avail_in = static_cast<uInt>(piece);
-        const int flush = done == length ? Z_FINISH : Z_NO_FLUSH;
+        return true;
+    };
+    size_t offset = 0;
+    int status = Z_OK;
+    ok = ok && writeAll(kHeader, sizeof kHeader);
+    while (ok && status != Z_STREAM_END) {
+        int flush = Z_NO_FLUSH;
+        if (offset < length) {
+            const size_t want = std::min(kSlice, length - offset);
+            ssize_t n = 0;
+            do
+                n = ::pread(fd, in.data(), want, static_cast<off_t>(offset));
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                readFailed = true;
+                break;
+            }
+            offset += static_cast<size_t>(n);
+            crc = ::crc32(crc, in.data(), static_cast<uInt>(n));
+            stream.next_in = in.data();
+            stream.avail_in = static_cast<uInt>(n);
+        }
+        if (offset >= length)
+            flush = Z_FINISH;
         do {
             stream.next_out = packed.data();
             stream.avail_out = static_cast<uInt>(packed.size());
             status = deflate(&stream, flush);
-            const size_t produced = packed.size() - stream.avail_out;
-            ok = status != Z_STREAM_ERROR && std::fwrite(packed.data(), 1, produced, out) == produced;
-        } while (ok && stream.avail_out == 0);
+            if (status == Z_STREAM_ERROR || !writeAll(packed.data(), packed.size() - stream.avail_out)) {
+                ok = false;
+                break;
+            }
+        } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
-    std::string trailer;
-    appendLittleEndian32(trailer, static_cast<uint32_t>(crc));
-    appendLittleEndian32(trailer, static_cast<uint32_t>(length));
-    ok = ok && !readFailed && std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size();
-    ok = std::fclose(out) == 0 && ok;
-    const bool placed = ok && ::rename(temporary.c_str(), destination.c_str()) == 0;
-    if (readFailed)
-        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
-    else if (!placed)
-        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
-    if (!placed)
+    if (ok && !readFailed) {
+        unsigned char trailer[8];
+        const auto size = static_cast<uint32_t>(length); // the size modulo 2^32, as gzip keeps it
+        for (int i = 0; i < 4; ++i) {
+            trailer[i] = static_cast<unsigned char>((crc >> (8 * i)) & 0xFF);
+            trailer[4 + i] = static_cast<unsigned char>((size >> (8 * i)) & 0xFF);
+        }
+        ok = writeAll(trailer, sizeof trailer);
+    }
+    if (readFailed) {
+        if (out >= 0)
+            ::close(out);
         ::unlink(temporary.c_str());
-    return placed;
+        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
+        return false;
+    }
+    ok = ok && ::fdatasync(out) == 0;
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), destination.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        logger_log(LOGGER_WARNING, "gzipFile: can't write '%s'", destination.c_str());
+    }
+    return ok;
 }
 
 } // namespace
@@ -463,23 +497,15 @@ bool gzipStream(int fd, size_t length, const std::string& source, const std::str
 bool gzipFile(const std::string& source, const std::string& destination)
 {
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
-        return false;
-    }
-    const bool done = gzipOpenFile(fd, source, destination);
-    ::close(fd);
-    return done;
+    const bool ok = gzipDescriptor(fd, source, destination);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
 }
 
 bool gzipOpenFile(int fd, const std::string& source, const std::string& destination)
 {
-    size_t length = 0;
-    if (!plainFileSize(fd, length)) {
-        logger_log(LOGGER_WARNING, "gzipFile: can't read '%s'", source.c_str());
-        return false;
-    }
-    return gzipStream(fd, length, source, destination);
+    return gzipDescriptor(fd, source, destination);
 }
 
 uint32_t crc32(const void* bytes, int32_t length)

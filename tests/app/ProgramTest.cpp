@@ -259,6 +259,18 @@ TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
                 replaceFile(i.data("behaviours/infantry.json"), firstBytes(i.data("behaviours/infantry.json"), 50));
             },
             kBattle, {"cannot start", "data/behaviours/infantry.json"}},
+        {"a behaviour tree whose branch lost its guard",
+            [](const Installation& i) {
+                std::string tree = TempFolder::read(i.data("behaviours/infantry.json"));
+                const std::string guard = R"({
+                        "type": "HaveOrder",
+                        "order": "Rally"
+                    },)";
+                const size_t at = tree.find(guard);
+                ASSERT_NE(at, std::string::npos);
+                replaceFile(i.data("behaviours/infantry.json"), tree.erase(at, guard.size()));
+            },
+            kBattle, {"cannot start", "data/behaviours/infantry.json", "node 41 (/root/children/12/children/0)", "Rally"}},
         {"a weapon cut short",
             [](const Installation& i) { replaceFile(i.data("weapons/musket.json"), firstBytes(i.data("weapons/musket.json"), 30)); },
             kBattle, {"cannot start", "data/weapons/musket.json"}},

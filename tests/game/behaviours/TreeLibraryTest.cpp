@@ -124,3 +124,86 @@ TEST(TreeLibrary, FilesAreReadOnceAndFailuresStayNull)
 
 } // namespace
 } // namespace behaviours
+
+namespace behaviours {
+namespace {
+
+// A mod's tree that would keep a unit acting for ever is refused as it is read, naming the node by
+// its id and its place in the file.
+TEST(TreeLibrary, TreesAUnitCouldNeverRestWithAreRefusedNamingTheNode)
+{
+    const vdl::test::ModFixture modFixture;
+    const vdl::test::DetachedNodeServices services{modFixture.mod};
+    vdl::test::ResourceFolder resources;
+    struct Case {
+        const char* what;
+        const char* tree;
+        const char* names; // the node and why
+    } cases[] = {
+        {"a branch that lost its guard",
+            R"({"root": {"type": "Priority", "children": [
+                {"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Move"}, {"type": "Pathfind"}, {"type": "PathMove"}]},
+                {"type": "Sequence", "children": [{"type": "Rally"}]}]}})",
+            "node 6 (/root/children/1/children/0): Rally acts on every tick"},
+        {"an order branch without its action",
+            R"({"type": "Priority", "children": [{"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Face"}]}]})",
+            "node 2 (/children/0/children/0): the \"Face\" order branch has no action that carries the order out"},
+        {"an order branch whose action carries out another kind",
+            R"({"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Move"}, {"type": "FaceTarget"}]})",
+            "node 1 (/children/0): the \"Move\" order branch"},
+        {"the guard after the action it should guard",
+            R"({"type": "Priority", "children": [{"type": "Sequence", "children": [{"type": "Morph"}, {"type": "HaveOrder", "order": "Morph"}]}]})",
+            "node 2 (/children/0/children/0): Morph acts on every tick"},
+        {"a guard whose failure the sequence passes over",
+            R"({"type": "Sequence", "ignoreChildSequenceFailure": true, "children": [
+                {"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Rally"}, {"type": "Rally"}]}, {"type": "Rally"}]})",
+            "node 4 (/children/1): Rally acts on every tick"},
+        {"the turn's end without its order",
+            R"({"type": "Priority", "children": [{"type": "Sequence", "children": [{"type": "EndTurn"}, {"type": "PointsDetermination"}]}, {"type": "StartGame"}]})",
+            "node 2 (/children/0/children/0): EndTurn acts on every tick"},
+        {"an action that takes whatever order comes, ahead of the branches",
+            R"({"type": "Priority", "children": [{"type": "Plan"},
+                {"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Move"}, {"type": "Pathfind"}, {"type": "PathMove"}]}]})",
+            "node 1 (/children/0): Plan acts on every tick"},
+        {"the root itself", R"({"type": "Rally"})", "node 0 (the root): Rally"},
+    };
+    for (const Case& c : cases) {
+        resources.write("data/behaviours/unsound.json", c.tree);
+        behaviours::BehaviourTreeLibrary library{services.services()};
+        vdl::test::LogCapture log;
+        EXPECT_EQ(library.getTree("unsound"), nullptr) << c.what;
+        EXPECT_TRUE(log.contains(std::string("BehaviourTreeLibrary: Invalid data in 'data/behaviours/unsound.json': ") + c.names))
+            << c.what;
+    }
+}
+
+TEST(TreeLibrary, SoundTreesAreAccepted)
+{
+    const vdl::test::ModFixture modFixture;
+    const vdl::test::DetachedNodeServices services{modFixture.mod};
+    vdl::test::ResourceFolder resources;
+    const char* trees[] = {
+        // actions that fail when the unit has nothing to do stand alone
+        R"({"type": "Priority", "children": [{"type": "Sequence", "children": [{"type": "Rout"}, {"type": "PathMove"}]},
+            {"type": "AutoReform"}, {"type": "FaceAttacker"}, {"type": "StartGame"}]})",
+        // an order branch whose action lies deeper down
+        R"({"type": "Sequence", "children": [{"type": "HaveOrder", "order": "Charge"},
+            {"type": "Priority", "children": [{"type": "Sequence", "children": [{"type": "Pathfind"}, {"type": "CloseAttack"}]}]}]})",
+        // a condition that never holds guards a branch that never runs
+        R"({"type": "Sequence", "children": [{"type": "HaveOrder", "order": "COUNT"}]})",
+        // the arrival tree is ticked once and its result is not kept
+        R"({"root": {"type": "Priority"}, "arrival": {"type": "LeaveGame"}})",
+        // a script's signal guards what follows it
+        R"({"type": "Sequence", "children": [{"type": "Script", "command": "removeByAir"}, {"type": "RemoveByAir"}]})",
+    };
+    for (const char* tree : trees) {
+        resources.write("data/behaviours/sound.json", tree);
+        behaviours::BehaviourTreeLibrary library{services.services()};
+        vdl::test::LogCapture log;
+        EXPECT_NE(library.getTree("sound"), nullptr) << tree;
+        EXPECT_FALSE(log.contains("Invalid data")) << tree;
+    }
+}
+
+} // namespace
+} // namespace behaviours

@@ -136,10 +136,85 @@ TEST_F(BehaviourTreeSystemTest, ACutOffBurstLosesItsOrdersAndAFreshOrderGetsTheW
     EXPECT_EQ(battle.entities.getComponent<components::MoveComponent>(10)->velocity.x, 0.0f);
     EXPECT_EQ(trees.requests().moveRequests.count, 0u);
 
-    // The unit is given a fresh order and acts again at once: it is not cut off again.
+    // Another unit acts right after: its action has the whole limit, it is not cut off at once.
+    unit(11);
+    results[11] = NodeResult::Running;
     step(5);
     EXPECT_EQ(log.warnings(), 1);
     EXPECT_FLOAT_EQ(trees.elapsedBusyTime(), 5 * kStep);
+    EXPECT_EQ(counter().pendingEntities, (std::set<uint32_t>{11}));
+}
+
+// A unit whose tree acts on every tick with nothing to do (a branch that lost its guard) would hold
+// its side's turn for ever: it is stopped at the limit, the action is reported over so the player
+// goes on, and it stays still whatever it is ordered; what it fired per step stops with it.
+TEST_F(BehaviourTreeSystemTest, AUnitThatNeverRestsIsStoppedAndTheTurnGoesOn)
+{
+    unit(10);
+    results[10] = NodeResult::Succeeded;
+    vdl::test::LogCapture log;
+    step(601);
+    EXPECT_TRUE(log.contains("Action duration limit 100.000000 exceeded, active: 10"));
+    EXPECT_TRUE(counter().pendingEntities.empty());
+    auto* component = battle.entities.getComponent<components::BehaviourTreeComponent>(10);
+    EXPECT_TRUE(component->orderInProgress) << "no order is offered to it again this turn";
+    step();
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 1u) << "whoever waits for the action goes on";
+
+    // However long the battle goes on, the stopped unit adds nothing per step: no ticks, no bursts.
+    const int ticked = ticks[10];
+    EXPECT_EQ(ticked, 601);
+    step(20000);
+    EXPECT_EQ(ticks[10], ticked);
+    EXPECT_EQ(count(EventTypeId::ActionStarted), 1u);
+    EXPECT_EQ(log.warnings(), 1);
+
+    // An order given to it is dropped and reported over at once, without a burst.
+    component->orderInProgress = false;
+    component->currentOrder = std::make_shared<orders::FaceOrder>(10, 1.0f);
+    step(2);
+    EXPECT_FALSE(component->currentOrder);
+    EXPECT_TRUE(component->orderInProgress);
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 2u);
+    EXPECT_EQ(ticks[10], ticked);
+}
+
+TEST_F(BehaviourTreeSystemTest, EachBusyEntityIsTimedOnItsOwn)
+{
+    unit(10);
+    unit(11);
+    results[10] = NodeResult::Running;
+    step(300);
+    results[11] = NodeResult::Running; // starts half way through 10's time
+    vdl::test::LogCapture log;
+    step(301);
+    EXPECT_TRUE(log.contains("Action duration limit 100.000000 exceeded, active: 10"));
+    EXPECT_EQ(counter().pendingEntities, (std::set<uint32_t>{11})) << "the later action goes on";
+    results[11] = NodeResult::Failed;
+    step(2);
+    EXPECT_EQ(log.warnings(), 1);
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 1u);
+}
+
+// The player that gave an order waits for the end of its action: an order that the tree fails on
+// as it comes, or takes without acting, ends the action all the same, once.
+TEST_F(BehaviourTreeSystemTest, AnOrderTheTreeFailsOnAsItComesIsReportedOver)
+{
+    unit(10);
+    step();
+    auto* component = battle.entities.getComponent<components::BehaviourTreeComponent>(10);
+    component->currentOrder = std::make_shared<orders::FaceOrder>(10, 1.0f);
+    component->wake();
+    step(2);
+    EXPECT_EQ(count(EventTypeId::ActionStarted), 0u);
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 1u);
+    step(10);
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 1u) << "the order still held is not reported again";
+
+    component->currentOrder = std::make_shared<orders::RallyOrder>(10, 11);
+    component->wake();
+    step(2);
+    EXPECT_EQ(count(EventTypeId::ActionCompleted), 2u);
 }
 
 TEST_F(BehaviourTreeSystemTest, AReplacementWaitsUntilTheUnitIsNoLongerBusy)

@@ -304,6 +304,29 @@ TEST(FilesTest, GzipOutputInflatesToTheSource)
     }
 }
 
+// A battle log is compressed in slices as it is read: a log many slices long, its slice borders
+// falling anywhere in a line, comes back whole.
+TEST(FilesTest, GzipOfALogManySlicesLongInflatesToTheSource)
+{
+    TempFolder folder;
+    std::string text;
+    uint32_t value = 12345;
+    while (text.size() < 1000000) {
+        value = value * 1103515245u + 12345u; // varied, so the stream does not pack to nothing
+        text += "{\"eventType\": \"Rally\", \"entity\": " + std::to_string(value >> 8) + "}\n";
+    }
+    writeFile(folder.file("long.json"), text);
+    ASSERT_TRUE(gzipFile(folder.file("long.json"), folder.file("long.json.gz")));
+    std::string inflated;
+    EXPECT_TRUE(gunzip(folder.file("long.json.gz"), inflated));
+    EXPECT_EQ(inflated.size(), text.size());
+    EXPECT_TRUE(inflated == text);
+    size_t files = 0; // no temporary file is left behind
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.file("")))
+        ++files;
+    EXPECT_EQ(files, 2u);
+}
+
 TEST(FilesTest, GzipReportsFailures)
 {
     TempFolder folder;
