@@ -20,6 +20,8 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
+
 namespace gameui {
 
 using components::ComponentType;
@@ -81,6 +83,19 @@ bool BattleQueries::isJoined(uint32_t unit) const
 {
     const auto* link = m_combat.entities.getComponent<components::ParentLinkComponent>(unit);
     return link != nullptr && link->parent != state::kNoEntity;
+}
+
+bool BattleQueries::holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const
+{
+    uint32_t side = 0;
+    if (m_world == nullptr || !sideOf(m_combat.entities, unit, side))
+        return false;
+    std::vector<uint32_t> inHex;
+    m_combat.positions.findEntitiesInHexOf(m_world->hexAt(hex), components::componentBit(ComponentType::Selectable), inHex);
+    uint32_t other = 0;
+    return std::any_of(inHex.begin(), inHex.end(), [&](uint32_t id) {
+        return id != unit && !isJoined(id) && sideOf(m_combat.entities, id, other) && other == side;
+    });
 }
 
 ax::Vec2 BattleQueries::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_combat.mod, layerPoint); }

@@ -36,6 +36,8 @@
 #include "utils/ScopedLink.h"
 #include "wincontrollers/MapOverlayController.h"
 
+#include "base/Rect.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,6 +58,7 @@ class LossesMeterCollection;
 class MiniWeaponsView;
 class MoveArrows;
 class RadarDot;
+class StackMarkers;
 class ScenarioInfoPanel;
 class SelectedUnitInfo;
 class SelectedUnitPanel;
@@ -174,6 +177,10 @@ private:
     // The selected unit's buttons stand beside it; placed again whenever what they keep clear of
     // may have changed.
     void placeUnitButtons();
+    // Tells the camera how much of the map the side panels cover, so that it can be panned clear.
+    void measureCoveredSides();
+    // Marks the hexes where the units a person sees stand more than one to a hex.
+    void markStacks();
 
     InGameUIServices m_services;
     // The battle's read-only questions, lent the world by the battle scope.
@@ -195,6 +202,7 @@ private:
     HudParts m_hud;
     ax::Node* m_overlayNode = nullptr; // held by layer 1
     std::unique_ptr<RadarDot> m_radarDot;
+    std::unique_ptr<StackMarkers> m_stackMarkers;
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<OrderPreview> m_preview;
@@ -212,6 +220,9 @@ private:
         uint32_t shown = 0;
         uint64_t orders = 0; // a digest of the hexes it acts on
         uint64_t surroundings = 0;
+        // Where the shown controls were put, in their parent's space: a layout laid out again (a
+        // new binding, a resized window) puts them back where the layout has them.
+        ax::Rect placed;
         bool operator==(const UnitButtonsPlace&) const = default;
     };
     UnitButtonsPlace m_unitButtonsPlace;

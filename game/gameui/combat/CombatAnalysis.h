@@ -79,8 +79,8 @@ private:
     ax::Vec2 hexScreenSize() const;
     // The boxes of the hexes drawn under the shown order's attacker and target.
     std::vector<ax::Rect> unitBoxes() const;
-    // The boxes of the hexes under the attacker's side's other units on the map.
-    std::vector<ax::Rect> ownUnitBoxes() const;
+    // The boxes of the hexes under the other units on the map that the attacker's side sees.
+    std::vector<ax::Rect> seenUnitBoxes() const;
     ax::Rect hexBox(uint32_t entity) const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;
