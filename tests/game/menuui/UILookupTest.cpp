@@ -139,6 +139,7 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     background->setIgnoreSize(false);
     root->addChild(background);
     ax::Node* hovered = named("hovered", root);
+    hovered->setContentSize(ax::Size(60, 30));
     wincontrollers::TooltipCollection tooltips(root);
     EXPECT_EQ(text->getString(), "");
     EXPECT_FALSE(background->isVisible());
@@ -149,9 +150,17 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     EXPECT_EQ(state, wincontrollers::TooltipCollection::kChanged);
     EXPECT_EQ(text->getString(), "Wide tooltip text here");
     const ax::Size size = text->getContentSize();
+    constexpr float kGap = wincontrollers::TooltipCollection::kGap, kMargin = wincontrollers::TooltipCollection::kMargin;
+    // The control at the window's bottom: the tooltip goes above it, clear of its label.
     tooltips.placeTooltip(state, ax::Vec2(3, 2));
     EXPECT_EQ(text->getPosition().x, std::round(size.width / 2)) << "whole inside the left edge";
-    EXPECT_EQ(text->getPosition().y, std::round(size.height / 2)) << "half its height above the bottom";
+    EXPECT_EQ(text->getPosition().y, std::round(30 + kGap + kMargin + size.height / 2)) << "above the control";
+    // Room below it: there, whatever the pointer's height over the control.
+    hovered->setPosition(ax::Vec2(100, 200));
+    for (const float pointerY : {201.0f, 215.0f, 229.0f}) {
+        tooltips.placeTooltip(state, ax::Vec2(120, pointerY));
+        EXPECT_EQ(text->getPosition().y, std::round(200 - kGap - kMargin - size.height / 2)) << "below the control";
+    }
     EXPECT_TRUE(background->isVisible());
     EXPECT_EQ(background->getContentSize(), ax::Size(size.width + 8, size.height + 8));
     tooltips.placeTooltip(state, ax::Vec2(479, 300));
