@@ -240,4 +240,24 @@ TEST_F(UILookupTest, ATooltipGoesWithItsControlUnderAStillPointer)
     }
 }
 
+// A view laid out again (the window resized) moves the controls from under a pointer whose place in
+// the new view is not known until it moves: no tooltip stays, nor comes back with the next frames.
+TEST_F(UILookupTest, ATooltipGoesWhenTheViewIsLaidOutAgain)
+{
+    writeLayout("resized", windowXml("resized", node("ButtonObjectData", "unitInfo", 10, 10, 60, 30, "tooltip(\"Unit information\");", kScale9) +
+        node("TextObjectData", "toolTipText", 200, 200, 100, 20)));
+    windows->showWindow("resized");
+    auto* text = dynamic_cast<ax::ui::Text*>(controller("resized")->getRootNode()->getChildByName("toolTipText"));
+    ASSERT_NE(text, nullptr);
+    windows->mouseMoved(ax::Vec2(20, 20));
+    ASSERT_EQ(text->getString(), "Unit information");
+    windows->fitWindowsToView();
+    EXPECT_EQ(text->getString(), "");
+    windows->update(0.0f);
+    windows->update(0.0f);
+    EXPECT_EQ(text->getString(), "") << "the old pointer is not hovered again";
+    windows->mouseMoved(ax::Vec2(20, 20));
+    EXPECT_EQ(text->getString(), "Unit information") << "the pointer moved: hovered again";
+}
+
 } // namespace menuui::test
