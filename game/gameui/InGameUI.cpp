@@ -25,6 +25,7 @@
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/MapTaps.h"
 #include "gameui/input/MapViews.h"
+#include "gameui/panels/MiniWeaponsView.h"
 #include "gameui/panels/ModernUnitPanel.h"
 #include "gameui/overlays/RadarDot.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
@@ -241,6 +242,8 @@ void InGameUI::scenarioClosed()
 
 void InGameUI::bindControls()
 {
+    m_weaponsPanelHomes.clear();
+    m_unitButtonsPlace = {};
     wincontrollers::MapOverlayController* overlay = m_hud.overlay();
     if (overlay == nullptr)
         return;
@@ -278,8 +281,40 @@ void InGameUI::update(float dt)
     m_radarDot->update(dt);
     m_display->update(dt);
     placeUnitButtons();
+    keepWeaponsPanelsClear();
     measureCoveredSides();
     markStacks();
+}
+
+void InGameUI::keepWeaponsPanelsClear()
+{
+    const BoundHud* b = m_hud.bound();
+    wincontrollers::MapOverlayController* overlay = m_hud.overlay();
+    if (b == nullptr || overlay == nullptr)
+        return;
+    const ax::Node* end = menuui::findChildByName(overlay->getRootNode(), "endDeploymentButton");
+    constexpr float kGap = 8.0f;
+    for (ax::ui::ImageView* panel : {b->miniWeapons ? b->miniWeapons->panel() : nullptr,
+             b->fullWeapons ? b->fullWeapons->panel() : nullptr}) {
+        if (panel == nullptr)
+            continue;
+        PanelHome& place = m_weaponsPanelHomes.try_emplace(panel, PanelHome{panel->getPositionX(), panel->getPositionX()}).first->second;
+        if (panel->getPositionX() != place.put)
+            place.home = panel->getPositionX();
+        const float home = place.home;
+        float x = home;
+        if (end != nullptr && end->isVisible() && panel->isVisible() && end->getParent() == panel->getParent()) {
+            const ax::Rect mine = panel->getBoundingBox();
+            const ax::Rect at(home - panel->getAnchorPoint().x * mine.size.width, mine.origin.y, mine.size.width, mine.size.height);
+            const ax::Rect theirs = end->getBoundingBox();
+            if (at.getMinX() < theirs.getMaxX() && at.getMaxX() > theirs.getMinX() && at.getMinY() < theirs.getMaxY() &&
+                at.getMaxY() > theirs.getMinY())
+                x = theirs.getMaxX() + kGap + panel->getAnchorPoint().x * mine.size.width;
+        }
+        if (panel->getPositionX() != x)
+            panel->setPositionX(x);
+        place.put = x;
+    }
 }
 
 void InGameUI::markStacks()

@@ -181,6 +181,9 @@ private:
     void measureCoveredSides();
     // Marks the hexes where the units a person sees stand more than one to a hex.
     void markStacks();
+    // The weapons panels, grown to the unit's weapons, step right of the end-deployment button
+    // rather than cover it; back at the layout's place when it is gone.
+    void keepWeaponsPanelsClear();
 
     InGameUIServices m_services;
     // The battle's read-only questions, lent the world by the battle scope.
@@ -226,6 +229,13 @@ private:
         bool operator==(const UnitButtonsPlace&) const = default;
     };
     UnitButtonsPlace m_unitButtonsPlace;
+    // The weapons panels' places on the layout (x) and where they were last put, by panel: a panel
+    // found elsewhere was laid out again, and that is its place on the layout now.
+    struct PanelHome {
+        float home;
+        float put;
+    };
+    std::map<const ax::Node*, PanelHome> m_weaponsPanelHomes;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
     // The facing view, the deployment view and the camera outlive this object: they reach it (to
