@@ -60,6 +60,7 @@
 #include "base/Node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace gameui {
@@ -428,7 +429,10 @@ void InGameUI::placeUnitButtons()
         }
         others.push_back(boxAt(screenOf({p.x, p.y})));
     }
-    group.place(boxAt(place.unit), acted, others);
+    const ax::Vec2 low = screenOf(map->grid().minCorner());
+    const ax::Vec2 high = screenOf(map->grid().maxCorner());
+    const ax::Rect mapBox(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y));
+    group.place(boxAt(place.unit), acted, others, mapBox);
     place.placed = group.shownBox();
     m_unitButtonsPlace = place;
 }
