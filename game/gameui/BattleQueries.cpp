@@ -87,14 +87,13 @@ bool BattleQueries::isJoined(uint32_t unit) const
 
 bool BattleQueries::holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const
 {
-    uint32_t side = 0;
-    if (m_world == nullptr || !sideOf(m_combat.entities, unit, side))
+    const std::optional<uint32_t> side = sideOf(static_cast<int32_t>(unit));
+    if (m_world == nullptr || !side)
         return false;
     std::vector<uint32_t> inHex;
     m_combat.positions.findEntitiesInHexOf(m_world->hexAt(hex), components::componentBit(ComponentType::Selectable), inHex);
-    uint32_t other = 0;
     return std::any_of(inHex.begin(), inHex.end(), [&](uint32_t id) {
-        return id != unit && !isJoined(id) && sideOf(m_combat.entities, id, other) && other == side;
+        return id != unit && !isJoined(id) && sideOf(static_cast<int32_t>(id)) == side;
     });
 }
 
