@@ -33,10 +33,10 @@ public:
     // Hover: when the node has a non-empty tooltip, shows its text in the label (state 2) or
     // finds it shown already (state 1); otherwise leaves the state alone.
     void selectTooltip(const ax::Node* node, int& state);
-    // After a hover pass: state 0 hides the tooltip; 2 places the label at the pointer's x, kept
-    // inside the window, below the control whose tooltip it is (above it when there is no room
-    // below), so that it never covers the control's own label; any other state shows the background
-    // fitted round the label.
+    // After a hover pass: state 0 hides the tooltip; 2 places the label beside the control whose
+    // tooltip it is: right of it where the window has room, else below it at the pointer's x (above
+    // it when there is no room below), kept inside the window, so that it never covers the control's
+    // own label; any other state shows the background fitted round the label.
     void placeTooltip(int state, const ax::Vec2& point);
 
     // Between a control and its tooltip's background.

@@ -151,16 +151,22 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     EXPECT_EQ(text->getString(), "Wide tooltip text here");
     const ax::Size size = text->getContentSize();
     constexpr float kGap = wincontrollers::TooltipCollection::kGap, kMargin = wincontrollers::TooltipCollection::kMargin;
-    // The control at the window's bottom: the tooltip goes above it, clear of its label.
-    tooltips.placeTooltip(state, ax::Vec2(3, 2));
-    EXPECT_EQ(text->getPosition().x, std::round(size.width / 2)) << "whole inside the left edge";
-    EXPECT_EQ(text->getPosition().y, std::round(30 + kGap + kMargin + size.height / 2)) << "above the control";
-    // Room below it: there, whatever the pointer's height over the control.
-    hovered->setPosition(ax::Vec2(100, 200));
+    // Room right of the control: there, level with it, whatever the pointer's place over it.
+    for (const ax::Vec2 pointer : {ax::Vec2(3, 2), ax::Vec2(50, 28)}) {
+        tooltips.placeTooltip(state, pointer);
+        EXPECT_EQ(text->getPosition().x, std::round(60 + kGap + kMargin + size.width / 2)) << "right of the control";
+        EXPECT_EQ(text->getPosition().y, std::round(size.height / 2 + kMargin)) << "level with it, inside the window";
+    }
+    // By the right edge: below it at the pointer's x, whatever the pointer's height over it.
+    hovered->setPosition(ax::Vec2(400, 200));
     for (const float pointerY : {201.0f, 215.0f, 229.0f}) {
-        tooltips.placeTooltip(state, ax::Vec2(120, pointerY));
+        tooltips.placeTooltip(state, ax::Vec2(120 + 300, pointerY));
         EXPECT_EQ(text->getPosition().y, std::round(200 - kGap - kMargin - size.height / 2)) << "below the control";
     }
+    // By the right edge and the bottom: above it.
+    hovered->setPosition(ax::Vec2(400, 0));
+    tooltips.placeTooltip(state, ax::Vec2(420, 2));
+    EXPECT_EQ(text->getPosition().y, std::round(30 + kGap + kMargin + size.height / 2)) << "above the control";
     EXPECT_TRUE(background->isVisible());
     EXPECT_EQ(background->getContentSize(), ax::Size(size.width + 8, size.height + 8));
     tooltips.placeTooltip(state, ax::Vec2(479, 300));
