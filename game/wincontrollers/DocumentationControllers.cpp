@@ -143,7 +143,8 @@ void DocumentationController::build(const Manual& manual)
     }
     const float allowance = std::trunc((sectionModel->getFontSize() + titleModel->getFontSize()) * 1.2f);
     // An entry after a section's first has no section title above its header: room for the header
-    // alone, so that every header stands as close to its text as the first one's.
+    // alone. Each entry has the same room besides between its header and its text, so that every
+    // header stands as far from its text.
     const float entryAllowance = std::trunc(titleModel->getFontSize() * 1.2f);
     const ax::ui::Text* linkTextModel = menuui::findChildText(linkModel, "txt");
 
@@ -182,8 +183,8 @@ void DocumentationController::build(const Manual& manual)
             const float fontSize = contentText != nullptr ? contentText->getFontSize() : contentModel->getFontSize();
             const float height = std::ceil(static_cast<float>(paragraphLines(paragraph)) * 1.2f * fontSize);
             const float width = panel->getContentSize().width;
-            const float panelHeight = j == 0 ? height + allowance + (header.empty() ? 0.0f : 40.0f)
-                                             : height + (header.empty() ? 0.0f : entryAllowance) + kEntrySpacing;
+            const float panelHeight = kEntrySpacing + height +
+                (j == 0 ? allowance + (header.empty() ? 0.0f : 40.0f) : (header.empty() ? 0.0f : entryAllowance));
             panel->setContentSize(ax::Size(width, panelHeight));
             if (contentText != nullptr) {
                 contentText->setString(paragraph);

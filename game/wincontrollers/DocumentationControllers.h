@@ -34,7 +34,7 @@ int32_t paragraphLines(const std::string& paragraph);
 class DocumentationController final : public WindowController {
 public:
     static constexpr int32_t kSectionTagBase = 7000;
-    // Between an entry after a section's first and the one before it.
+    // Between each entry's header and its text.
     static constexpr float kEntrySpacing = 12.0f;
 
     // Reads the game's manual.
