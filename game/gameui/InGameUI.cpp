@@ -293,6 +293,14 @@ void InGameUI::keepWeaponsPanelsClear()
     wincontrollers::MapOverlayController* overlay = m_hud.overlay();
     if (b == nullptr || overlay == nullptr)
         return;
+    // The weapons panels tell of the selected unit: with none, they go, whatever showed them last.
+    if (selectedEntity() < 0) {
+        for (ax::ui::ImageView* panel : {b->miniWeapons ? b->miniWeapons->panel() : nullptr,
+                 b->fullWeapons ? b->fullWeapons->panel() : nullptr})
+            if (panel != nullptr && panel->isVisible())
+                panel->setVisible(false);
+        return;
+    }
     const ax::Node* end = menuui::findChildByName(overlay->getRootNode(), "endDeploymentButton");
     constexpr float kGap = 8.0f;
     for (ax::ui::ImageView* panel : {b->miniWeapons ? b->miniWeapons->panel() : nullptr,

@@ -106,6 +106,7 @@ WeaponsChartController::WeaponsChartController(ax::Node* root, staticmodel::Weap
         ax::ui::Text* heading = copyOf(heading1, headings);
         heading->setPosition(ax::Vec2(heading1->getPositionX() + static_cast<float>(columns) * step, heading2->getPositionY()));
         heading->setString(kChargeHeading);
+        heading->setIgnoreSize(true); // its own width: the word is longer than a column's number
     }
 
     std::stable_sort(rows.begin(), rows.end(),
