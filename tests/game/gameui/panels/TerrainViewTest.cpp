@@ -111,7 +111,7 @@ TEST(TerrainViewTest, CapitalsWhenTheModBlocksThem)
     Panel p({{5, R"({"t2":1})"}}, true);
     p.view->update(5);
     EXPECT_EQ(p.shown("textTerrainLOS"), "BLOCKS LOS");
-    EXPECT_EQ(p.shown("textTerrainType"), "LIGHTWOODS");
+    EXPECT_EQ(p.shown("textTerrainType"), "LIGHT WOODS");
 }
 
 TEST(TerrainViewTest, TheSideSectionShowsTheFirstOtherSideTerrain)
