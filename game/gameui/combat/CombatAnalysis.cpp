@@ -187,14 +187,15 @@ void CombatAnalysis::positionViews()
     const uint32_t target = attackTarget(*m_order);
     if (m_order->getType() == orders::OrderType::RangedAttack) {
         placeView(*m_attackerShooting, attacker, m_attackerLeft, m_defenderShooting->getRoot());
-        placeView(*m_defenderShooting, target, m_defenderLeft, nullptr);
+        placeView(*m_defenderShooting, target, m_defenderLeft, nullptr, m_attackerShooting->getRoot());
     } else if (hasCloseViews()) {
         placeView(*m_attackerClose, attacker, m_attackerLeft, m_defenderClose->getRoot());
-        placeView(*m_defenderClose, target, m_defenderLeft, nullptr);
+        placeView(*m_defenderClose, target, m_defenderLeft, nullptr, m_attackerClose->getRoot());
     }
 }
 
-void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater)
+void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater,
+    const ax::Node* placedBefore)
 {
     const ax::Vec2 p = positionOf(entity);
     ax::Node* root = view.getRoot();
@@ -235,7 +236,12 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     passOver.push_back(m_controls.leftArrow);
     passOver.push_back(m_controls.rightArrow);
     passOver.push_back(placedLater);
+    passOver.push_back(placedBefore); // taken below with its texts, which stand beside it
     std::vector<ax::Rect> taken = shownSiblingBoxes(*root, passOver);
+    if (placedBefore != nullptr && placedBefore->isVisible()) {
+        const ax::Rect drawn = drawnExtent(*placedBefore);
+        taken.push_back({drawn.origin + placedBefore->getPosition(), drawn.size});
+    }
     const std::vector<ax::Rect> units = unitBoxes();
     taken.insert(taken.end(), units.begin(), units.end());
     const ax::Size screen = ax::Director::getInstance()->getVisibleSize();

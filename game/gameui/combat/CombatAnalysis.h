@@ -71,8 +71,11 @@ private:
     void setShown(bool shown);
     void applyShowText();
     void decideSides(uint32_t attacker, uint32_t target);
-    // `placedLater` is the other view when it is placed after this one: its place is not yet known.
-    void placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater);
+    // `placedLater` is the other view when it is placed after this one: its place is not yet known;
+    // `placedBefore` the other view when it was placed before: this one keeps clear of it and of the
+    // texts that stand beside it.
+    void placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater,
+        const ax::Node* placedBefore = nullptr);
     ax::Vec2 positionOf(uint32_t entity) const;
     // Where `entity` is drawn on the screen, and how large a hex is drawn there.
     ax::Vec2 screenOf(uint32_t entity) const;
