@@ -10,7 +10,7 @@ namespace gameui {
 namespace stack_markers {
 
 // Each counter below peeks out by this share of the counter's height, down and to the right.
-constexpr float kStep = 0.3f;
+constexpr float kStep = 0.45f;
 const ax::Color4F kFill(0.16f, 0.15f, 0.13f, 1.0f);
 const ax::Color4F kEdge(0.92f, 0.90f, 0.84f, 1.0f);
 
