@@ -613,7 +613,12 @@ TEST_P(UnitButtonsAtSizes, TheUnitsControlsFollowTheSelectionAndGoWithIt)
     expectBeside(kLineInfantry, "the first unit selected");
     run("selectEntity(" + std::to_string(kLancers) + ");");
     expectBeside(kLancers, "another unit selected");
-    const int32_t ahead = moveAhead(kLancers);
+    // A move onto an empty hex next to them (onto a friend, a tap would only offer the stack).
+    int32_t ahead = -1;
+    for (const auto& [hex, entry] : ui().hexOrders())
+        if (ahead < 0 && entry->order->getType() == orders::OrderType::Move && game().positions().isHexEmpty(hex) &&
+            world().hexAt(hex)->distanceTo(*world().hexAt(hexOf(kLancers))) == 1)
+            ahead = hex;
     ASSERT_GE(ahead, 0);
     tapHex(ahead);
     settle();

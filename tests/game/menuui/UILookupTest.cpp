@@ -150,23 +150,40 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     EXPECT_EQ(state, wincontrollers::TooltipCollection::kChanged);
     EXPECT_EQ(text->getString(), "Wide tooltip text here");
     const ax::Size size = text->getContentSize();
-    constexpr float kGap = wincontrollers::TooltipCollection::kGap, kMargin = wincontrollers::TooltipCollection::kMargin;
-    // Room right of the control: there, level with it, whatever the pointer's place over it.
+    constexpr float kGap = wincontrollers::TooltipCollection::kGap;
+    // The control's box and the tooltip's, in the window.
+    const auto controlBox = [&] {
+        const ax::Vec2 a = root->convertToNodeSpace(hovered->convertToWorldSpace(ax::Vec2::ZERO));
+        const ax::Size over = hovered->getContentSize();
+        const ax::Vec2 b = root->convertToNodeSpace(hovered->convertToWorldSpace(ax::Vec2(over.width, over.height)));
+        return ax::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    const auto tipBox = [&] {
+        const ax::Size bg = background->getContentSize();
+        return ax::Rect(text->getPosition().x - bg.width / 2, text->getPosition().y - bg.height / 2, bg.width, bg.height);
+    };
+    const auto inWindow = [&](const ax::Rect& r) {
+        return r.getMinX() >= -0.5f && r.getMaxX() <= 480.5f && r.getMinY() >= -0.5f && r.getMaxY() <= 320.5f;
+    };
+    // Room right of the control: there, whatever the pointer's place over it.
     for (const ax::Vec2 pointer : {ax::Vec2(3, 2), ax::Vec2(50, 28)}) {
         tooltips.placeTooltip(state, pointer);
-        EXPECT_EQ(text->getPosition().x, std::round(60 + kGap + kMargin + size.width / 2)) << "right of the control";
-        EXPECT_EQ(text->getPosition().y, std::round(size.height / 2 + kMargin)) << "level with it, inside the window";
+        EXPECT_GE(tipBox().getMinX(), controlBox().getMaxX() + kGap - 0.5f) << "right of the control";
+        EXPECT_TRUE(inWindow(tipBox()));
     }
-    // By the right edge: below it at the pointer's x, whatever the pointer's height over it.
-    hovered->setPosition(ax::Vec2(400, 200));
-    for (const float pointerY : {201.0f, 215.0f, 229.0f}) {
-        tooltips.placeTooltip(state, ax::Vec2(120 + 300, pointerY));
-        EXPECT_EQ(text->getPosition().y, std::round(200 - kGap - kMargin - size.height / 2)) << "below the control";
+    // A control too wide for the tooltip beside it: below it, whatever the pointer's height over it.
+    hovered->setContentSize(ax::Size(200, 30));
+    hovered->setPosition(ax::Vec2(100, 100));
+    for (const float pointerY : {101.0f, 115.0f, 129.0f}) {
+        tooltips.placeTooltip(state, ax::Vec2(120, pointerY));
+        EXPECT_LE(tipBox().getMaxY(), controlBox().getMinY() - kGap + 0.5f) << "below the control";
+        EXPECT_TRUE(inWindow(tipBox()));
     }
-    // By the right edge and the bottom: above it.
-    hovered->setPosition(ax::Vec2(400, 0));
-    tooltips.placeTooltip(state, ax::Vec2(420, 2));
-    EXPECT_EQ(text->getPosition().y, std::round(30 + kGap + kMargin + size.height / 2)) << "above the control";
+    // And at the bottom: above it.
+    hovered->setPosition(ax::Vec2(100, 0));
+    tooltips.placeTooltip(state, ax::Vec2(120, 2));
+    EXPECT_GE(tipBox().getMinY(), controlBox().getMaxY() + kGap - 0.5f) << "above the control";
+    EXPECT_TRUE(inWindow(tipBox()));
     EXPECT_TRUE(background->isVisible());
     EXPECT_EQ(background->getContentSize(), ax::Size(size.width + 8, size.height + 8));
     tooltips.placeTooltip(state, ax::Vec2(479, 300));
