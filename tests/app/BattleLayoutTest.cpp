@@ -621,9 +621,8 @@ TEST_P(UnitButtonsAtSizes, TheUnitsControlsFollowTheSelectionAndGoWithIt)
             ahead = hex;
     ASSERT_GE(ahead, 0);
     tapHex(ahead);
-    settle();
+    ASSERT_TRUE(runUntil([&] { return hexOf(kLancers) == ahead && started == completed; }, 1200)) << "the lancers moved";
     programscene::runFrames(2);
-    ASSERT_EQ(hexOf(kLancers), ahead) << "the lancers moved";
     if (ui().selectedEntity() == static_cast<int32_t>(kLancers))
         expectBeside(kLancers, "after the move");
     run("selectEntity(" + std::to_string(kLineInfantry) + ");");
