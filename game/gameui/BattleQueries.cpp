@@ -20,6 +20,8 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
+
 namespace gameui {
 
 using components::ComponentType;
@@ -81,6 +83,18 @@ bool BattleQueries::isJoined(uint32_t unit) const
 {
     const auto* link = m_combat.entities.getComponent<components::ParentLinkComponent>(unit);
     return link != nullptr && link->parent != state::kNoEntity;
+}
+
+bool BattleQueries::holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const
+{
+    const std::optional<uint32_t> side = sideOf(static_cast<int32_t>(unit));
+    if (m_world == nullptr || !side)
+        return false;
+    std::vector<uint32_t> inHex;
+    m_combat.positions.findEntitiesInHexOf(m_world->hexAt(hex), components::componentBit(ComponentType::Selectable), inHex);
+    return std::any_of(inHex.begin(), inHex.end(), [&](uint32_t id) {
+        return id != unit && !isJoined(id) && sideOf(static_cast<int32_t>(id)) == side;
+    });
 }
 
 ax::Vec2 BattleQueries::mapPoint(ax::Vec2 layerPoint) const { return art::mapPosition(m_combat.mod, layerPoint); }

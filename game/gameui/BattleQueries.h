@@ -75,6 +75,7 @@ public:
     std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override;
     bool isUnitInHex(int32_t hex, uint32_t unit) const override;
     bool isJoined(uint32_t unit) const override;
+    bool holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const override;
 
     // ---- A tap's point, the selection after an order, and a hex's sight ----
     ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override;

@@ -25,6 +25,7 @@
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/MapTaps.h"
 #include "gameui/input/MapViews.h"
+#include "gameui/panels/MiniWeaponsView.h"
 #include "gameui/panels/ModernUnitPanel.h"
 #include "gameui/overlays/RadarDot.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
@@ -33,9 +34,12 @@
 #include "gameui/TurnFlow.h"
 #include "gameui/hud/UnitButtonGroup.h"
 #include "gameui/panels/UnitPanels.h"
+#include "components/ParentLinkComponent.h"
+#include "gameui/overlays/StackMarkers.h"
 #include "gameui/input/UnitSelection.h"
 #include "gameui/hud/WeaponButtons.h"
 #include "menuui/MessageWindows.h"
+#include "wincontrollers/MapOverlayController.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
@@ -52,7 +56,12 @@
 #include "systems/ReplaySystem.h"
 #include "ui/ImageView.h"
 
+#include "base/Director.h"
 #include "base/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace gameui {
 
@@ -102,6 +111,12 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .players = m_services.players, .offMap = m_services.offMap, .camera = m_services.camera, .shaders = m_services.shaders,
         .mapFrames = m_services.mapFrames, .animations = m_services.animations, .layers = m_services.layers},
         *m_overlayNode, m_pulse);
+    {
+        // A counter is about this share of a hex.
+        const std::array<int32_t, 2> hex = m_services.mod.getHexSize();
+        m_stackMarkers = std::make_unique<StackMarkers>(*m_overlayNode,
+            ax::Size(static_cast<float>(hex[0]) * 0.56f, static_cast<float>(hex[1]) * 0.42f));
+    }
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
@@ -233,6 +248,8 @@ void InGameUI::scenarioClosed()
 
 void InGameUI::bindControls()
 {
+    m_weaponsPanelHomes.clear();
+    m_unitButtonsPlace = {};
     wincontrollers::MapOverlayController* overlay = m_hud.overlay();
     if (overlay == nullptr)
         return;
@@ -270,6 +287,112 @@ void InGameUI::update(float dt)
     m_radarDot->update(dt);
     m_display->update(dt);
     placeUnitButtons();
+    keepWeaponsPanelsClear();
+    measureCoveredSides();
+    markStacks();
+}
+
+void InGameUI::keepWeaponsPanelsClear()
+{
+    const BoundHud* b = m_hud.bound();
+    wincontrollers::MapOverlayController* overlay = m_hud.overlay();
+    if (b == nullptr || overlay == nullptr)
+        return;
+    // The weapons panels tell of the selected unit: with none, they go, whatever showed them last.
+    if (selectedEntity() < 0) {
+        for (ax::ui::ImageView* panel : {b->miniWeapons ? b->miniWeapons->panel() : nullptr,
+                 b->fullWeapons ? b->fullWeapons->panel() : nullptr})
+            if (panel != nullptr && panel->isVisible())
+                panel->setVisible(false);
+        return;
+    }
+    const ax::Node* end = menuui::findChildByName(overlay->getRootNode(), "endDeploymentButton");
+    constexpr float kGap = 8.0f;
+    for (ax::ui::ImageView* panel : {b->miniWeapons ? b->miniWeapons->panel() : nullptr,
+             b->fullWeapons ? b->fullWeapons->panel() : nullptr}) {
+        if (panel == nullptr)
+            continue;
+        PanelHome& place = m_weaponsPanelHomes.try_emplace(panel, PanelHome{panel->getPositionX(), panel->getPositionX()}).first->second;
+        if (panel->getPositionX() != place.put)
+            place.home = panel->getPositionX();
+        const float home = place.home;
+        float x = home;
+        if (end != nullptr && end->isVisible() && panel->isVisible() && end->getParent() == panel->getParent()) {
+            const ax::Rect mine = panel->getBoundingBox();
+            const ax::Rect at(home - panel->getAnchorPoint().x * mine.size.width, mine.origin.y, mine.size.width, mine.size.height);
+            const ax::Rect theirs = end->getBoundingBox();
+            if (at.getMinX() < theirs.getMaxX() && at.getMaxX() > theirs.getMinX() && at.getMinY() < theirs.getMaxY() &&
+                at.getMaxY() > theirs.getMinY())
+                x = theirs.getMaxX() + kGap + panel->getAnchorPoint().x * mine.size.width;
+        }
+        if (panel->getPositionX() != x)
+            panel->setPositionX(x);
+        place.put = x;
+    }
+}
+
+void InGameUI::markStacks()
+{
+    const staticmodel::World* map = world();
+    std::vector<StackMarkers::Stack> stacks;
+    if (map != nullptr && possibleOrders() != nullptr) {
+        const std::vector<bool>* visible = localVisibility();
+        const uint32_t local = possibleOrders()->side();
+        std::map<int32_t, int> counts; // hex -> units
+        for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
+            if (m_services.entities.getComponent<components::PositionComponent>(id) == nullptr)
+                continue;
+            if (const auto* link = m_services.entities.getComponent<components::ParentLinkComponent>(id);
+                link != nullptr && link->parent != state::kNoEntity)
+                continue;
+            const ax::Vec3 p = m_services.combat.positions.getPosition(id);
+            const staticmodel::Hex* h = map->hexAtPoint({p.x, p.y});
+            if (h == nullptr)
+                continue;
+            uint32_t side = 0;
+            const bool own = sideOf(m_services.entities, id, side) && side == local;
+            const auto index = static_cast<size_t>(h->index());
+            if (!own && (visible == nullptr || index >= visible->size() || !(*visible)[index]))
+                continue;
+            ++counts[h->index()];
+        }
+        for (const auto& [index, count] : counts)
+            if (count >= 2)
+                stacks.push_back({art::layerPosition(m_services.mod, map->hexAt(index)->centre()), count});
+    }
+    m_stackMarkers->show(stacks);
+}
+
+void InGameUI::measureCoveredSides()
+{
+    // The panels down the screen's sides, over the map.
+    static constexpr const char* kSidePanels[] = {"panelGeneral", "panelVictoryPoints", "panelEventLog",
+        "panelTerrain", "panelBack", "panelMiniWeaponsView", "panelFullWeaponsView", "panelDeployment"};
+    wincontrollers::MapOverlayController* overlay = m_hud.overlay();
+    const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    if (overlay == nullptr || visible.width <= 0.0f) {
+        m_services.camera.setCoveredSides(0.0f, 0.0f);
+        return;
+    }
+    float left = 0.0f, right = 0.0f;
+    for (const char* name : kSidePanels) {
+        const ax::Node* panel = menuui::findChildByName(overlay->getRootNode(), name);
+        if (panel == nullptr || panel->getParent() == nullptr)
+            continue;
+        bool shown = true;
+        for (const ax::Node* n = panel; n != nullptr && shown; n = n->getParent())
+            shown = n->isVisible();
+        if (!shown)
+            continue;
+        const ax::Rect box = panel->getBoundingBox();
+        const float minX = panel->getParent()->convertToWorldSpace(box.origin).x;
+        const float maxX = panel->getParent()->convertToWorldSpace({box.getMaxX(), box.getMaxY()}).x;
+        if (maxX <= visible.width * 0.5f)
+            left = std::max(left, maxX);
+        else if (minX >= visible.width * 0.5f)
+            right = std::max(right, visible.width - minX);
+    }
+    m_services.camera.setCoveredSides(left / visible.width, right / visible.width);
 }
 
 void InGameUI::placeUnitButtons()
@@ -291,12 +414,11 @@ void InGameUI::placeUnitButtons()
         return ax::Rect(centre.x - hex.x * 0.5f, centre.y - hex.y * 0.5f, hex.x, hex.y);
     };
     const ax::Vec3 at = m_services.combat.positions.getPosition(static_cast<uint32_t>(entity));
-    UnitButtonsPlace place{entity, screenOf({at.x, at.y}), hex, group.shownMask(), 0, group.surroundings()};
+    UnitButtonsPlace place{entity, screenOf({at.x, at.y}), hex, group.shownMask(), 0, group.surroundings(), group.shownBox()};
     for (const auto& [hexIndex, order] : hexOrders())
         place.orders = place.orders * 31u + static_cast<uint32_t>(hexIndex);
     if (place == m_unitButtonsPlace || place.shown == 0)
         return;
-    m_unitButtonsPlace = place;
 
     std::vector<ax::Rect> acted;
     for (auto it = hexOrders().begin(); it != hexOrders().end(); it = hexOrders().upper_bound(it->first))
@@ -320,7 +442,12 @@ void InGameUI::placeUnitButtons()
         }
         others.push_back(boxAt(screenOf({p.x, p.y})));
     }
-    group.place(boxAt(place.unit), acted, others);
+    const ax::Vec2 low = screenOf(map->grid().minCorner());
+    const ax::Vec2 high = screenOf(map->grid().maxCorner());
+    const ax::Rect mapBox(std::min(low.x, high.x), std::min(low.y, high.y), std::fabs(high.x - low.x), std::fabs(high.y - low.y));
+    group.place(boxAt(place.unit), acted, others, mapBox);
+    place.placed = group.shownBox();
+    m_unitButtonsPlace = place;
 }
 
 void InGameUI::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)

@@ -36,6 +36,8 @@
 #include "utils/ScopedLink.h"
 #include "wincontrollers/MapOverlayController.h"
 
+#include "base/Rect.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,6 +58,7 @@ class LossesMeterCollection;
 class MiniWeaponsView;
 class MoveArrows;
 class RadarDot;
+class StackMarkers;
 class ScenarioInfoPanel;
 class SelectedUnitInfo;
 class SelectedUnitPanel;
@@ -174,6 +177,13 @@ private:
     // The selected unit's buttons stand beside it; placed again whenever what they keep clear of
     // may have changed.
     void placeUnitButtons();
+    // Tells the camera how much of the map the side panels cover, so that it can be panned clear.
+    void measureCoveredSides();
+    // Marks the hexes where the units a person sees stand more than one to a hex.
+    void markStacks();
+    // The weapons panels, grown to the unit's weapons, step right of the end-deployment button
+    // rather than cover it; back at the layout's place when it is gone.
+    void keepWeaponsPanelsClear();
 
     InGameUIServices m_services;
     // The battle's read-only questions, lent the world by the battle scope.
@@ -195,6 +205,7 @@ private:
     HudParts m_hud;
     ax::Node* m_overlayNode = nullptr; // held by layer 1
     std::unique_ptr<RadarDot> m_radarDot;
+    std::unique_ptr<StackMarkers> m_stackMarkers;
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<OrderPreview> m_preview;
@@ -212,9 +223,19 @@ private:
         uint32_t shown = 0;
         uint64_t orders = 0; // a digest of the hexes it acts on
         uint64_t surroundings = 0;
+        // Where the shown controls were put, in their parent's space: a layout laid out again (a
+        // new binding, a resized window) puts them back where the layout has them.
+        ax::Rect placed;
         bool operator==(const UnitButtonsPlace&) const = default;
     };
     UnitButtonsPlace m_unitButtonsPlace;
+    // The weapons panels' places on the layout (x) and where they were last put, by panel: a panel
+    // found elsewhere was laid out again, and that is its place on the layout now.
+    struct PanelHome {
+        float home;
+        float put;
+    };
+    std::map<const ax::Node*, PanelHome> m_weaponsPanelHomes;
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
     // The facing view, the deployment view and the camera outlive this object: they reach it (to

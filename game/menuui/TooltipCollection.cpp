@@ -56,6 +56,7 @@ void TooltipCollection::selectTooltip(const ax::Node* node, int& state)
     const std::string* tooltip = tooltipOf(node);
     if (tooltip == nullptr || tooltip->empty())
         return;
+    m_hovered = node;
     if (m_text->getString() == *tooltip) {
         state = kSame;
     } else {
@@ -67,6 +68,7 @@ void TooltipCollection::selectTooltip(const ax::Node* node, int& state)
 void TooltipCollection::placeTooltip(int state, const ax::Vec2& point)
 {
     if (state == kNone) {
+        m_hovered = nullptr;
         if (m_text != nullptr)
             m_text->setString("");
         if (m_background != nullptr)
@@ -80,8 +82,25 @@ void TooltipCollection::placeTooltip(int state, const ax::Vec2& point)
         // Beside the pointer, kept inside the window: never past its right edge, never below its
         // bottom, never left of its left edge.
         const float rootWidth = m_root != nullptr ? m_root->getContentSize().width : 0.0f;
-        const float x = std::round(std::min(rootWidth - size.width / 2.0f, std::round(std::max(point.x, size.width / 2.0f))));
-        const float y = std::round(std::max(point.y - size.height, size.height / 2.0f));
+        float x = std::round(std::min(rootWidth - size.width / 2.0f, std::round(std::max(point.x, size.width / 2.0f))));
+        float y = std::round(std::max(point.y - size.height, size.height / 2.0f));
+        if (m_hovered != nullptr && m_text->getParent() != nullptr) {
+            // The control's box where the label is placed: the label goes right of it, else below
+            // it, else above it, never over it.
+            const ax::Size& over = m_hovered->getContentSize();
+            const ax::Vec2 a = m_text->getParent()->convertToNodeSpace(m_hovered->convertToWorldSpace(ax::Vec2::ZERO));
+            const ax::Vec2 b = m_text->getParent()->convertToNodeSpace(m_hovered->convertToWorldSpace({over.width, over.height}));
+            const float halfW = size.width / 2.0f + kMargin;
+            const float halfH = size.height / 2.0f + kMargin;
+            const float right = std::max(a.x, b.x) + kGap + halfW;
+            const float below = std::min(a.y, b.y) - kGap - halfH;
+            if (right + halfW <= rootWidth) {
+                x = std::round(right);
+                y = std::round(std::max((a.y + b.y) / 2.0f, halfH));
+            } else {
+                y = std::round(below - halfH >= 0.0f ? below : std::max(a.y, b.y) + kGap + halfH);
+            }
+        }
         m_text->setPosition(x, y);
     }
     if (m_background != nullptr) {

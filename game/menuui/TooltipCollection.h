@@ -33,9 +33,16 @@ public:
     // Hover: when the node has a non-empty tooltip, shows its text in the label (state 2) or
     // finds it shown already (state 1); otherwise leaves the state alone.
     void selectTooltip(const ax::Node* node, int& state);
-    // After a hover pass: state 0 hides the tooltip; 2 places the label by the pointer, kept inside
-    // the window; any other state shows the background fitted round the label.
+    // After a hover pass: state 0 hides the tooltip; 2 places the label beside the control whose
+    // tooltip it is: right of it where the window has room, else below it at the pointer's x (above
+    // it when there is no room below), kept inside the window, so that it never covers the control's
+    // own label; any other state shows the background fitted round the label.
     void placeTooltip(int state, const ax::Vec2& point);
+
+    // Between a control and its tooltip's background.
+    static constexpr float kGap = 4.0f;
+    // The background's margin round the label.
+    static constexpr float kMargin = 4.0f;
 
     ax::ui::Text* tooltipText() const { return m_text; }
     ax::ui::ImageView* tooltipBackground() const { return m_background; }
@@ -46,6 +53,7 @@ private:
     std::vector<ax::Node*> m_dynamicMultiline;
     std::vector<ax::Node*> m_scrollViewWidth;
     ax::ui::Text* m_text = nullptr;
+    const ax::Node* m_hovered = nullptr; // whose tooltip the last hover pass found
     ax::ui::ImageView* m_background = nullptr;
 };
 

@@ -403,6 +403,16 @@ bool WindowManager::openWindow(const std::string& name)
 void WindowManager::fitWindowsToView()
 {
     const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    // Where the pointer stands in the new view is known only when it next moves: until then no
+    // control is hovered, and no tooltip stays over a place the layout has changed.
+    m_pointer.reset();
+    for (auto& [name, controller] : m_open)
+        if (controller->tooltips != nullptr)
+            controller->tooltips->placeTooltip(wincontrollers::TooltipCollection::kNone, ax::Vec2::ZERO);
+    if (m_highlightedButton != nullptr)
+        windowmanager::restorePlainProgram(m_highlightedButton);
+    m_highlightedButton = nullptr;
+    m_highlightOwner = nullptr;
     for (auto& [name, controller] : m_open) {
         ax::Node* root = controller->getRootNode();
         if (root == nullptr || root->getContentSize().equals(visible))

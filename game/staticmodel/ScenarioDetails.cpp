@@ -129,7 +129,23 @@ int32_t ScenarioDetails::loadMapInfo()
         if (const rapidjson::Value* hexes = member(*map, "hexes"); hexes && hexes->IsArray())
             hexCount_ = static_cast<int32_t>(hexes->Size());
     genre_ = text(document, "genre");
+    if (const rapidjson::Value* first = member(document, "humanfirst"); first && first->IsBool())
+        humanFirst_ = first->GetBool();
     return hexCount_;
+}
+
+bool ScenarioDetails::humanFirst()
+{
+    loadMapInfo();
+    return humanFirst_;
+}
+
+uint32_t ScenarioDetails::sideMovingFirst(uint32_t player)
+{
+    // As the state reader decides when the battle starts: only with a computer side to go after.
+    const bool computerOpponent =
+        std::any_of(sideEntityIds_.begin(), sideEntityIds_.end(), [player](uint32_t side) { return side != player; });
+    return computerOpponent && humanFirst() ? player : phasingSide_;
 }
 
 const std::string& ScenarioDetails::getMapInfo()

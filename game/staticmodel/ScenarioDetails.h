@@ -54,6 +54,13 @@ public:
     int32_t loadMapInfo();
     // The world's genre, loading the map information first when needed.
     const std::string& getMapInfo();
+    // Whether the world lets a person's side move first against the computer, reading the world
+    // file the first time (true, as a world says when it does not say, while it cannot be read).
+    bool humanFirst();
+    // The side whose turn the battle opens with when `player` is played by a person and every
+    // other side by the computer: the person's side in a world that lets it move first, else the
+    // state's phasing side.
+    uint32_t sideMovingFirst(uint32_t player);
     // The name of the folder that holds the world file.
     std::string worldFolderName() const;
 
@@ -75,6 +82,7 @@ private:
     bool hasBattleRecord_ = false;
     std::string battleKind_;
     std::string battleCampaignId_;
+    bool humanFirst_ = true;
 };
 
 } // namespace staticmodel

@@ -142,6 +142,10 @@ void DocumentationController::build(const Manual& manual)
         title->setVisible(!manual.title.empty());
     }
     const float allowance = std::trunc((sectionModel->getFontSize() + titleModel->getFontSize()) * 1.2f);
+    // An entry after a section's first has no section title above its header: room for the header
+    // alone. Each entry has the same room besides between its header and its text, so that every
+    // header stands as far from its text.
+    const float entryAllowance = std::trunc(titleModel->getFontSize() * 1.2f);
     const ax::ui::Text* linkTextModel = menuui::findChildText(linkModel, "txt");
 
     int64_t n = 0;
@@ -179,7 +183,8 @@ void DocumentationController::build(const Manual& manual)
             const float fontSize = contentText != nullptr ? contentText->getFontSize() : contentModel->getFontSize();
             const float height = std::ceil(static_cast<float>(paragraphLines(paragraph)) * 1.2f * fontSize);
             const float width = panel->getContentSize().width;
-            const float panelHeight = height + allowance + (j == 0 && !header.empty() ? 40.0f : 0.0f);
+            const float panelHeight = kEntrySpacing + height +
+                (j == 0 ? allowance + (header.empty() ? 0.0f : 40.0f) : (header.empty() ? 0.0f : entryAllowance));
             panel->setContentSize(ax::Size(width, panelHeight));
             if (contentText != nullptr) {
                 contentText->setString(paragraph);

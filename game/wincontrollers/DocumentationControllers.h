@@ -34,6 +34,8 @@ int32_t paragraphLines(const std::string& paragraph);
 class DocumentationController final : public WindowController {
 public:
     static constexpr int32_t kSectionTagBase = 7000;
+    // Between each entry's header and its text.
+    static constexpr float kEntrySpacing = 12.0f;
 
     // Reads the game's manual.
     explicit DocumentationController(ax::Node* root);

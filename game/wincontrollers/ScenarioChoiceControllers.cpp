@@ -483,7 +483,7 @@ void CombinedNewGameController::selectScenario(uint32_t row)
     if (m_pack == nullptr || m_description == nullptr || row >= m_pack->scenarioCount())
         return;
     m_selected = row;
-    const staticmodel::ScenarioDetails details(m_pack->scenarioPath(row), m_mod.getCampaignList());
+    staticmodel::ScenarioDetails details(m_pack->scenarioPath(row), m_mod.getCampaignList());
     combinednewgame::showScrolledText(*m_description, m_descriptionView, details.defaultDescription());
     // Each side's own briefing, shown when the side is chosen.
     m_sideDescriptions.clear();
@@ -507,10 +507,13 @@ void CombinedNewGameController::selectScenario(uint32_t row)
                 }
             }
         }
-        if (m_playsFirst0 != nullptr && m_playsFirst1 != nullptr) {
-            // The phasing side is the entity id of a side, not its place on the screen.
-            m_playsFirst0->setVisible(sides.size() >= 1 && details.phasingSide() == sides[0]);
-            m_playsFirst1->setVisible(sides.size() >= 2 && details.phasingSide() == sides[1]);
+        // Sides are entity ids, not places on the screen.
+        m_movesFirstWhenChosen.clear();
+        for (size_t chosen = 0; chosen < 2; ++chosen) {
+            const uint32_t first = details.sideMovingFirst(chosen < sides.size() ? sides[chosen] : 0);
+            const auto at = std::find(sides.begin(), sides.end(), first);
+            m_movesFirstWhenChosen.push_back(
+                at != sides.end() && at - sides.begin() < 2 ? std::optional<size_t>(at - sides.begin()) : std::nullopt);
         }
         selectSide(0);
     }
@@ -533,6 +536,14 @@ void CombinedNewGameController::selectSide(uint32_t side)
         return;
     m_side0->setSelected(side == 0);
     m_side1->setSelected(side == 1);
+    // "play" takes the second side unless the first is chosen.
+    const size_t played = side == 0 ? 0 : 1;
+    if (m_playsFirst0 != nullptr && m_playsFirst1 != nullptr) {
+        const std::optional<size_t> first =
+            played < m_movesFirstWhenChosen.size() ? m_movesFirstWhenChosen[played] : std::nullopt;
+        m_playsFirst0->setVisible(first == 0u);
+        m_playsFirst1->setVisible(first == 1u);
+    }
     if (m_description != nullptr && side < m_sideDescriptions.size())
         combinednewgame::showScrolledText(*m_description, m_descriptionView, m_sideDescriptions[side]);
 }

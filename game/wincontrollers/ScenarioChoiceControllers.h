@@ -79,6 +79,9 @@ private:
     std::vector<ax::ui::Widget*> m_rows;
     // The briefings of the scenario's first two sides, in side order.
     std::vector<std::string> m_sideDescriptions;
+    // For each of the first two sides chosen, the place (0 or 1, else none) of the side that then
+    // moves first: a world may let the person's side move first whichever it is.
+    std::vector<std::optional<size_t>> m_movesFirstWhenChosen;
     int32_t m_playTimer = -1;
     ax::ui::ListView* m_list;
     ax::ui::Text* m_description;

@@ -5,6 +5,7 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/Blueprint.h"
 #include "components/MobilityComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
@@ -279,7 +280,10 @@ void UnitInfoController::showUnit(uint32_t entity, const components::Blueprint* 
             const auto index = static_cast<size_t>(ancient->a);
             armour->setString(armourTitle + (index < kArmourNames.size() ? translated(kArmourNames[index]) : ""));
         } else {
-            armour->setString(armourTitle + translated("None"));
+            // Cuirassiers wear armour the rules know by their troop type, and their help says so.
+            const auto* line = global->component<components::NapoleonicDefenceComponent>();
+            const bool armoured = line != nullptr && line->tt == components::NapoleonicTroopType::ArmouredCavalry;
+            armour->setString(armourTitle + translated(armoured ? "Armoured" : "None"));
             defence->setString("");
             defence2->setString("");
         }

@@ -38,13 +38,16 @@ ax::ui::Text* copyOf(ax::ui::Text* model, ax::Node* parent)
     return copy;
 }
 
-// The cell's text for range `range` of a profile in an era that shows percentages.
-std::string percentCell(const staticmodel::RangedAttackProfile& profile, size_t range, staticmodel::Era era)
+std::string percentText(float value) { return fmt::format("{:.0f}%", value * 100.0f); }
+
+// Eras whose weapons also fire at a charging enemy: that fire has a column of its own after the
+// ranges, so that a column headed with a range shows fire at that range.
+bool showsChargeFire(staticmodel::Era era)
 {
-    const bool chargeFirst = era == staticmodel::Era::Napoleonic || era == staticmodel::Era::QSV;
-    const float value = chargeFirst && range == 1 ? profile.vsCharging : at(profile.byRange, range);
-    return fmt::format("{:.0f}%", value * 100.0f);
+    return era == staticmodel::Era::Napoleonic || era == staticmodel::Era::QSV;
 }
+
+constexpr const char* kChargeHeading = "Charge";
 
 bool showsArmoured(staticmodel::Era era)
 {
@@ -99,6 +102,12 @@ WeaponsChartController::WeaponsChartController(ax::Node* root, staticmodel::Weap
         heading->setPosition(ax::Vec2(headingX, heading2->getPositionY()));
         heading->setString(std::to_string(column));
     }
+    if (showsChargeFire(era) && headings != nullptr) {
+        ax::ui::Text* heading = copyOf(heading1, headings);
+        heading->setPosition(ax::Vec2(heading1->getPositionX() + static_cast<float>(columns) * step, heading2->getPositionY()));
+        heading->setString(kChargeHeading);
+        heading->setIgnoreSize(true); // its own width: the word is longer than a column's number
+    }
 
     std::stable_sort(rows.begin(), rows.end(),
         [](const Row& a, const Row& b) { return a.weapon->displayName < b.weapon->displayName; });
@@ -135,8 +144,13 @@ WeaponsChartController::WeaponsChartController(ax::Node* root, staticmodel::Weap
                 below->setPosition(cell->getPosition() + armouredOffset);
                 below->setString(fmt::format("{:.0f}", at(profile.byRangeVsArmoured, k)));
             } else {
-                cell->setString(percentCell(profile, k, era));
+                cell->setString(percentText(at(profile.byRange, k)));
             }
+        }
+        if (showsChargeFire(era)) {
+            ax::ui::Text* cell = copyOf(cell1, table);
+            cell->setPosition(ax::Vec2(cell1->getPositionX() + static_cast<float>(columns) * step, cell1->getPositionY() - down));
+            cell->setString(percentText(profile.vsCharging));
         }
         if (!showsArmoured(era)) {
             rowSoft->setVisible(false);

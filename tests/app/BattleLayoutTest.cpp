@@ -16,6 +16,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/LayoutComponent.h"
 #include "ui/ListView.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/ScrollView.h"
@@ -25,6 +26,9 @@
 #include "orders/Order.h"
 #include "orders/PossibleOrders.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -538,6 +542,139 @@ TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
         expectNothingCoveredOrCut();
     }
 }
+
+// The controls that act for the selected unit (its weapons, their label, rally, merge, join) stand
+// by it: beside the unit selected, beside another selected after it, by the unit where a move left
+// it, back by it when the layout is laid out again, and gone with the selection.
+class UnitButtonsAtSizes : public BattleStates {
+protected:
+    // The box on the screen of the unit's controls shown; none when none is shown.
+    std::optional<ax::Rect> unitButtons()
+    {
+        static constexpr const char* kNames[] = {"weaponButton0", "weaponButton1", "weaponButton2", "weaponButton3",
+            "nextWeaponButton", "weaponInfoBackground", "weaponInfoLabel", "rallyButton", "forceMarchButton",
+            "leaderMergeButton", "leaderSelectButton", "unitJoinButton0", "unitJoinButton1"};
+        std::optional<ax::Rect> box;
+        for (const char* name : kNames) {
+            ax::Node* node = menuui::findChildByName(overlayRoot(), name);
+            if (node == nullptr || !node->isVisible())
+                continue;
+            const ax::Rect r = screenRect(*node);
+            if (!box) {
+                box = r;
+                continue;
+            }
+            const float x0 = std::min(box->getMinX(), r.getMinX()), y0 = std::min(box->getMinY(), r.getMinY());
+            box = ax::Rect(x0, y0, std::max(box->getMaxX(), r.getMaxX()) - x0, std::max(box->getMaxY(), r.getMaxY()) - y0);
+        }
+        return box;
+    }
+    float hexWidth()
+    {
+        const ax::Vec2 spacing = game().mod().getPointsPerMapUnit();
+        return application.windows()->battle().input().mapSizeToScreen({staticmodel::kHexWidth * spacing.x, 0.0f}).x;
+    }
+    // The gap between the controls' box and the unit's hex on the screen, in hex widths.
+    float hexesFrom(const ax::Rect& box, uint32_t unit)
+    {
+        const ax::Vec2 centre = application.windows()->battle().input().mapToScreen(hexPoint(hexOf(unit)));
+        const float dx = std::max({box.getMinX() - centre.x, 0.0f, centre.x - box.getMaxX()});
+        const float dy = std::max({box.getMinY() - centre.y, 0.0f, centre.y - box.getMaxY()});
+        return std::sqrt(dx * dx + dy * dy) / hexWidth();
+    }
+    // How far (hex widths on the screen) the farthest hex the selected unit acts on lies from it:
+    // the controls keep clear of those hexes, so they stand at most a little beyond.
+    float reachOf(uint32_t unit)
+    {
+        gameui::InputHandler& input = application.windows()->battle().input();
+        const ax::Vec2 centre = input.mapToScreen(hexPoint(hexOf(unit)));
+        float reach = 0.0f;
+        for (const auto& [hex, entry] : ui().hexOrders())
+            reach = std::max(reach, input.mapToScreen(hexPoint(hex)).distance(centre) / hexWidth());
+        return reach;
+    }
+    void expectBeside(uint32_t unit, const char* when)
+    {
+        SCOPED_TRACE(when);
+        programscene::runFrames(2);
+        ASSERT_EQ(ui().selectedEntity(), static_cast<int32_t>(unit));
+        const std::optional<ax::Rect> box = unitButtons();
+        ASSERT_TRUE(box.has_value()) << "the unit's controls show";
+        EXPECT_LT(hexesFrom(*box, unit), reachOf(unit) + 2.0f) << describe(*box) << " stands away from unit " << unit;
+        for (const auto& [other, counter] : drawnCounters())
+            if (other == unit)
+                EXPECT_FALSE(overlap(*box, counter)) << "over the unit's own counter";
+    }
+};
+
+TEST_P(UnitButtonsAtSizes, TheUnitsControlsFollowTheSelectionAndGoWithIt)
+{
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    expectBeside(kLineInfantry, "the first unit selected");
+    run("selectEntity(" + std::to_string(kLancers) + ");");
+    expectBeside(kLancers, "another unit selected");
+    // A move onto an empty hex next to them (onto a friend, a tap would only offer the stack).
+    int32_t ahead = -1;
+    for (const auto& [hex, entry] : ui().hexOrders())
+        if (ahead < 0 && entry->order->getType() == orders::OrderType::Move && game().positions().isHexEmpty(hex) &&
+            world().hexAt(hex)->distanceTo(*world().hexAt(hexOf(kLancers))) == 1)
+            ahead = hex;
+    ASSERT_GE(ahead, 0);
+    tapHex(ahead);
+    ASSERT_TRUE(runUntil([&] { return hexOf(kLancers) == ahead && started == completed; }, 1200)) << "the lancers moved";
+    programscene::runFrames(2);
+    if (ui().selectedEntity() == static_cast<int32_t>(kLancers))
+        expectBeside(kLancers, "after the move");
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    programscene::runFrames(2);
+    // The layout laid out again puts its controls back where it has them: they come back by the unit.
+    ax::ui::refreshChildLayouts(overlayRoot());
+    expectBeside(kLineInfantry, "the layout laid out again");
+    ui().selectEntityById(-1);
+    programscene::runFrames(2);
+    EXPECT_FALSE(unitButtons().has_value()) << "nothing selected: none of the unit's controls shows";
+    for (const char* panel : {"panelMiniWeaponsView", "panelFullWeaponsView"})
+        EXPECT_FALSE(menuui::findChildByName(overlayRoot(), panel)->isVisible()) << panel << " tells of no unit";
+}
+
+// The side panels stand over the map's edges; the map pans far enough to bring every hex out from
+// under them.
+TEST_P(UnitButtonsAtSizes, TheMapPansClearOfTheSidePanels)
+{
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    programscene::runFrames(2);
+    const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+    float coveredLeft = 0.0f, coveredRight = 0.0f;
+    for (const char* name : {"panelGeneral", "panelEventLog", "panelTerrain", "panelDeployment", "panelMiniWeaponsView"}) {
+        ax::Node* node = menuui::findChildByName(overlayRoot(), name);
+        if (node == nullptr || !node->isVisible())
+            continue;
+        const ax::Rect box = screenRect(*node);
+        if (box.getMaxX() <= visible.width / 2.0f)
+            coveredLeft = std::max(coveredLeft, box.getMaxX());
+        else if (box.getMinX() >= visible.width / 2.0f)
+            coveredRight = std::max(coveredRight, visible.width - box.getMinX());
+    }
+    ASSERT_GT(coveredRight, 0.0f) << "the scenario's panels stand on the right";
+    gameui::InputHandler& input = application.windows()->battle().input();
+    float west = 1e9f, east = -1e9f;
+    for (int32_t hex = 0; hex < world().hexCount(); ++hex) {
+        west = std::min(west, hexPoint(hex).x);
+        east = std::max(east, hexPoint(hex).x);
+    }
+    const float far = 1e5f;
+    input.panBy({far, 0.0f}); // as far west as the map goes
+    programscene::runFrames(1);
+    EXPECT_GE(input.mapToScreen({west, 0.0f}).x, coveredLeft) << "the westmost hexes come out from under the left panels";
+    input.panBy({-far, 0.0f}); // as far east
+    programscene::runFrames(1);
+    EXPECT_LE(input.mapToScreen({east, 0.0f}).x, visible.width - coveredRight) << "the eastmost from under the right";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, UnitButtonsAtSizes, ::testing::Values(ax::Size(1024, 768), ax::Size(1920, 1080)),
+    [](const ::testing::TestParamInfo<ax::Size>& info) {
+        return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
+    });
 
 // A window resized mid-battle, 1600 x 1000 to 1200 x 700: the view fills the new window with no
 // bars, the controls tied to an edge keep their distance to it, nothing covers another or is cut,

@@ -423,7 +423,7 @@ protected:
     }
     // Each end of a battle of the kind, from a fresh start of the program: the kind's first battle
     // shows the player's counters where a tap selects them; from each score window the buttons and
-    // escape lead, over screens a person can use, to the start menu.
+    // escape (which goes on as Continue does) lead, over screens a person can use, to the start menu.
     void walkFromEveryEnd(Kind kind)
     {
         for (const Outcome outcome : {Outcome::Victory, Outcome::Defeat, Outcome::Draw}) {
@@ -436,8 +436,6 @@ protected:
             endBattle(outcome);
             const std::string score = scoreWindow(outcome);
             expectUsable("the score window");
-            escape();
-            EXPECT_TRUE(windows().isOpen(score)) << "escape leaves the result on screen";
             // The finished battle's map, and back to the result by the map's menu (its button or
             // escape).
             tap(score, "viewMapButton");
@@ -449,7 +447,12 @@ protected:
             else
                 tap("map-overlay", "mainMenuButton");
             ASSERT_TRUE(windows().isOpen(score)) << "the map's menu leads back to the result";
-            tap(score, "continueButton");
+            // Escape on the result goes on as its Continue does.
+            if (outcome == Outcome::Victory)
+                tap(score, "continueButton");
+            else
+                escape();
+            EXPECT_FALSE(windows().isOpen(score)) << "the result was left";
             EXPECT_FALSE(game().session().isScenarioLoaded());
             backToTheStartMenu(outcome == Outcome::Defeat);
         }

@@ -1465,9 +1465,15 @@ bool writeMenuArt(const std::string& folder)
     bool ok = writeHudSheet(folder + "core-start-4444/", "core-start-4444", start, 4);
 
     using S = Stroke;
-    const std::vector<Stroke> quatreBras = {{S::Wood, 0.05f, 0.15f, 0.35f, 0.55f}, {S::Road, 0.5f, 0.0f, 0.5f, 1.0f},
-        {S::Road, 0.0f, 0.45f, 1.0f, 0.6f}, {S::Village, 0.46f, 0.46f, 0, 0}, {S::Village, 0.72f, 0.78f, 0, 0},
-        {S::Stream, 0.0f, 0.9f, 1.0f, 0.82f}};
+    // Where the Quatre Bras map (standard/quatre-bras/world.json, 30 columns and 20 rows) has them,
+    // its last row at the top as the battle draws it: the road down column 15, the road of row 13
+    // from the west to the crossing, the road east from the crossing (row 9) to the bridge and on
+    // south-east, the stream down columns 20 and 21, the woods of rows 6 to 10 in the west and 11 to
+    // 13 in the east, the two farms by the crossroads.
+    const std::vector<Stroke> quatreBras = {{S::Wood, 0.1f, 0.48f, 0.27f, 0.72f}, {S::Wood, 0.77f, 0.33f, 0.87f, 0.46f},
+        {S::Road, 0.5f, 0.0f, 0.5f, 1.0f}, {S::Road, 0.2f, 0.35f, 0.5f, 0.35f}, {S::Road, 0.5f, 0.55f, 0.72f, 0.55f},
+        {S::Road, 0.72f, 0.55f, 0.98f, 0.8f}, {S::Stream, 0.68f, 0.0f, 0.68f, 1.0f}, {S::Village, 0.45f, 0.5f, 0, 0},
+        {S::Village, 0.52f, 0.36f, 0, 0}};
     const std::vector<Stroke> ligny = {{S::Stream, 0.0f, 0.35f, 0.4f, 0.5f}, {S::Stream, 0.4f, 0.5f, 1.0f, 0.42f},
         {S::Village, 0.2f, 0.38f, 0, 0}, {S::Village, 0.55f, 0.46f, 0, 0}, {S::Village, 0.82f, 0.36f, 0, 0},
         {S::Road, 0.0f, 0.8f, 1.0f, 0.7f}, {S::Wood, 0.65f, 0.08f, 0.95f, 0.25f}};

@@ -1,11 +1,15 @@
 #include "gameui/combat/CombatAnalysis.h"
 
+#include "components/SideComponent.h"
+#include "staticmodel/Hex.h"
+
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "art/MapLayout.h"
 #include "base/Director.h"
 #include "combat/CloseCombat.h"
 #include "combat/RangedCombat.h"
+#include "components/SideComponent.h"
 #include "core/Config.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/combat/ClearPlace.h"
@@ -18,6 +22,7 @@
 #include "orders/MeleeOrder.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/EntityManager.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "ui/Button.h"
@@ -182,14 +187,15 @@ void CombatAnalysis::positionViews()
     const uint32_t target = attackTarget(*m_order);
     if (m_order->getType() == orders::OrderType::RangedAttack) {
         placeView(*m_attackerShooting, attacker, m_attackerLeft, m_defenderShooting->getRoot());
-        placeView(*m_defenderShooting, target, m_defenderLeft, nullptr);
+        placeView(*m_defenderShooting, target, m_defenderLeft, nullptr, m_attackerShooting->getRoot());
     } else if (hasCloseViews()) {
         placeView(*m_attackerClose, attacker, m_attackerLeft, m_defenderClose->getRoot());
-        placeView(*m_defenderClose, target, m_defenderLeft, nullptr);
+        placeView(*m_defenderClose, target, m_defenderLeft, nullptr, m_attackerClose->getRoot());
     }
 }
 
-void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater)
+void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater,
+    const ax::Node* placedBefore)
 {
     const ax::Vec2 p = positionOf(entity);
     ax::Node* root = view.getRoot();
@@ -230,16 +236,21 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
     passOver.push_back(m_controls.leftArrow);
     passOver.push_back(m_controls.rightArrow);
     passOver.push_back(placedLater);
+    passOver.push_back(placedBefore); // taken below with its texts, which stand beside it
     std::vector<ax::Rect> taken = shownSiblingBoxes(*root, passOver);
+    if (placedBefore != nullptr && placedBefore->isVisible()) {
+        const ax::Rect drawn = drawnExtent(*placedBefore);
+        taken.push_back({drawn.origin + placedBefore->getPosition(), drawn.size});
+    }
     const std::vector<ax::Rect> units = unitBoxes();
     taken.insert(taken.end(), units.begin(), units.end());
     const ax::Size screen = ax::Director::getInstance()->getVisibleSize();
     const ax::Rect area(0.0f, 0.0f, screen.width, screen.height);
     const ax::Rect extent = drawnExtent(*root);
-    // Clear of the attacker's other units as well where there is room: a view over one of them
-    // would take the tap that selects it.
+    // Clear of the other units a person sees as well where there is room: a view over one of them
+    // would take the tap that selects it or fires at it.
     std::vector<ax::Rect> takenWithOwn = taken;
-    const std::vector<ax::Rect> own = ownUnitBoxes();
+    const std::vector<ax::Rect> own = seenUnitBoxes();
     takenWithOwn.insert(takenWithOwn.end(), own.begin(), own.end());
     const std::optional<ax::Vec2> clearOfOwn = clearPositionNear({viewX, viewY}, extent, area, takenWithOwn);
     const ax::Vec2 clear = clearOfOwn ? *clearOfOwn : nearestClearPosition({viewX, viewY}, extent, area, taken);
@@ -275,17 +286,25 @@ std::vector<ax::Rect> CombatAnalysis::unitBoxes() const
     return boxes;
 }
 
-std::vector<ax::Rect> CombatAnalysis::ownUnitBoxes() const
+std::vector<ax::Rect> CombatAnalysis::seenUnitBoxes() const
 {
     std::vector<ax::Rect> boxes;
     uint32_t side = 0;
     if (m_order == nullptr || !sideOf(m_services.entities, m_order->getEntity(), side))
         return boxes;
     const uint32_t target = attackTarget(*m_order);
+    // The enemy's units too where the attacker's side sees them: a view over a second target would
+    // hide it and take the tap that fires at it. Those out of sight are not given away.
+    const auto* sight = m_services.entities.getComponent<components::SideComponent>(side);
     for (const uint32_t id : m_services.entities.holdersInIdOrder(components::ComponentType::HitPoints)) {
         uint32_t other = 0;
-        if (id != m_order->getEntity() && id != target && sideOf(m_services.entities, id, other) && other == side &&
-            m_services.positions.getHex(id) != nullptr)
+        const staticmodel::Hex* hex = m_services.positions.getHex(id);
+        if (id == m_order->getEntity() || id == target || hex == nullptr || !sideOf(m_services.entities, id, other))
+            continue;
+        const auto index = static_cast<size_t>(hex->index());
+        const bool seen = other == side ||
+            (sight != nullptr && index < sight->hexVisibility.size() && sight->hexVisibility[index]);
+        if (seen)
             boxes.push_back(hexBox(id));
     }
     return boxes;

@@ -71,16 +71,19 @@ private:
     void setShown(bool shown);
     void applyShowText();
     void decideSides(uint32_t attacker, uint32_t target);
-    // `placedLater` is the other view when it is placed after this one: its place is not yet known.
-    void placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater);
+    // `placedLater` is the other view when it is placed after this one: its place is not yet known;
+    // `placedBefore` the other view when it was placed before: this one keeps clear of it and of the
+    // texts that stand beside it.
+    void placeView(const ModifierView& view, uint32_t entity, bool onLeft, const ax::Node* placedLater,
+        const ax::Node* placedBefore = nullptr);
     ax::Vec2 positionOf(uint32_t entity) const;
     // Where `entity` is drawn on the screen, and how large a hex is drawn there.
     ax::Vec2 screenOf(uint32_t entity) const;
     ax::Vec2 hexScreenSize() const;
     // The boxes of the hexes drawn under the shown order's attacker and target.
     std::vector<ax::Rect> unitBoxes() const;
-    // The boxes of the hexes under the attacker's side's other units on the map.
-    std::vector<ax::Rect> ownUnitBoxes() const;
+    // The boxes of the hexes under the other units on the map that the attacker's side sees.
+    std::vector<ax::Rect> seenUnitBoxes() const;
     ax::Rect hexBox(uint32_t entity) const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;

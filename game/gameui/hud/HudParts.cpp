@@ -215,6 +215,8 @@ bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
 
 void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
 
+void HudParts::tellPlayer(const std::string& text) { notifications().addMessage(text); }
+
 void HudParts::EndTurnPort::show(bool onScreen)
 {
     if (owner.m_bound && owner.m_bound->endTurnButton)

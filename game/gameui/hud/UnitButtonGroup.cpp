@@ -161,7 +161,8 @@ ax::Rect UnitButtonGroup::shownBox() const
     return shownExtent(at).value_or(ax::Rect::ZERO);
 }
 
-void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& acted, const std::vector<ax::Rect>& others)
+void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& acted, const std::vector<ax::Rect>& others,
+    const ax::Rect& map)
 {
     if (m_members.empty())
         return;
@@ -184,7 +185,17 @@ void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& a
     all.insert(all.end(), others.begin(), others.end());
 
     // Clear of everything; else of what the unit acts on; else at least of the unit and the HUD.
-    std::optional<ax::Vec2> at = clearPositionNear(wanted, extent, area, all);
+    // Over the map first, then anywhere on the screen.
+    const float x0 = std::max(area.getMinX(), map.getMinX()), y0 = std::max(area.getMinY(), map.getMinY());
+    const ax::Rect overMap(x0, y0, std::min(area.getMaxX(), map.getMaxX()) - x0, std::min(area.getMaxY(), map.getMaxY()) - y0);
+    std::optional<ax::Vec2> at;
+    if (overMap.size.width > 0.0f && overMap.size.height > 0.0f) {
+        at = clearPositionNear(wanted, extent, overMap, all);
+        if (!at)
+            at = clearPositionNear(wanted, extent, overMap, mustClear);
+    }
+    if (!at)
+        at = clearPositionNear(wanted, extent, area, all);
     if (!at)
         at = clearPositionNear(wanted, extent, area, mustClear);
     if (!at)

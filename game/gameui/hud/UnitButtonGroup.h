@@ -24,9 +24,11 @@ public:
 
     // Moves the shown controls, closed up in their rows, as one block beside `unit` (its hex's box
     // on the screen), onto the screen and clear of the HUD's other shown controls, of `unit` and of `acted` (the hexes the
-    // unit acts on), and of `others` (the player's other units) unless there is no room for that.
+    // unit acts on), and of `others` (the player's other units) unless there is no room for that;
+    // over the map (`map`, its box on the screen) where there is room there, rather than beside it.
     // All boxes are in screen points.
-    void place(const ax::Rect& unit, const std::vector<ax::Rect>& acted, const std::vector<ax::Rect>& others);
+    void place(const ax::Rect& unit, const std::vector<ax::Rect>& acted, const std::vector<ax::Rect>& others,
+        const ax::Rect& map = ax::Rect::ZERO);
     // The box the shown controls cover, in their parent's space; empty when none is shown.
     ax::Rect shownBox() const;
     bool empty() const { return m_members.empty(); }

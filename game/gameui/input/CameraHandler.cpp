@@ -94,6 +94,12 @@ void CameraHandler::setExtentX(float minX, float maxX)
     m_extentMaxX = maxX;
 }
 
+void CameraHandler::setCoveredSides(float left, float right)
+{
+    m_coveredLeft = std::clamp(left, 0.0f, 1.0f);
+    m_coveredRight = std::clamp(right, 0.0f, 1.0f);
+}
+
 float CameraHandler::getZoom() const
 {
     return m_inputHandler != nullptr ? m_inputHandler->getZoom() : 1.0f;
@@ -129,8 +135,8 @@ ax::Vec2 CameraHandler::clampCentre(ax::Vec2 p, ax::Vec2 view) const
     const float maxX = std::max(m_grid->maxCorner().x, m_extentMaxX);
     const float minY = m_grid->minCorner().y;
     const float maxY = m_grid->maxCorner().y;
-    const ax::Vec2 lo{minX + half.x - m_borders.west / z, minY + half.y - m_borders.south / z};
-    const ax::Vec2 hi{maxX - half.x + m_borders.east / z, maxY - half.y + m_borders.north / z};
+    const ax::Vec2 lo{minX + half.x - m_borders.west / z - m_coveredLeft * view.x, minY + half.y - m_borders.south / z};
+    const ax::Vec2 hi{maxX - half.x + m_borders.east / z + m_coveredRight * view.x, maxY - half.y + m_borders.north / z};
     return {std::clamp(p.x, std::min(lo.x, hi.x), std::max(lo.x, hi.x)),
         std::clamp(p.y, std::min(lo.y, hi.y), std::max(lo.y, hi.y))};
 }

@@ -43,6 +43,9 @@ public:
     void requestClamp() { m_clampPending = true; }
     // The clamp's x range reaches at least from minX to maxX.
     void setExtentX(float minX, float maxX);
+    // The shares of the view's width that the screen's side panels cover on the left and right: the
+    // clamp lets the map's edges be brought out from under them.
+    void setCoveredSides(float left, float right);
     // Clamps the cameras when asked, and places the map camera on the viewing side's.
     void applyCameraEntities();
     // Per frame: a running scroll, else the keyboard pan.
@@ -121,6 +124,8 @@ private:
     scripting::CommandManager& m_commands;
     float m_extentMinX = 0.0f;
     float m_extentMaxX = 0.0f;
+    float m_coveredLeft = 0.0f;  // shares of the view's width
+    float m_coveredRight = 0.0f;
     ax::Vec2 m_panVelocity;
     int32_t m_scrollSide = -1;
     ax::Vec2 m_scrollStart;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace gameui {
@@ -68,6 +69,8 @@ public:
     // The combat analysis's views; true when they took it (the camera then keeps clear of them).
     virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
     virtual void showTerrain(int32_t hex) = 0;
+    // A line for the player, shown for a while over the map.
+    virtual void tellPlayer(const std::string& text) = 0;
 
 protected:
     ~TapHudPort() = default;

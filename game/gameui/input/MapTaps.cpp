@@ -23,6 +23,8 @@
 #include "staticmodel/World.h"
 #include "systems/PresentationSystems.h"
 
+#include <utility>
+
 namespace gameui {
 
 using orders::OrderType;
@@ -49,6 +51,9 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     if (m_roles.views.viewsTakeTap(point) || m_roles.hud.analysisTakesTap(layerPoint))
         return;
     m_offers.beginTap();
+    // An offer holds for the unit it was made for, on the very next tap.
+    const int32_t offered = std::exchange(m_stackOffered, -1);
+    const int32_t stackOffered = offered >= 0 && m_stackMover == m_selection.selectedEntity() ? offered : -1;
     const int32_t tapped = m_roles.map.hexAtPoint(point);
     if (tapped < 0) {
         tapOffMap(point);
@@ -57,7 +62,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     const Press press = held >= kLongPress || source == TouchSource::MouseClick ? Press::Long : Press::Short;
     const TapState state{tapped, press == Press::Long, m_offers.hexOrders(), m_offers.chargeChoices(),
         m_preview.order(), m_roles.settings.analysisEnabled(), m_selection.selectedEntity(), m_offers.walkingUnit(),
-        m_offers.walkDestination()};
+        m_offers.walkDestination(), stackOffered};
     const TapOutcome outcome = resolveTap(state, m_taps);
     if (outcome.walkRepeated) {
         m_offers.forgetWalk();
@@ -84,6 +89,9 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     case TapAction::Preview:
         m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
         return;
+    case TapAction::OfferStack:
+        offerStack(outcome.order, outcome.hex);
+        return;
     case TapAction::Issue: break;
     }
     const std::shared_ptr<orders::Order>& chosen = outcome.order;
@@ -96,6 +104,19 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     m_selection.clearPreviews();
     resetTap(dropping ? TapEnd::IssuedDropping : TapEnd::IssuedKeeping,
         dropping ? static_cast<int32_t>(chosen->getEntity()) : -1, outcome.hex, press);
+}
+
+void MapTaps::offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex)
+{
+    m_stackOffered = hex;
+    m_stackMover = static_cast<int32_t>(move->getEntity());
+    // Only the hex of the stack stays lit, so that what the next tap there does shows.
+    HexOrderMap offered;
+    for (auto [at, end] = m_offers.hexOrders().equal_range(hex); at != end; ++at)
+        if (at->second->order == move)
+            offered.emplace(hex, at->second);
+    m_roles.drawing.showHexOrders(offered);
+    m_roles.hud.tellPlayer("Tap again to move onto that unit and stack with it.");
 }
 
 void MapTaps::showOffer(const ChargeOffer& offer)

@@ -52,6 +52,8 @@ private:
     // is the unit the ready units' highlight leaves out (-1: none); `hex` -1: none.
     void resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press);
     void tapOffMap(ax::Vec2 point);
+    // Shows the move onto a hex where another unit of the mover's side stands before it is made.
+    void offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex);
 
     MapTapRoles m_roles;
     TapRoles m_taps;
@@ -59,6 +61,10 @@ private:
     OrderPreview& m_preview;
     SelectionControl& m_selection;
     SelectionOffers& m_offers;
+    // The hex where the last tap offered to stack the selected unit (-1: none); only the next tap
+    // may take the offer.
+    int32_t m_stackOffered = -1;
+    int32_t m_stackMover = -1; // the unit the offer was made for
 };
 
 } // namespace gameui

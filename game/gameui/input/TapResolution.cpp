@@ -150,6 +150,11 @@ TapOutcome resolveTap(const TapState& state, const TapRoles& roles)
         return out;
     }
     out.order = chosen;
+    if (chosen->getType() == OrderType::Move && state.stackOffered != hex &&
+        roles.map.holdsAnotherOfItsSide(hex, chosen->getEntity())) {
+        out.action = TapAction::OfferStack;
+        return out;
+    }
     if (roles.preview.preview(chosen))
         out.action = TapAction::Preview;
     else if (state.previewed && !state.previewed->equals(*chosen))

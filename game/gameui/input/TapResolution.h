@@ -12,7 +12,9 @@
 // unit, else a direct-fire attack on the hex when the hex offers nothing else; and when charges from
 // the hex lead into two or more hexes, the player is offered the choice. Without an order the tap
 // selects the top unit of a hex the player sees (the next one when the top is already selected);
-// a long press or a mouse click also starts turning it when it may face.
+// a long press or a mouse click also starts turning it when it may face. A move onto a hex where
+// another unit of the mover's side stands makes a stack: the first tap shows it, a second one on the
+// same hex moves.
 #pragma once
 
 #include "gameui/input/HexOrderSorting.h"
@@ -42,6 +44,7 @@ enum class TapAction {
     OfferCharges, // `offer` is shown for the next tap to choose from
     Select,       // `unit` is selected
     Face,         // `unit` is selected and starts turning
+    OfferStack,   // `order` moves the selected unit onto another of its side: shown, for a second tap
 };
 
 // Charges from the tapped hex into several hexes, for the player to choose the attacked hex.
@@ -77,6 +80,9 @@ struct TapState {
     // The last move issued by a tap: its unit and destination (-1: none).
     int32_t walkingUnit = -1;
     int32_t walkDestination = -1;
+    // The hex the last tap offered to stack the selected unit in (-1: none): tapped again, the
+    // move is issued.
+    int32_t stackOffered = -1;
 };
 
 // What a tap asks of the map's units, read-only. Answered by `BattleQueries`.
@@ -90,6 +96,8 @@ public:
     virtual bool isUnitInHex(int32_t hex, uint32_t unit) const = 0;
     // Whether the unit is joined to another (a leader or attached artillery).
     virtual bool isJoined(uint32_t unit) const = 0;
+    // Whether another unit of `unit`'s side, not joined to one, stands in `hex`.
+    virtual bool holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const = 0;
 
 protected:
     ~TapMapQueries() = default;

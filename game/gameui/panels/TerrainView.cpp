@@ -108,6 +108,31 @@ std::string sampleFrame(std::string_view name)
     return std::string(kSampleSheet) + "/" + std::string(name) + ".png";
 }
 
+// A terrain's kind as a person reads it: the name's words, lower case ("DenseWoods": "dense woods").
+std::string terrainWords(const char* name)
+{
+    std::string words;
+    for (const char* c = name; c != nullptr && *c != '\0'; ++c) {
+        if (std::isupper(static_cast<unsigned char>(*c)) != 0 && !words.empty())
+            words += ' ';
+        words += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    return words;
+}
+
+// What a terrain that ends movement does to a unit.
+std::string terrainStopText(int32_t endsMovement)
+{
+    switch (static_cast<staticmodel::TerrainEndsMovement>(endsMovement)) {
+    case staticmodel::TerrainEndsMovement::OnEnter:
+        return "Stops on entering";
+    case staticmodel::TerrainEndsMovement::OnEnterAndLeave:
+        return "Stops on entering and leaving";
+    default:
+        return "Stops " + terrainWords(staticmodel::terrainEndsMovementNames.nameOf(static_cast<staticmodel::TerrainEndsMovement>(endsMovement)));
+    }
+}
+
 } // namespace
 
 struct TerrainView::Controls {
@@ -218,8 +243,9 @@ void TerrainView::unbind()
 void TerrainView::applySetting()
 {
     const bool shown = m_config.getBool("show-terrain-view");
+    // A panel with no hex to tell of would stand empty over the map.
     if (m_controls->panel != nullptr)
-        m_controls->panel->setVisible(shown);
+        m_controls->panel->setVisible(shown && m_showsHex);
     if (m_controls->panelHidden != nullptr)
         m_controls->panelHidden->setVisible(!shown);
 }
@@ -297,6 +323,10 @@ void TerrainView::update(uint32_t index)
         m_sampleSheetLoaded = true;
     }
     const staticmodel::Hex* hex = index == 0xFFFFFFFFu ? nullptr : m_world->hexAt(static_cast<int32_t>(index));
+    if (m_showsHex != (hex != nullptr)) {
+        m_showsHex = hex != nullptr;
+        applySetting();
+    }
     if (hex != nullptr) {
         SampleNames samples;
         if (prerendered) {
@@ -413,8 +443,7 @@ void TerrainView::setMovement(int32_t endsMovement)
             hideText(m_controls->movement);
         return;
     }
-    setText(m_controls->movement,
-        "Stops " + vdl::utils::toLowerAscii(staticmodel::terrainEndsMovementNames.nameOf(static_cast<staticmodel::TerrainEndsMovement>(endsMovement))));
+    setText(m_controls->movement, terrainStopText(endsMovement));
 }
 
 void TerrainView::setCover(int32_t cover)
@@ -430,8 +459,8 @@ void TerrainView::showFacts(const staticmodel::Hex& hex)
     Controls& c = *m_controls;
     const HexTerrainType base = hex.terrainType();
     const SecondaryHexTerrainType secondary = hex.secondaryType();
-    const std::string baseName = vdl::utils::toLowerAscii(staticmodel::hexTerrainTypeNames.nameOf(base));
-    const std::string secondaryName = vdl::utils::toLowerAscii(staticmodel::secondaryHexTerrainTypeNames.nameOf(secondary));
+    const std::string baseName = terrainWords(staticmodel::hexTerrainTypeNames.nameOf(base));
+    const std::string secondaryName = terrainWords(staticmodel::secondaryHexTerrainTypeNames.nameOf(secondary));
     if (secondary == SecondaryHexTerrainType::None)
         setText(c.type, baseName);
     else if (base == HexTerrainType::Open)
@@ -456,7 +485,7 @@ void TerrainView::showFacts(const staticmodel::Hex& hex)
     if (secondary != SecondaryHexTerrainType::None || base != HexTerrainType::Open)
         return;
     if (const staticmodel::HexSideTerrain* side = firstSideTerrain(hex, m_mod, false)) {
-        setText(c.type, vdl::utils::toLowerAscii(staticmodel::hexSideTerrainTypeNames.nameOf(side->type())));
+        setText(c.type, terrainWords(staticmodel::hexSideTerrainTypeNames.nameOf(side->type())));
         setMovement(static_cast<int32_t>(side->hexTerrainEffect()));
         setCover(static_cast<int32_t>(side->hexTerrainSoftCover()));
     }

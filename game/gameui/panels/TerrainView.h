@@ -84,6 +84,7 @@ private:
     const state::EntityManager* m_entities = nullptr;
     logic::PositionInfo* m_positions = nullptr;
     bool m_sampleSheetLoaded = false;
+    bool m_showsHex = false; // the panel describes a hex
     float m_scale = 1.0f;
     std::unique_ptr<Controls> m_controls;
 };

@@ -139,6 +139,7 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     background->setIgnoreSize(false);
     root->addChild(background);
     ax::Node* hovered = named("hovered", root);
+    hovered->setContentSize(ax::Size(60, 30));
     wincontrollers::TooltipCollection tooltips(root);
     EXPECT_EQ(text->getString(), "");
     EXPECT_FALSE(background->isVisible());
@@ -149,9 +150,40 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     EXPECT_EQ(state, wincontrollers::TooltipCollection::kChanged);
     EXPECT_EQ(text->getString(), "Wide tooltip text here");
     const ax::Size size = text->getContentSize();
-    tooltips.placeTooltip(state, ax::Vec2(3, 2));
-    EXPECT_EQ(text->getPosition().x, std::round(size.width / 2)) << "whole inside the left edge";
-    EXPECT_EQ(text->getPosition().y, std::round(size.height / 2)) << "half its height above the bottom";
+    constexpr float kGap = wincontrollers::TooltipCollection::kGap;
+    // The control's box and the tooltip's, in the window.
+    const auto controlBox = [&] {
+        const ax::Vec2 a = root->convertToNodeSpace(hovered->convertToWorldSpace(ax::Vec2::ZERO));
+        const ax::Size over = hovered->getContentSize();
+        const ax::Vec2 b = root->convertToNodeSpace(hovered->convertToWorldSpace(ax::Vec2(over.width, over.height)));
+        return ax::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    const auto tipBox = [&] {
+        const ax::Size bg = background->getContentSize();
+        return ax::Rect(text->getPosition().x - bg.width / 2, text->getPosition().y - bg.height / 2, bg.width, bg.height);
+    };
+    const auto inWindow = [&](const ax::Rect& r) {
+        return r.getMinX() >= -0.5f && r.getMaxX() <= 480.5f && r.getMinY() >= -0.5f && r.getMaxY() <= 320.5f;
+    };
+    // Room right of the control: there, whatever the pointer's place over it.
+    for (const ax::Vec2 pointer : {ax::Vec2(3, 2), ax::Vec2(50, 28)}) {
+        tooltips.placeTooltip(state, pointer);
+        EXPECT_GE(tipBox().getMinX(), controlBox().getMaxX() + kGap - 0.5f) << "right of the control";
+        EXPECT_TRUE(inWindow(tipBox()));
+    }
+    // A control too wide for the tooltip beside it: below it, whatever the pointer's height over it.
+    hovered->setContentSize(ax::Size(200, 30));
+    hovered->setPosition(ax::Vec2(100, 100));
+    for (const float pointerY : {101.0f, 115.0f, 129.0f}) {
+        tooltips.placeTooltip(state, ax::Vec2(120, pointerY));
+        EXPECT_LE(tipBox().getMaxY(), controlBox().getMinY() - kGap + 0.5f) << "below the control";
+        EXPECT_TRUE(inWindow(tipBox()));
+    }
+    // And at the bottom: above it.
+    hovered->setPosition(ax::Vec2(100, 0));
+    tooltips.placeTooltip(state, ax::Vec2(120, 2));
+    EXPECT_GE(tipBox().getMinY(), controlBox().getMaxY() + kGap - 0.5f) << "above the control";
+    EXPECT_TRUE(inWindow(tipBox()));
     EXPECT_TRUE(background->isVisible());
     EXPECT_EQ(background->getContentSize(), ax::Size(size.width + 8, size.height + 8));
     tooltips.placeTooltip(state, ax::Vec2(479, 300));
@@ -229,6 +261,26 @@ TEST_F(UILookupTest, ATooltipGoesWithItsControlUnderAStillPointer)
         windows->update(0.0f);
         EXPECT_EQ(text->getString(), step.shown);
     }
+}
+
+// A view laid out again (the window resized) moves the controls from under a pointer whose place in
+// the new view is not known until it moves: no tooltip stays, nor comes back with the next frames.
+TEST_F(UILookupTest, ATooltipGoesWhenTheViewIsLaidOutAgain)
+{
+    writeLayout("resized", windowXml("resized", node("ButtonObjectData", "unitInfo", 10, 10, 60, 30, "tooltip(\"Unit information\");", kScale9) +
+        node("TextObjectData", "toolTipText", 200, 200, 100, 20)));
+    windows->showWindow("resized");
+    auto* text = dynamic_cast<ax::ui::Text*>(controller("resized")->getRootNode()->getChildByName("toolTipText"));
+    ASSERT_NE(text, nullptr);
+    windows->mouseMoved(ax::Vec2(20, 20));
+    ASSERT_EQ(text->getString(), "Unit information");
+    windows->fitWindowsToView();
+    EXPECT_EQ(text->getString(), "");
+    windows->update(0.0f);
+    windows->update(0.0f);
+    EXPECT_EQ(text->getString(), "") << "the old pointer is not hovered again";
+    windows->mouseMoved(ax::Vec2(20, 20));
+    EXPECT_EQ(text->getString(), "Unit information") << "the pointer moved: hovered again";
 }
 
 } // namespace menuui::test

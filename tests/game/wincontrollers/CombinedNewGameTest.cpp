@@ -122,25 +122,43 @@ TEST_F(CombinedNewGameTest, TheChosenSideIsPlayedWithItsOwnBriefing)
     EXPECT_EQ(game->players().getLocalPlayer(), sides[1]);
 }
 
-// "Moves first" stands by the side whose turn the battle opens with, for every scenario of the pack.
-TEST_F(CombinedNewGameTest, MovesFirstStandsByTheSideThatOpensTheBattle)
+// "Moves first" stands by the side whose turn the battle opens with, for every scenario of the pack
+// and whichever side the person takes: a world that lets the person move first (Quatre Bras) opens
+// with the chosen side, another (Ligny) with its own first side. Each choice is played to see.
+TEST_F(CombinedNewGameTest, MovesFirstStandsByTheSideThatOpensTheBattleForEitherChoice)
 {
-    open();
+    bool firstFollowsTheChoice = false;
+    bool firstKeepsItsSide = false;
     for (size_t row = 0; row < pack->scenarioCount(); ++row) {
         const staticmodel::ScenarioDetails details(pack->scenarioPath(row), game->mod().getCampaignList());
         const std::vector<uint32_t>& sides = details.sideEntityIds();
         ASSERT_GE(sides.size(), 2u) << row;
-        EXPECT_TRUE(run("selectScenario(" + std::to_string(row) + ");"));
-        for (size_t k = 0; k < 2; ++k) {
-            const ax::ui::Text* label = menuui::findChildText(root, "label-plays-first-" + std::to_string(k));
-            ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->isVisible(), sides[k] == details.phasingSide()) << "scenario " << row << ", side " << k;
+        std::vector<uint32_t> openers;
+        for (size_t chosen = 0; chosen < 2; ++chosen) {
+            SCOPED_TRACE("scenario " + std::to_string(row) + ", side " + std::to_string(chosen));
+            open();
+            EXPECT_TRUE(run("selectScenario(" + std::to_string(row) + "); selectSide(" + std::to_string(chosen) + ");"));
+            std::vector<size_t> shown;
+            for (size_t k = 0; k < 2; ++k) {
+                const ax::ui::Text* label = menuui::findChildText(root, "label-plays-first-" + std::to_string(k));
+                ASSERT_NE(label, nullptr);
+                if (label->isVisible())
+                    shown.push_back(k);
+            }
+            ASSERT_EQ(shown.size(), 1u) << "one side is said to move first";
+            EXPECT_TRUE(run("play();"));
+            ASSERT_TRUE(game->session().isScenarioLoaded());
+            EXPECT_EQ(game->players().getLocalPlayer(), sides[chosen]);
+            EXPECT_EQ(game->entities().phasingSide(), sides[shown[0]]) << "the battle opens with the side shown";
+            openers.push_back(game->entities().phasingSide());
+            game->session().closeScenario();
+            screen.reset();
         }
+        firstFollowsTheChoice = firstFollowsTheChoice || openers[0] != openers[1];
+        firstKeepsItsSide = firstKeepsItsSide || openers[0] == openers[1];
     }
-    EXPECT_TRUE(run("selectScenario(0); play();"));
-    ASSERT_TRUE(game->session().isScenarioLoaded());
-    const staticmodel::ScenarioDetails first(pack->scenarioPath(0), game->mod().getCampaignList());
-    EXPECT_EQ(game->entities().phasingSide(), first.phasingSide()) << "the battle opens with the side shown";
+    EXPECT_TRUE(firstFollowsTheChoice) << "the sample has a battle that opens with the person's side";
+    EXPECT_TRUE(firstKeepsItsSide) << "and one that opens with the same side whoever plays it";
 }
 
 // The rows' titles are in the mod's general font, whose name already holds its folder, and the

@@ -94,8 +94,13 @@ TEST_F(DocumentationTest, SectionsOfThreeAndTwoEntriesMakeFivePanelsAndTwoLinks)
     // The first entry of a section with a header gets 40 more; the second section's first has none.
     const float allowance = std::trunc((20.0f + 20.0f) * 1.2f);
     const float oneLine = std::ceil(1.2f * 20.0f);
-    EXPECT_FLOAT_EQ(content->getItem(0)->getContentSize().height, oneLine + allowance + 40.0f);
-    EXPECT_FLOAT_EQ(content->getItem(3)->getContentSize().height, oneLine + allowance);
+    const float spacing = DocumentationController::kEntrySpacing;
+    EXPECT_FLOAT_EQ(content->getItem(0)->getContentSize().height, oneLine + allowance + 40.0f + spacing);
+    EXPECT_FLOAT_EQ(content->getItem(3)->getContentSize().height, oneLine + allowance + spacing);
+    // A later entry has room for its header alone, and the same room between header and text as
+    // the first; one without a header has no room for it.
+    EXPECT_FLOAT_EQ(content->getItem(1)->getContentSize().height, oneLine + std::trunc(20.0f * 1.2f) + spacing);
+    EXPECT_FLOAT_EQ(content->getItem(2)->getContentSize().height, oneLine + spacing);
     EXPECT_FALSE(menuui::findChildText(content->getItem(3), "txtTitle")->isVisible());
     EXPECT_TRUE(menuui::findChildText(content->getItem(3), "txtSectionTitle")->isVisible());
     EXPECT_FALSE(menuui::findChildText(content->getItem(4), "txtSectionTitle")->isVisible());

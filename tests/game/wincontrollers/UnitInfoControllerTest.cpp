@@ -6,6 +6,7 @@
 #include "components/AncientDefenceComponent.h"
 #include "components/Blueprint.h"
 #include "components/MobilityComponent.h"
+#include "components/NapoleonicDefenceComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
@@ -288,6 +289,10 @@ TEST_F(UnitInfoControllerTest, ArmourAndDefenceByDefenceKind)
     auto ancient = std::make_unique<components::AncientDefenceComponent>();
     ancient->a = components::ArmourType::Heavy;
     hoplite->setComponent(std::move(ancient));
+    components::Blueprint* cuirassiers = blueprint("cuirassiers", "Cuirassiers", 5.0f);
+    auto line = std::make_unique<components::NapoleonicDefenceComponent>();
+    line->tt = components::NapoleonicTroopType::ArmouredCavalry;
+    cuirassiers->setComponent(std::move(line));
     struct Case {
         const components::Blueprint* kind;
         const char* armour;
@@ -297,6 +302,7 @@ TEST_F(UnitInfoControllerTest, ArmourAndDefenceByDefenceKind)
         {tank, "Armour: Armoured", "Defence (front): 4", "Defence (flank): 2"},
         {hoplite, "Armour: Heavy", "Defence (front): 4", "Defence (flank): 2"}, // kept from before
         {lineInfantry, "Armour: None", "", ""},
+        {cuirassiers, "Armour: Armoured", "", ""}, // armoured cavalry, as its help says
     };
     open();
     for (const Case& c : cases) {

@@ -100,15 +100,19 @@ protected:
 };
 
 // Rows are 24 high (10 × 2.4); three rows fit the 100-high view, so the templates stay where they are.
+// A column headed with a range shows fire at that range; fire at a charging enemy has its own column,
+// headed so, after the longest weapon's ranges.
 TEST_F(WeaponsChartControllerTest, RowsSortedByNameWithOneCellPerRangeAndAHeadingPerColumn)
 {
     heading1->setString("1");
     heading2->setString("2");
     open(staticmodel::Era::Napoleonic);
-    EXPECT_EQ(rowAt(80), (std::vector<std::string>{"Cannon", "150%", "80%", "60%", "40%", "20%"}));
-    EXPECT_EQ(rowAt(56), (std::vector<std::string>{"Mortar", "0%", "30%", "30%"}));
-    EXPECT_EQ(rowAt(32), (std::vector<std::string>{"Rifle", "75%", "25%"}));
-    EXPECT_EQ(headings(), (std::vector<std::string>{"1", "2", "3", "4", "5"})) << "five columns for the longest";
+    EXPECT_EQ(rowAt(80), (std::vector<std::string>{"Cannon", "90%", "80%", "60%", "40%", "20%", "150%"}));
+    EXPECT_EQ(rowAt(56), (std::vector<std::string>{"Mortar", "30%", "30%", "30%", "0%"}));
+    EXPECT_EQ(rowAt(32), (std::vector<std::string>{"Rifle", "50%", "25%", "75%"}));
+    EXPECT_EQ(headings(), (std::vector<std::string>{"1", "2", "3", "4", "5", "Charge"})) << "five ranges for the longest";
+    for (const float y : {80.0f, 56.0f, 32.0f})
+        EXPECT_EQ(rowAt(y, 500.0f).size(), 1u) << "the charge cell stands under its heading, at " << y;
     EXPECT_FALSE(vsSoft->isVisible());
     EXPECT_FALSE(vsArmoured->isVisible());
     EXPECT_FALSE(menuui::findChildByName(root, "mainSlider")->isVisible());

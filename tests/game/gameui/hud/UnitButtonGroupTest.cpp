@@ -118,6 +118,27 @@ TEST(UnitButtonGroup, StandsBesideTheUnitClearOfWhatItActsOnAndInItsArrangement)
     }
 }
 
+// A unit by the map's lower edge: the block stands over the map beside it, not below the map
+// over nothing; with no room over the map it may stand off it.
+TEST(UnitButtonGroup, StandsOverTheMapWhereThereIsRoom)
+{
+    {
+        const ax::Rect map(100.0f, 300.0f, 800.0f, 400.0f);
+        Hud h;
+        h.group->place(hex(400.0f, 310.0f), {}, {}, map);
+        const ax::Rect block = h.group->shownBox();
+        EXPECT_GE(block.getMinY(), map.getMinY()) << "not below the map";
+        EXPECT_LE(block.getMaxY(), map.getMaxY());
+        EXPECT_FALSE(overlap(block, hex(400.0f, 310.0f)));
+    }
+    {
+        Hud tight;
+        const ax::Rect strip(100.0f, 300.0f, 800.0f, 30.0f); // lower than the block
+        tight.group->place(hex(400.0f, 310.0f), {}, {}, strip);
+        EXPECT_FALSE(overlap(tight.group->shownBox(), hex(400.0f, 310.0f))) << "placed all the same, clear of the unit";
+    }
+}
+
 TEST(UnitButtonGroup, OnlyTheShownControlsKeepClearAndFriendsGiveWayLast)
 {
     Hud h;

@@ -54,6 +54,7 @@ struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::Se
     bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
     void beginFacing(int32_t unit) override { calls.push_back("face " + std::to_string(unit)); }
     void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
+    void tellPlayer(const std::string&) override { calls.push_back("told"); }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
         calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
@@ -89,6 +90,7 @@ struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPrev
     }
     bool isUnitInHex(int32_t hex, uint32_t unit) const override { return hex == 7 && unit == kEnemy; }
     bool isJoined(uint32_t) const override { return false; }
+    bool holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const override { return hex == 5 && unit == kUnit; }
     bool isSeen(int32_t) const override { return true; }
     int32_t stackTop(int32_t hex, int32_t) override { return hex == 5 ? static_cast<int32_t>(kFriend) : -1; }
     bool selectToFace(int32_t) override { return mayFace; }
@@ -162,6 +164,36 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
             EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer";
         }
     }
+}
+
+// A tap on the player's own unit, while the selected one may move there, shows the stack the move
+// would make, lit alone, and tells the player; only a second tap there moves. Any other tap in
+// between takes the offer away.
+TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
+{
+    Taps t;
+    const auto ontoFriend = moveOf(kUnit, 5);
+    t.offers.offer({{5, ontoFriend}, {3, moveOf(kUnit, 3)}}, {});
+    t.tap(onHex(5));
+    EXPECT_EQ(t.calls, (Calls{"hex orders {5}", "told"}));
+    EXPECT_TRUE(t.ports.issued.empty());
+    EXPECT_EQ(t.selection.selected, static_cast<int32_t>(kUnit)) << "the selection stays";
+    EXPECT_EQ(t.offers.hexOrders().size(), 2u) << "every order stays on offer";
+    t.calls.clear();
+    t.tap(onHex(5));
+    ASSERT_EQ(t.ports.issued.size(), 1u) << "the second tap moves";
+    EXPECT_EQ(t.ports.issued[0], ontoFriend->order);
+
+    Taps u;
+    u.offers.offer({{5, moveOf(kUnit, 5)}, {9, moveOf(kUnit, 9)}}, {});
+    u.tap(onHex(5));
+    u.tap(onHex(8)); // nothing there: the offer and the selection go
+    u.offers.offer({{5, moveOf(kUnit, 5)}}, {});
+    u.selection.selected = static_cast<int32_t>(kUnit);
+    u.calls.clear();
+    u.tap(onHex(5));
+    EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
+    EXPECT_EQ(u.calls, (Calls{"hex orders {5}", "told"}));
 }
 
 TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothingLeft)

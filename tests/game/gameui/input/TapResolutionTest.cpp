@@ -44,6 +44,7 @@ struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPr
         return hex == 7 && (unit == kEnemy || unit == kJoinedEnemy);
     }
     bool isJoined(uint32_t unit) const override { return unit == kJoinedEnemy; }
+    bool holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const override { return unit == kUnit && friends.count(hex) != 0; }
     bool isSeen(int32_t hex) const override { return seen.count(hex) != 0; }
     int32_t stackTop(int32_t hex, int32_t selected) override
     {
@@ -60,6 +61,7 @@ struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPr
     }
 
     bool walking = false;
+    std::set<int32_t> friends; // hexes where another unit of kUnit's side stands
     std::set<int32_t> seen{2, 7};
     std::map<int32_t, int32_t> tops{{2, 40}, {7, static_cast<int32_t>(kEnemy)}};
     bool mayFace = true;
@@ -106,9 +108,9 @@ struct Tap {
     Ports ports;
 
     gameui::TapOutcome at(int32_t hex, bool longPress = false, std::shared_ptr<orders::Order> previewed = nullptr,
-        bool analysis = false)
+        bool analysis = false, int32_t stackOffered = -1)
     {
-        gameui::TapState state{hex, longPress, orders, charges, std::move(previewed), analysis, 5, -1, -1};
+        gameui::TapState state{hex, longPress, orders, charges, std::move(previewed), analysis, 5, -1, -1, stackOffered};
         if (ports.walking) {
             state.walkingUnit = static_cast<int32_t>(kUnit);
             state.walkDestination = hex;
@@ -116,6 +118,28 @@ struct Tap {
         return gameui::resolveTap(state, {ports, ports, ports});
     }
 };
+
+// A move onto a hex where another unit of the mover's side stands makes a stack: the first tap
+// only shows it, a second tap on that hex moves; the offer of another hex does not count.
+TEST(TapResolution, AMoveOntoAFriendIsShownBeforeItIsMade)
+{
+    Tap tap;
+    const auto ontoFriend = move(3);
+    const auto empty = move(4);
+    tap.orders.emplace(3, ontoFriend);
+    tap.orders.emplace(4, empty);
+    tap.ports.friends = {3};
+    gameui::TapOutcome out = tap.at(3);
+    EXPECT_EQ(out.action, TapAction::OfferStack);
+    EXPECT_EQ(out.order, ontoFriend->order);
+    EXPECT_EQ(out.hex, 3);
+    EXPECT_TRUE(tap.ports.previewAsked.empty()) << "nothing previewed or issued yet";
+    EXPECT_EQ(tap.at(3, false, nullptr, false, 4).action, TapAction::OfferStack) << "offered elsewhere";
+    out = tap.at(3, false, nullptr, false, 3);
+    EXPECT_EQ(out.action, TapAction::Issue) << "the second tap on the stack moves";
+    EXPECT_EQ(out.order, ontoFriend->order);
+    EXPECT_EQ(tap.at(4).action, TapAction::Issue) << "a hex with no friend moves at once";
+}
 
 TEST(TapResolution, AHexWithOneOrderIssuesItUnlessTheAnalysisTakesItOrAnotherIsPreviewed)
 {

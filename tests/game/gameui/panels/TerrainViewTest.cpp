@@ -77,13 +77,13 @@ TEST(TerrainViewTest, TheFactsOfAHex)
     };
     const std::string stream = sides({{1, HexSideTerrainType::Stream}});
     const std::vector<Case> cases{
-        {R"({"t2":1})", "lightwoods", "Blocks LOS", "Partial", "(hidden)"},
-        {R"({"t2":2})", "densewoods", "Blocks LOS", "Full", "Stops onenter"},
+        {R"({"t2":1})", "light woods", "Blocks LOS", "Partial", "(hidden)"},
+        {R"({"t2":2})", "dense woods", "Blocks LOS", "Full", "Stops on entering"},
         {R"({"t":1,"t2":4})", "beach + scrub", "", "(hidden)", "(hidden)"},
         {R"({"t":2,"t2":3})", "water + marsh", "", "(hidden)", "Water"},
         {R"({"t":3})", "impassable", "Blocks LOS", "(hidden)", "No Entry"},
-        {R"({"t2":3})", "marsh", "", "(hidden)", "Stops onenterandleave"},
-        {"{\"s\":\"" + stream + "\"}", "stream", "", "Partial", "Stops onenter"},
+        {R"({"t2":3})", "marsh", "", "(hidden)", "Stops on entering and leaving"},
+        {"{\"s\":\"" + stream + "\"}", "stream", "", "Partial", "Stops on entering"},
         {"{\"t\":1,\"s\":\"" + stream + "\"}", "beach", "", "(hidden)", "(hidden)"},
         {"{}", "open", "", "(hidden)", "(hidden)"},
     };
@@ -111,7 +111,7 @@ TEST(TerrainViewTest, CapitalsWhenTheModBlocksThem)
     Panel p({{5, R"({"t2":1})"}}, true);
     p.view->update(5);
     EXPECT_EQ(p.shown("textTerrainLOS"), "BLOCKS LOS");
-    EXPECT_EQ(p.shown("textTerrainType"), "LIGHTWOODS");
+    EXPECT_EQ(p.shown("textTerrainType"), "LIGHT WOODS");
 }
 
 TEST(TerrainViewTest, TheSideSectionShowsTheFirstOtherSideTerrain)
@@ -172,16 +172,24 @@ TEST(TerrainViewTest, NoHexClearsTheFacts)
     EXPECT_FALSE(p.text("textTerrainType")->isVisible());
 }
 
+// The full panel stands only while it tells of a hex: empty, it would only cover the map.
 TEST(TerrainViewTest, TheSettingSwapsThePanelStates)
 {
     Panel p({});
     ax::Node* full = menuui::findChildImageView(p.hud.root, "panelTerrain");
     ax::Node* hidden = menuui::findChildImageView(p.hud.root, "panelTerrainHidden");
-    EXPECT_TRUE(full->isVisible());
+    EXPECT_FALSE(full->isVisible()) << "no hex yet";
     EXPECT_FALSE(hidden->isVisible());
+    p.view->update(5);
+    EXPECT_TRUE(full->isVisible());
+    p.view->update(0xFFFFFFFFu);
+    EXPECT_FALSE(full->isVisible()) << "the hex was cleared";
+    p.view->update(5);
     p.hud.config.setBool("show-terrain-view", false);
     EXPECT_FALSE(full->isVisible());
     EXPECT_TRUE(hidden->isVisible());
+    p.view->update(0xFFFFFFFFu);
+    EXPECT_TRUE(hidden->isVisible()) << "the folded tab stays, to unfold the panel";
     p.view->setPositionY(42.0f);
     EXPECT_FLOAT_EQ(hidden->getPositionY(), 42.0f);
     p.view->unbind();

@@ -1,0 +1,48 @@
+// Units sharing a hex are drawn one over the other, so a stack would look like one unit. The
+// markers show the units below the top one: for each (at most three) the edge of one more counter
+// peeks out below and to the right of the top counter, drawn under the units as a pile is. Redrawn
+// only when the stacks change. Main thread only.
+#pragma once
+
+#include "gameui/Forward.h"
+
+#include "base/Size.h"
+#include "base/Vec2.h"
+
+#include <vector>
+
+namespace ax {
+class DrawNode;
+}
+
+namespace gameui {
+
+class StackMarkers {
+public:
+    struct Stack {
+        ax::Vec2 centre; // of the top counter, in the parent's points
+        int count = 0;   // units in the hex
+        bool operator==(const Stack&) const = default;
+    };
+
+    // `counter` is the size of a unit's counter on the map, in the parent's points.
+    StackMarkers(ax::Node& parent, ax::Size counter);
+    ~StackMarkers();
+    StackMarkers(const StackMarkers&) = delete;
+    StackMarkers& operator=(const StackMarkers&) = delete;
+
+    // Marks the stacks of two units or more among `stacks`; the others show nothing.
+    void show(const std::vector<Stack>& stacks);
+    // The stacks marked, in the order given.
+    const std::vector<Stack>& marked() const { return m_marked; }
+
+    // Counters drawn under the top one, at most.
+    static constexpr int kMostShownBelow = 3;
+
+private:
+    ax::DrawNode* m_node; // retained; a child of the parent
+    ax::Size m_counter;
+    std::vector<Stack> m_marked;
+};
+
+} // namespace gameui
