@@ -32,7 +32,10 @@ const char* const kUsage =
     "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --render-check\n"
     "                      run the application's frame loop (the default without --startlocal)\n"
     "  --window-size WxH   with DISPLAY or WAYLAND_DISPLAY set and without --headless the frames show in a window\n"
-    "                      of that size (default 1024x768), until it is closed unless --frames is given\n";
+    "                      of that size (default 1024x768), until it is closed unless --frames is given\n"
+    "exit status: 0 the battle ended (or the frames ran); 1 the mod or the scenario does not load (one line names\n"
+    "  the file and the reason); 2 the command line is refused; 3 the battle had not ended after --max-steps steps,\n"
+    "  or its script loads the state it loaded before; 4 the scenario's own script closed the battle before its end\n";
 
 namespace command_line {
 

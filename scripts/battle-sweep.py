@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Seeded headless battles in bulk, summed into the README's tables.
+"""Seeded headless battles in bulk, summed into the tables of BENCHMARKS.md.
 
 Runs the release program (build/release/app/vandrel, built by ./scripts/run.sh) once per seed and
 reads the summary it prints. Every run's log is also searched for warnings and errors; any found
