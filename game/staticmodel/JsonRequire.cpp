@@ -81,10 +81,45 @@ float requireNumberWithin(const rapidjson::Value& value, const char* key, vdl::u
 
 int32_t requireIntWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
 {
-    const auto& value = requireMember(object, key);
+    return requireIntValueWithin(requireMember(object, key), key, range);
+}
+
+int32_t requireIntValueWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range)
+{
     if (!value.IsInt())
         fail(value, key, "is not an integer");
     return static_cast<int32_t>(numberWithin(value, key, range));
+}
+
+float optionalNumberWithin(const rapidjson::Value& object, const char* key, float fallback, vdl::utils::FieldRange range)
+{
+    if (!object.IsObject())
+        return fallback;
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsNumber())
+        return fallback;
+    return requireNumberWithin(it->value, key, range);
+}
+
+int32_t optionalIntValueWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range)
+{
+    if (!object.IsObject())
+        return fallback;
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsInt())
+        return fallback;
+    return requireIntValueWithin(it->value, key, range);
+}
+
+ax::Vec2 optionalPairWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
+{
+    if (!object.IsObject())
+        return {};
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsArray() || it->value.Size() < 2 || !it->value[0].IsNumber() ||
+        !it->value[1].IsNumber())
+        return {};
+    return {requireNumberWithin(it->value[0], key, range), requireNumberWithin(it->value[1], key, range)};
 }
 
 uint32_t requireUint(const rapidjson::Value& object, const char* key)
@@ -93,6 +128,14 @@ uint32_t requireUint(const rapidjson::Value& object, const char* key)
     if (!value.IsUint())
         fail(value, key, "is not an unsigned integer");
     return value.GetUint();
+}
+
+uint32_t requireUintWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
+{
+    const auto& value = requireMember(object, key);
+    if (!value.IsUint())
+        fail(value, key, "is not an unsigned integer");
+    return static_cast<uint32_t>(numberWithin(value, key, range));
 }
 
 int32_t requireInt(const rapidjson::Value& object, const char* key)
@@ -129,6 +172,11 @@ int32_t optionalIntWithin(const rapidjson::Value& object, const char* key, int32
 uint32_t optionalUint(const rapidjson::Value& object, const char* key, uint32_t fallback)
 {
     return object.IsObject() && !object.HasMember(key) ? fallback : requireUint(object, key);
+}
+
+uint32_t optionalUintWithin(const rapidjson::Value& object, const char* key, uint32_t fallback, vdl::utils::FieldRange range)
+{
+    return object.IsObject() && !object.HasMember(key) ? fallback : requireUintWithin(object, key, range);
 }
 
 std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& fallback)

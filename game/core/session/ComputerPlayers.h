@@ -92,6 +92,7 @@ public:
     void scenarioClosed() override;
     void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
     void restoreSharedMemory(const rapidjson::Value& memory) override;
+    std::string memoryFault(const rapidjson::Value& computerPlayers) const override;
 
 private:
     PlayerFactory* m_target = nullptr;
@@ -112,6 +113,8 @@ public:
     // The seeded random source's position ("random"; nothing while unseeded).
     void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
     void restoreSharedMemory(const rapidjson::Value& memory) override;
+    // A side's memory holding a time, turn or count beyond what a player writes.
+    std::string memoryFault(const rapidjson::Value& computerPlayers) const override;
 
     const ThinkingTimes& thinkingTimes() const { return m_thinking; }
 
