@@ -14,8 +14,8 @@ const keyed::Table<HitPointsComponent>& HitPointsComponent::keys()
          .wrongValue = {.onBool = silent(), .onInt = silent(), .onUint = silent(),
                         .onString = report("HitPointsComponent did not expect a string: '{}'")}},
         {
-            field<&C::c>("c").within(vdl::utils::ranges::kHitPoints),
-            field<&C::f>("f").within(vdl::utils::ranges::kHitPoints),
+            field<&C::c>("c"),
+            field<&C::f>("f"),
             field<&C::m>("m").writeWhen(When::NotDefault),
             field<&C::zoc>("zoc").oneIsTrue(One::Exactly).writtenAsOne().writeWhen(When::NotDefault),
         }};

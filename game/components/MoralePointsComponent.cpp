@@ -13,8 +13,8 @@ const keyed::Table<MoralePointsComponent>& MoralePointsComponent::keys()
          // A text under a key would otherwise leave the key pending and misfile the next value.
          .wrongValue = {.onUint = silent(), .onString = report("MoralePointsComponent did not expect a string: '{}'")}},
         {
-            field<&C::c>("c").within(vdl::utils::ranges::kHitPoints),
-            field<&C::f>("f").within(vdl::utils::ranges::kHitPoints),
+            field<&C::c>("c"),
+            field<&C::f>("f"),
             field<&C::rallied>("r").writeWhen(When::NotDefault),
         }};
     return table;

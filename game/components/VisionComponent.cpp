@@ -12,9 +12,9 @@ const keyed::Table<VisionComponent>& VisionComponent::keys()
         {.unknownKey = report("Invalid value '{}'"),
          .wrongValue = {.onBool = silent(), .onString = report("Did not expect a string here")}},
         {
-            field<&C::r>("r").within(vdl::utils::ranges::kHexDistance),
+            field<&C::r>("r"),
             // Written whenever set, so that any stored second range (negative ones too) survives a save.
-            field<&C::er>("er").within(vdl::utils::ranges::kHexDistance).writeWhen(When::NotDefault),
+            field<&C::er>("er").writeWhen(When::NotDefault),
             field<&C::o>("o").oneIsTrue(One::Exactly).writeWhen(When::NotDefault),
         }};
     return table;

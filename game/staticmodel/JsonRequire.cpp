@@ -91,35 +91,41 @@ int32_t requireIntValueWithin(const rapidjson::Value& value, const char* key, vd
     return static_cast<int32_t>(numberWithin(value, key, range));
 }
 
-float optionalNumberWithin(const rapidjson::Value& object, const char* key, float fallback, vdl::utils::FieldRange range)
+namespace {
+
+// The member `key` of `object` when there is one and it passes `accepted`; null otherwise.
+const rapidjson::Value* memberIf(const rapidjson::Value& object, const char* key, bool (*accepted)(const rapidjson::Value&))
 {
     if (!object.IsObject())
-        return fallback;
+        return nullptr;
     const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsNumber())
-        return fallback;
-    return requireNumberWithin(it->value, key, range);
+    return it != object.MemberEnd() && accepted(it->value) ? &it->value : nullptr;
+}
+
+bool isNumber(const rapidjson::Value& value) { return value.IsNumber(); }
+bool isInt(const rapidjson::Value& value) { return value.IsInt(); }
+bool isPair(const rapidjson::Value& value) { return value.IsArray() && value.Size() >= 2 && value[0].IsNumber() && value[1].IsNumber(); }
+
+} // namespace
+
+float optionalNumberWithin(const rapidjson::Value& object, const char* key, float fallback, vdl::utils::FieldRange range)
+{
+    const rapidjson::Value* value = memberIf(object, key, &isNumber);
+    return value != nullptr ? requireNumberWithin(*value, key, range) : fallback;
 }
 
 int32_t optionalIntValueWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range)
 {
-    if (!object.IsObject())
-        return fallback;
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsInt())
-        return fallback;
-    return requireIntValueWithin(it->value, key, range);
+    const rapidjson::Value* value = memberIf(object, key, &isInt);
+    return value != nullptr ? requireIntValueWithin(*value, key, range) : fallback;
 }
 
 ax::Vec2 optionalPairWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
 {
-    if (!object.IsObject())
+    const rapidjson::Value* pair = memberIf(object, key, &isPair);
+    if (pair == nullptr)
         return {};
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsArray() || it->value.Size() < 2 || !it->value[0].IsNumber() ||
-        !it->value[1].IsNumber())
-        return {};
-    return {requireNumberWithin(it->value[0], key, range), requireNumberWithin(it->value[1], key, range)};
+    return {requireNumberWithin((*pair)[0], key, range), requireNumberWithin((*pair)[1], key, range)};
 }
 
 uint32_t requireUint(const rapidjson::Value& object, const char* key)

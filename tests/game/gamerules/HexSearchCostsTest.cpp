@@ -8,6 +8,7 @@
 #include "components/MobilityComponent.h"
 #include "game/logic/GeneratedWorld.h"
 #include "game/logic/RulesFixture.h"
+#include "game/staticmodel/StaticModelFixtures.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/HexSideTerrainList.h"
 #include "staticmodel/World.h"
@@ -130,7 +131,7 @@ TEST(HexSearchCostsTest, RegionSearchesEndForAnyForcedStopCost)
 // node by node: a node freeing its parent from its own destructor would overflow the stack.
 TEST(HexSearchCostsTest, ALongRouteIsFreedWithoutRecursion)
 {
-    vdl::test::RulesBattle battle(vdl::test::generatedWorldText(4, 4, 3));
+    vdl::test::RulesBattle battle(vdl::test::worldText(4, 4)); // open and flat
     ASSERT_TRUE(battle.world);
     battle.makeSides({kBlue});
     components::MobilityComponent mobility;

@@ -83,6 +83,16 @@ std::function<void(rapidjson::Document&)> without(const char* key)
     return [key](rapidjson::Document& document) { document.RemoveMember(key); };
 }
 
+// The mod `text` does not build, and the log says why with `message`.
+void expectRefused(const std::string& text, const char* message)
+{
+    LogCapture log;
+    ModText file(text);
+    ModFixture fixture(file.path());
+    EXPECT_FALSE(fixture.mod.isBuilt()) << text;
+    EXPECT_TRUE(log.contains(message)) << message << "\n" << (log.lines().empty() ? "" : log.lines().back());
+}
+
 } // namespace
 
 TEST(ModTest, SampleModLoadsCompletely)
@@ -384,13 +394,8 @@ TEST(ModTest, AModThatCannotBeBuiltSaysWhereAndWhy)
         {"[1, 2]", "the mod file is not a JSON object"},
         {"{\"hexterrains\": ", "Mod: Error parsing"},
     };
-    for (const auto& c : cases) {
-        LogCapture log;
-        ModText text(c.text);
-        ModFixture fixture(text.path());
-        EXPECT_FALSE(fixture.mod.isBuilt()) << c.text;
-        EXPECT_TRUE(log.contains(c.message)) << c.message << "\n" << (log.lines().empty() ? "" : log.lines().back());
-    }
+    for (const auto& c : cases)
+        expectRefused(c.text, c.message);
 }
 
 // A number the rules cannot live with refuses the mod, naming the field and its range: a movement
@@ -444,13 +449,8 @@ TEST(ModTest, NumbersOutsideTheirFieldsRangesRefuseTheMod)
             "'maxHealthBarValue' is out of range"},
         {modWith(set("lossesMeters", R"([{"radius":-1e30}])")), "'radius' is out of range"},
     };
-    for (const auto& c : cases) {
-        LogCapture log;
-        ModText text(c.text);
-        ModFixture fixture(text.path());
-        EXPECT_FALSE(fixture.mod.isBuilt()) << c.text;
-        EXPECT_TRUE(log.contains(c.message)) << c.message << "\n" << (log.lines().empty() ? "" : log.lines().back());
-    }
+    for (const auto& c : cases)
+        expectRefused(c.text, c.message);
     // The edges of the ranges are taken.
     for (const std::string& text : {modWith(set("secondaryhexterrains", terrainCost("0").c_str())),
              modWith(set("uphillCost", "0")), modWith(set("hillheight", "0.001")),

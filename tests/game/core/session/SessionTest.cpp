@@ -146,6 +146,22 @@ protected:
     {
         return state::turnCounter(game->entities());
     }
+    // A seeded battle with every side played by the computer, saved: the saved game's text up to its
+    // computer players' memory (empty when the save failed or holds none).
+    std::string savedUpToTheComputerMemory()
+    {
+        game.reset();
+        options.seed = 9;
+        game = std::make_unique<Game>(options);
+        EXPECT_TRUE(start(kQuatreBras));
+        game->players().toggleAITest(2);
+        game->session().saveGame("memory.json");
+        EXPECT_TRUE(state::savedGameExists("memory.json"));
+        const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
+        const size_t at = text.find("\"computerPlayers\"");
+        EXPECT_NE(at, std::string::npos) << "the save carries the computer players' memory";
+        return at == std::string::npos ? std::string() : text.substr(0, at);
+    }
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
     GameOptions options;
@@ -391,17 +407,8 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
 // stops them giving orders after the load.
 TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
 {
-    game.reset();
-    options.seed = 9;
-    game = std::make_unique<Game>(options);
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().toggleAITest(2);
-    game->session().saveGame("memory.json");
-    ASSERT_TRUE(state::savedGameExists("memory.json"));
-    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
-    const size_t at = text.find("\"computerPlayers\"");
-    ASSERT_NE(at, std::string::npos) << "the save carries the computer players' memory";
-    const std::string before = text.substr(0, at);
+    const std::string before = savedUpToTheComputerMemory();
+    ASSERT_FALSE(before.empty());
     const char* const damaged[] = {
         R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": 2147483647}, "2": {"wakeUpInSteps": 2147483647}}}})",
         R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": -1}, "2": {"wakeUpInSteps": -1}}}})",
@@ -434,16 +441,8 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
 // when the player counts on.
 TEST_F(GameTest, AComputerPlayerMemoryNoPlayerWritesIsRefused)
 {
-    game.reset();
-    options.seed = 9;
-    game = std::make_unique<Game>(options);
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().toggleAITest(2);
-    game->session().saveGame("memory.json");
-    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
-    const size_t at = text.find("\"computerPlayers\"");
-    ASSERT_NE(at, std::string::npos);
-    const std::string before = text.substr(0, at);
+    const std::string before = savedUpToTheComputerMemory();
+    ASSERT_FALSE(before.empty());
     const struct {
         const char* memory;
         const char* reason;
