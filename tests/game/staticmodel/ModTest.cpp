@@ -400,8 +400,7 @@ TEST(ModTest, AModThatCannotBeBuiltSaysWhereAndWhy)
 
 // A number the rules cannot live with refuses the mod, naming the field and its range: a movement
 // cost below nothing would let a route round a loop grow cheaper for ever, a ground scale of 0
-// would make gravity infinite, a hill height of 0 divide heights by nothing, and numbers the
-// rules convert to integers or add up would overflow.
+// would make gravity infinite, and numbers the rules convert to integers or add up would overflow.
 TEST(ModTest, NumbersOutsideTheirFieldsRangesRefuseTheMod)
 {
     const std::string woods = R"({"LightWoods":{"ends-movement":null,"cost":COST}})";
@@ -421,15 +420,15 @@ TEST(ModTest, NumbersOutsideTheirFieldsRangesRefuseTheMod)
         {modWith(set("uphillCost", "-2")), "'uphillCost' is out of range (0 to 1000000)"},
         {modWith(set("downhillCost", "-2")), "'downhillCost' is out of range (0 to 1000000)"},
         {modWith(set("downhillCost", "1e39")), "'downhillCost' is out of range (0 to 1000000)"},
-        {modWith(set("hillheight", "0")), "'hillheight' is out of range (0.001 to 1000)"},
-        {modWith(set("hillheight", "-0.25")), "'hillheight' is out of range (0.001 to 1000)"},
+        {modWith(set("hillheight", "-0.25")), "'hillheight' is out of range (0 to 1000)"},
+        {modWith(set("hillheight", "1e30")), "'hillheight' is out of range (0 to 1000)"},
         {modWith(set("physicsgroundscale", "0")), "'physicsgroundscale' is out of range (0.001 to 1000000)"},
         {modWith(set("accelerationduetogravity", "-9.81")), "'accelerationduetogravity' is out of range (0.001 to 1000000)"},
         {modWith(set("accelerationduetogravity", "1e300")), "'accelerationduetogravity' is out of range"},
         {modWith(set("hitpointsfontsize", "4000000000")), "'hitpointsfontsize' is out of range (-100000 to 100000)"},
         {modWith(set("strategicEnemyDistance", "2147483647")), "'strategicEnemyDistance' is out of range (-1 to 10000)"},
         {modWith(set("longRangeCutoff", "-5")), "'longRangeCutoff' is out of range (-1 to 10000)"},
-        {modWith(set("maxArmySize", "-1")), "'maxArmySize' is out of range (0 to 1000000)"},
+        {modWith(set("maxArmySize", "2000000000")), "'maxArmySize' is out of range (-1000000 to 1000000)"},
         {modWith(set("maxMergeHPInfantry", "2147483647")), "'maxMergeHPInfantry' is out of range"},
         {modWith(set("minElevation", "-2147483648")), "'minElevation' is out of range (-100000 to 100000)"},
         {modWith(set("overwatchProbabilityThreshold", "2")), "'overwatchProbabilityThreshold' is out of range (0 to 1)"},
@@ -453,7 +452,7 @@ TEST(ModTest, NumbersOutsideTheirFieldsRangesRefuseTheMod)
         expectRefused(c.text, c.message);
     // The edges of the ranges are taken.
     for (const std::string& text : {modWith(set("secondaryhexterrains", terrainCost("0").c_str())),
-             modWith(set("uphillCost", "0")), modWith(set("hillheight", "0.001")),
+             modWith(set("uphillCost", "0")), modWith(set("hillheight", "0")),
              modWith(set("overwatchProbabilityThreshold", "1"))}) {
         ModText file(text);
         ModFixture fixture(file.path());
