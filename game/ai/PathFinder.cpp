@@ -103,7 +103,7 @@ int64_t PathFinder::findPath(int32_t goalHex, const staticmodel::World& world, b
                 (spec.area != nullptr && spec.area->contains(next->index()))) {
                 continue;
             }
-            const float cost = e.cost + (access == gamerules::StepAccess::MustStop ? spec.endStepCost : 1.0f);
+            const float cost = e.cost + (access == gamerules::StepAccess::MustStop ? spec.mustStopStepCost() : 1.0f);
             if (next == goal) {
                 return keepRoute(static_cast<int32_t>(top.node), *next, cost, goal, spec);
             }

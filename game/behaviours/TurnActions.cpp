@@ -156,7 +156,7 @@ NodeResult StartGameAction::tick(
             ++count;
             allegiance->inInitialCount = true;
             if (const auto* victory = entities.getComponent<components::VictoryPointsComponent>(unit))
-                points = static_cast<int32_t>(static_cast<float>(points) + victory->value);
+                points = vdl::utils::truncatedToInt32(static_cast<float>(points) + victory->value);
         }
         sideComponent->initialUnitCount = count;
         sideComponent->initialUnitVictoryPoints = points;

@@ -58,15 +58,15 @@ const keyed::Table<MobilityComponent>& MobilityComponent::keys()
          .integers = keyed::Integers::AsDoubles},
         {
             keyed::named<&C::moved>("m", movedThisTurnNames).unknown(keyed::report("Unrecognised movedThisTurn value {}")),
-            keyed::field<&C::movement>("a"),
-            keyed::field<&C::secondMovement>("sa").writeWhen(When::NotDefault),
+            keyed::field<&C::movement>("a").within(vdl::utils::ranges::kMovement),
+            keyed::field<&C::secondMovement>("sa").within(vdl::utils::ranges::kMovement).writeWhen(When::NotDefault),
             keyed::lookup<&C::ability, gamerules::MovementAbility>("ma", &findAbility, &abilityName)
                 .unknown(keyed::report("Unrecognised movementAbility value {}")),
             keyed::named<&C::routedOrEvaded>("re", routedOrEvadedNames)
                 .unknown(keyed::report("Unrecognised routedOrEvaded value {}"))
                 .writeWhen(When::NotDefault),
-            keyed::field<&C::rc>("rc").writeWhen(When::NotDefault),
-            keyed::field<&C::prc>("prc").writeWhen(When::NotDefault),
+            keyed::field<&C::rc>("rc").within(vdl::utils::ranges::kMoveCost).writeWhen(When::NotDefault),
+            keyed::field<&C::prc>("prc").within(vdl::utils::ranges::kMoveCost).writeWhen(When::NotDefault),
             keyed::field<&C::al>("al").oneIsTrue(keyed::One::NearOne).writtenAsOne().writeWhen(When::NotDefault),
             keyed::field<&C::fie>("fie").oneIsTrue(keyed::One::NearOne).writtenAsOne().writeWhen(When::NotDefault),
             keyed::field<&C::forceMarched>("fm").oneIsTrue(keyed::One::NearOne).onBool(nullptr).writtenAsOne()

@@ -33,10 +33,16 @@ bool TurnCounterComponentFactory::validateAll(const EntityAccess& entities) cons
     const auto* counter = holder == EntityAccess::kNoEntity ? nullptr : entities.getComponent<TurnCounterComponent>(holder);
     if (counter == nullptr)
         return true; // the uniqueness check reports a missing turn counter
-    if (entities.getComponent(counter->phasingSide, ComponentType::Side) != nullptr)
-        return true;
-    logger_log(LOGGER_WARNING, "Phasing side %u does not exist", counter->phasingSide);
-    return false;
+    if (entities.getComponent(counter->phasingSide, ComponentType::Side) == nullptr) {
+        logger_log(LOGGER_WARNING, "Phasing side %u does not exist", counter->phasingSide);
+        return false;
+    }
+    // The turns wrap round to the first side: one that is no side would never come round again.
+    if (entities.getComponent(counter->firstSide, ComponentType::Side) == nullptr) {
+        logger_log(LOGGER_WARNING, "First side 'fs' %u does not exist", counter->firstSide);
+        return false;
+    }
+    return true;
 }
 
 } // namespace components

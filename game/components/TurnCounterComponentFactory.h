@@ -1,5 +1,5 @@
 // Reads and writes the turn counter. A multiplayer challenge the server has completed overrides
-// the stage read; after a load, the phasing side must exist.
+// the stage read; after a load, the phasing side and the first side must exist.
 #pragma once
 
 #include "components/KeyedFactory.h"
@@ -17,7 +17,8 @@ public:
     // ---- Component model ----
     // A state holds exactly one turn counter.
     bool isUnique() const override { return true; }
-    // The phasing side must be an entity with a Side component; false (warning) fails the load.
+    // The phasing side and the first side must be entities with a Side component; false (warning)
+    // fails the load.
     bool validateAll(const EntityAccess& entities) const override;
 
     // ---- Used while reading ----

@@ -16,10 +16,11 @@ const keyed::Table<VictoryPointsComponent>& VictoryPointsComponent::keys()
              .onString = keyed::report("itemKey was not none on receiving String")},
          .valueWithoutKey = &withoutKey},
         {
-            keyed::field<&C::value>("v"),
-            keyed::field<&C::mergedValue>("mv"),
-            keyed::field<&C::mergedCount>("mc"),
-            keyed::field<&C::additionalPoints>("ap").writeWhen(keyed::When::NotDefault),
+            // The rules add these up over a side's units and convert the sums to integers.
+            keyed::field<&C::value>("v").within(vdl::utils::ranges::kUnitPoints),
+            keyed::field<&C::mergedValue>("mv").within(vdl::utils::ranges::kUnitPoints),
+            keyed::field<&C::mergedCount>("mc").within(vdl::utils::ranges::kUnitCount),
+            keyed::field<&C::additionalPoints>("ap").within(vdl::utils::ranges::kUnitPoints).writeWhen(keyed::When::NotDefault),
         }};
     return table;
 }

@@ -1,9 +1,19 @@
 #include "components/VictoryPointsComponentFactory.h"
 
+#include "utils/FieldRange.h"
+
+#include <fmt/format.h>
+
 namespace components {
 
 bool VictoryPointsComponentFactory::readBare(double value)
 {
+    // The bare number is the unit's value "v", and holds what "v" holds.
+    constexpr vdl::utils::FieldRange range = vdl::utils::ranges::kUnitPoints;
+    if (!range.holds(value)) {
+        reportError(fmt::format("Number {} is out of range for 'v' {}", value, range.text()));
+        return false;
+    }
     begin().value = static_cast<float>(value);
     return complete(true);
 }

@@ -13,6 +13,7 @@
 #include "staticmodel/InterpenetrationType.h"
 #include "staticmodel/SecondaryHexTerrain.h"
 #include "staticmodel/World.h"
+#include "utils/Log.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,6 +27,9 @@ using staticmodel::HexSideTerrainType;
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
+
+// How many times over a search may give each hex of the map a better node before it gives up.
+constexpr size_t kKeptNodesPerHex = 64;
 
 // The hex-side types whose crossing adds the mover's move cost (walls, hedges, streams ...), one
 // bit per type index: 1 to 6 and 9 to 11.
@@ -202,6 +206,10 @@ std::optional<StandardHexPath> StandardHexPath::step(const StandardHexPath& node
         c += request.uphillCost;
     else if (from->height() > to->height())
         c += request.downhillCost;
+    // A step never makes a route cheaper: with a negative (or NaN) cost a route round a loop would
+    // get cheaper every time round, and the search would never end.
+    if (!(c >= 0.0f))
+        c = 0.0f;
     const float cost = node.m_cost + c;
 
     // Far from the enemy the route may use the bonus; the first step is always allowed.
@@ -478,6 +486,10 @@ std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const s
     // once: it is expanded again with its best node at that time.
     std::vector<int32_t>& open = tables.open;
     open.push_back(start->hex());
+    // As steps never cost less than nothing, a hex is given a better node only a few times; the
+    // bound ends the search whatever the costs and the movement rule answer.
+    const size_t keptLimit = hexCount * kKeptNodesPerHex;
+    size_t kept = 0;
     while (!open.empty()) {
         const int32_t current = open.back();
         open.pop_back();
@@ -496,6 +508,11 @@ std::shared_ptr<Node> HexSearch::run(const std::shared_ptr<Node>& start, const s
             const bool keep = found == nullptr || next->cost() < found->cost() || (found->isStopped() && !next->isStopped());
             if (!keep)
                 continue;
+            if (++kept > keptLimit) {
+                logger_log(LOGGER_WARNING, "HexSearch: gave up after keeping %zu nodes on a map of %zu hexes", keptLimit,
+                    hexCount);
+                return nullptr;
+            }
             if (found == nullptr)
                 tables.touched.push_back(neighbour->index());
             next->m_parent = node;

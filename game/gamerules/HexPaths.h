@@ -101,12 +101,25 @@ public:
     // The hexes from the start to this node.
     std::vector<int32_t> build() const;
 
+    // A chain of parents is freed here one node at a time: left to the shared pointers, each node
+    // would free its parent from inside its own destructor, as deep as the route is long.
+    ~HexPathBase()
+    {
+        std::shared_ptr<Derived> parent = std::move(m_parent);
+        while (parent && parent.use_count() == 1)
+            parent = std::move(static_cast<HexPathBase&>(*parent).m_parent);
+    }
+
 protected:
     HexPathBase(int32_t hex, const Request* request)
         : m_hex(hex)
         , m_request(request)
     {
     }
+    HexPathBase(const HexPathBase&) = default;
+    HexPathBase(HexPathBase&&) noexcept = default;
+    HexPathBase& operator=(const HexPathBase&) = default;
+    HexPathBase& operator=(HexPathBase&&) noexcept = default;
     // Whether a search holding `rival` for the same hex would keep it rather than a node of `cost`.
     static bool rivalKept(const Derived* rival, float cost)
     {

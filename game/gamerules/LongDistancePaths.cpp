@@ -90,7 +90,7 @@ int64_t expandPathNodeWithAccess(int64_t node, const staticmodel::Hex& neighbour
     if (spec.area != nullptr && spec.area->contains(neighbour.index())) {
         return -1;
     }
-    const float step = access == StepAccess::MustStop ? spec.endStepCost : 1.0f;
+    const float step = access == StepAccess::MustStop ? spec.mustStopStepCost() : 1.0f;
     const float parentCost = pool.nodes()[static_cast<std::size_t>(parent)].cost;
     const float cost = parentCost + step;
     return pool.allocateChild(neighbour, spec, parent, cost, cost + static_cast<float>(heuristic));

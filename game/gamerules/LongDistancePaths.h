@@ -28,6 +28,10 @@ struct PathSearchSpec {
     const staticmodel::Area* area = nullptr;
     // Passed to the ability's hex check as the large-mover flag.
     bool traverse = false;
+
+    // The cost of a step into a hex where the unit must stop: the end-step cost, but never below
+    // nothing (a negative one would make routes round a loop cheaper each time round).
+    float mustStopStepCost() const { return endStepCost >= 0.0f ? endStepCost : 0.0f; }
 };
 
 // One node of the pool. Nodes are named by index: an allocation may move the whole array.

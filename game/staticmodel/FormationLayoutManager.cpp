@@ -29,8 +29,10 @@ std::unique_ptr<FormationLayout> readLayout(const rapidjson::Document& document,
             const auto& pos = requireArray(element, "pos");
             if (pos.Size() < 3 || !pos[0].IsNumber() || !pos[1].IsNumber() || !pos[2].IsNumber())
                 throw InvalidDefinition("'pos' is not an array of three numbers", &pos);
-            const FormationSlot figure(ax::Vec3(static_cast<float>(pos[0].GetDouble()),
-                                           static_cast<float>(pos[1].GetDouble()), static_cast<float>(pos[2].GetDouble())),
+            const auto coordinate = [](const rapidjson::Value& number) {
+                return requireNumberWithin(number, "pos", vdl::utils::ranges::kWorldCoordinate);
+            };
+            const FormationSlot figure(ax::Vec3(coordinate(pos[0]), coordinate(pos[1]), coordinate(pos[2])),
                 optionalBool(element, "rangedcombat", false), optionalBool(element, "closecombat", false),
                 element.HasMember("facing") ? requireNumber(element, "facing") : kUpright);
             if (std::fabs(figure.facing - kUpright) > 1.1920929e-7f)

@@ -1,6 +1,7 @@
 #include "staticmodel/InterpenetrationTypeList.h"
 
 #include "staticmodel/InvalidDefinition.h"
+#include "staticmodel/JsonRequire.h"
 #include "utils/Log.h"
 
 #include <rapidjson/document.h>
@@ -73,7 +74,7 @@ InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value
                     continue;
                 }
                 if (c->value.IsNumber())
-                    moveCosts[found->second] = static_cast<float>(c->value.GetDouble());
+                    moveCosts[found->second] = requireNumberWithin(c->value, "moveCosts", vdl::utils::ranges::kMoveCost);
             }
         }
 

@@ -81,10 +81,51 @@ float requireNumberWithin(const rapidjson::Value& value, const char* key, vdl::u
 
 int32_t requireIntWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
 {
-    const auto& value = requireMember(object, key);
+    return requireIntValueWithin(requireMember(object, key), key, range);
+}
+
+int32_t requireIntValueWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range)
+{
     if (!value.IsInt())
         fail(value, key, "is not an integer");
     return static_cast<int32_t>(numberWithin(value, key, range));
+}
+
+namespace {
+
+// The member `key` of `object` when there is one and it passes `accepted`; null otherwise.
+const rapidjson::Value* memberIf(const rapidjson::Value& object, const char* key, bool (*accepted)(const rapidjson::Value&))
+{
+    if (!object.IsObject())
+        return nullptr;
+    const auto it = object.FindMember(key);
+    return it != object.MemberEnd() && accepted(it->value) ? &it->value : nullptr;
+}
+
+bool isNumber(const rapidjson::Value& value) { return value.IsNumber(); }
+bool isInt(const rapidjson::Value& value) { return value.IsInt(); }
+bool isPair(const rapidjson::Value& value) { return value.IsArray() && value.Size() >= 2 && value[0].IsNumber() && value[1].IsNumber(); }
+
+} // namespace
+
+float optionalNumberWithin(const rapidjson::Value& object, const char* key, float fallback, vdl::utils::FieldRange range)
+{
+    const rapidjson::Value* value = memberIf(object, key, &isNumber);
+    return value != nullptr ? requireNumberWithin(*value, key, range) : fallback;
+}
+
+int32_t optionalIntValueWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range)
+{
+    const rapidjson::Value* value = memberIf(object, key, &isInt);
+    return value != nullptr ? requireIntValueWithin(*value, key, range) : fallback;
+}
+
+ax::Vec2 optionalPairWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
+{
+    const rapidjson::Value* pair = memberIf(object, key, &isPair);
+    if (pair == nullptr)
+        return {};
+    return {requireNumberWithin((*pair)[0], key, range), requireNumberWithin((*pair)[1], key, range)};
 }
 
 uint32_t requireUint(const rapidjson::Value& object, const char* key)
@@ -93,6 +134,14 @@ uint32_t requireUint(const rapidjson::Value& object, const char* key)
     if (!value.IsUint())
         fail(value, key, "is not an unsigned integer");
     return value.GetUint();
+}
+
+uint32_t requireUintWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range)
+{
+    const auto& value = requireMember(object, key);
+    if (!value.IsUint())
+        fail(value, key, "is not an unsigned integer");
+    return static_cast<uint32_t>(numberWithin(value, key, range));
 }
 
 int32_t requireInt(const rapidjson::Value& object, const char* key)
@@ -129,6 +178,11 @@ int32_t optionalIntWithin(const rapidjson::Value& object, const char* key, int32
 uint32_t optionalUint(const rapidjson::Value& object, const char* key, uint32_t fallback)
 {
     return object.IsObject() && !object.HasMember(key) ? fallback : requireUint(object, key);
+}
+
+uint32_t optionalUintWithin(const rapidjson::Value& object, const char* key, uint32_t fallback, vdl::utils::FieldRange range)
+{
+    return object.IsObject() && !object.HasMember(key) ? fallback : requireUintWithin(object, key, range);
 }
 
 std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& fallback)

@@ -5,6 +5,7 @@
 // Optional members are read with the defaulting readers of vdl::utils instead.
 #pragma once
 
+#include "base/Vec2.h"
 #include "utils/FieldRange.h"
 
 #include <rapidjson/fwd.h>
@@ -29,7 +30,18 @@ float requireNumber(const rapidjson::Value& object, const char* key);
 // rules convert to integers or add up; `key` names the field in the refusal.
 float requireNumberWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range);
 int32_t requireIntWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range);
+// The value itself must be an integer within `range` (an element of a list named `key`).
+int32_t requireIntValueWithin(const rapidjson::Value& value, const char* key, vdl::utils::FieldRange range);
+// An optional number: absent, or of another JSON type, gives `fallback`; a number outside `range`
+// is refused.
+float optionalNumberWithin(const rapidjson::Value& object, const char* key, float fallback, vdl::utils::FieldRange range);
+// An optional integer, likewise.
+int32_t optionalIntValueWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range);
+// An optional pair of numbers (an array whose first two elements are numbers, else (0, 0)), each
+// within `range`.
+ax::Vec2 optionalPairWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range);
 uint32_t requireUint(const rapidjson::Value& object, const char* key);
+uint32_t requireUintWithin(const rapidjson::Value& object, const char* key, vdl::utils::FieldRange range);
 int32_t requireInt(const rapidjson::Value& object, const char* key);
 bool requireBool(const rapidjson::Value& object, const char* key);
 
@@ -38,6 +50,7 @@ bool optionalBool(const rapidjson::Value& object, const char* key, bool fallback
 int32_t optionalInt(const rapidjson::Value& object, const char* key, int32_t fallback);
 int32_t optionalIntWithin(const rapidjson::Value& object, const char* key, int32_t fallback, vdl::utils::FieldRange range);
 uint32_t optionalUint(const rapidjson::Value& object, const char* key, uint32_t fallback);
+uint32_t optionalUintWithin(const rapidjson::Value& object, const char* key, uint32_t fallback, vdl::utils::FieldRange range);
 std::string optionalString(const rapidjson::Value& object, const char* key, const std::string& fallback);
 
 } // namespace staticmodel

@@ -46,30 +46,42 @@ namespace staticmodel {
 
 namespace {
 
-// The readers of the simple keys, one per kind of ModKeys.h.
-bool readKey_TRUE_ONLY(const rapidjson::Value& root, const char* key, bool) { return vdl::utils::readJsonTrue(root, key); }
-bool readKey_BOOL(const rapidjson::Value& root, const char* key, bool fallback)
+using namespace vdl::utils::ranges;
+
+// The range of the keys that hold no number.
+constexpr vdl::utils::FieldRange kNoNumber{};
+
+// The readers of the simple keys, one per kind of ModKeys.h; a number outside the key's range
+// refuses the file.
+bool readKey_TRUE_ONLY(const rapidjson::Value& root, const char* key, bool, vdl::utils::FieldRange)
+{
+    return vdl::utils::readJsonTrue(root, key);
+}
+bool readKey_BOOL(const rapidjson::Value& root, const char* key, bool fallback, vdl::utils::FieldRange)
 {
     return vdl::utils::readJsonBool(root, key, fallback);
 }
-int32_t readKey_INT(const rapidjson::Value& root, const char* key, int32_t fallback)
+int32_t readKey_INT(const rapidjson::Value& root, const char* key, int32_t fallback, vdl::utils::FieldRange range)
 {
-    return vdl::utils::readJsonInt(root, key, fallback);
+    return optionalIntValueWithin(root, key, fallback, range);
 }
-float readKey_NUMBER(const rapidjson::Value& root, const char* key, float fallback)
+float readKey_NUMBER(const rapidjson::Value& root, const char* key, float fallback, vdl::utils::FieldRange range)
 {
-    return vdl::utils::readJsonFloat(root, key, fallback);
+    return optionalNumberWithin(root, key, fallback, range);
 }
-ax::Vec2 readKey_OFFSET(const rapidjson::Value& root, const char* key, ax::Vec2) { return vdl::utils::readJsonVec2(root, key); }
-ax::Color3B readKey_RGB(const rapidjson::Value& root, const char* key, ax::Color3B fallback)
+ax::Vec2 readKey_OFFSET(const rapidjson::Value& root, const char* key, ax::Vec2, vdl::utils::FieldRange range)
+{
+    return optionalPairWithin(root, key, range);
+}
+ax::Color3B readKey_RGB(const rapidjson::Value& root, const char* key, ax::Color3B fallback, vdl::utils::FieldRange)
 {
     return vdl::utils::readJsonColor3B(root, key, fallback);
 }
-ax::Color4B readKey_RGBA(const rapidjson::Value& root, const char* key, ax::Color4B fallback)
+ax::Color4B readKey_RGBA(const rapidjson::Value& root, const char* key, ax::Color4B fallback, vdl::utils::FieldRange)
 {
     return vdl::utils::readJsonColor4B(root, key, fallback);
 }
-std::string readKey_STRING(const rapidjson::Value& root, const char* key, const std::string& fallback)
+std::string readKey_STRING(const rapidjson::Value& root, const char* key, const std::string& fallback, vdl::utils::FieldRange)
 {
     auto it = root.FindMember(key);
     return it != root.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
@@ -172,19 +184,20 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     secondaryHexTerrains_ =
         std::make_unique<SecondaryHexTerrainList>(requireMember(root, "secondaryhexterrains"), *interpenetrationTypes_);
     hexSideTerrains_ = std::make_unique<HexSideTerrainList>(requireMember(root, "hexsideterrains"), *interpenetrationTypes_);
-    hillHeight_ = requireNumber(root, "hillheight");
+    hillHeight_ = requireNumberWithin(requireMember(root, "hillheight"), "hillheight", kHillHeight);
     forceTopDownCameraAngle_ = vdl::utils::readJsonBool(root, "forceTopDownCameraAngle", false);
-    groundScale_ = requireNumber(root, "physicsgroundscale");
-    gravity_ = requireNumber(root, "accelerationduetogravity");
+    groundScale_ = requireNumberWithin(requireMember(root, "physicsgroundscale"), "physicsgroundscale", kPhysicsScale);
+    gravity_ = requireNumberWithin(requireMember(root, "accelerationduetogravity"), "accelerationduetogravity", kPhysicsScale);
     generalUIFont_ = "fonts/" + requireString(root, "generaluifont");
     hitPointsFont_ = "fonts/" + requireString(root, "hitpointsfont");
-    hitPointsFontSize_ = scaledSize(requireUint(root, "hitpointsfontsize"), hitPointsFontScale);
-    generalUIFontSize_ = scaledSize(vdl::utils::readJsonInt(root, "generaluifontsize", 32), generalUIScale);
+    hitPointsFontSize_ = scaledSize(requireUintWithin(root, "hitpointsfontsize", kDrawnSize), hitPointsFontScale);
+    generalUIFontSize_ = scaledSize(optionalIntValueWithin(root, "generaluifontsize", 32, kDrawnSize), generalUIScale);
     generalUIScale_ = generalUIScale > 0.0f ? generalUIScale : 1.0f;
-    scenarioListFontSize_ = static_cast<int32_t>(optionalUint(root, "scenariolistfontsize", static_cast<uint32_t>(generalUIFontSize_)));
+    scenarioListFontSize_ = static_cast<int32_t>(
+        optionalUintWithin(root, "scenariolistfontsize", static_cast<uint32_t>(generalUIFontSize_), kDrawnSize));
 
     // The simple switches, in the table's order.
-#define VANDREL_MOD_READ(kind, accessor, key, fallback) accessor##_ = readKey_##kind(root, key, fallback);
+#define VANDREL_MOD_READ(kind, accessor, key, fallback, range) accessor##_ = readKey_##kind(root, key, fallback, range);
     VANDREL_MOD_SIMPLE_KEYS(VANDREL_MOD_READ)
 #undef VANDREL_MOD_READ
 
@@ -221,8 +234,8 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     }
 
     if (healthBars_) {
-        maxHealthBarValue_ = std::max(optionalInt(root, "maxHealthBarValue", 0), 1);
-        healthBarBorderSize_ = std::max(optionalInt(root, "healthBarBorderSize", 0), 0);
+        maxHealthBarValue_ = std::max(optionalIntWithin(root, "maxHealthBarValue", 0, kDrawnSize), 1);
+        healthBarBorderSize_ = std::max(optionalIntWithin(root, "healthBarBorderSize", 0, kDrawnSize), 0);
     }
     if (const rapidjson::Value* maxima = optionalMember(root, "statMaxima")) {
         if (!maxima->IsObject())
@@ -230,7 +243,7 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
         for (auto it = maxima->MemberBegin(); it != maxima->MemberEnd(); ++it) {
             if (!it->value.IsNumber())
                 throw InvalidDefinition("a value of 'statMaxima' is not a number", &it->value);
-            statMaxima_[it->name.GetString()] = static_cast<float>(it->value.GetDouble());
+            statMaxima_[it->name.GetString()] = requireNumberWithin(it->value, "statMaxima", kDrawnSize);
         }
     }
     fogOfWarAnimations_ = readInternedList(root, "fogOfWarAnimations");
@@ -254,6 +267,11 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
         for (const auto& element : meters->GetArray())
             lossesMeterArcs_.push_back(std::make_unique<LossesMeterArc>(element));
     }
+    if (const rapidjson::Value* thresholds = optionalMember(root, "detailedViewThresholdArray"); thresholds && thresholds->IsArray()) {
+        for (const auto& threshold : thresholds->GetArray())
+            if (threshold.IsNumber())
+                requireNumberWithin(threshold, "detailedViewThresholdArray", kFloat);
+    }
     detailedViewThresholds_ = vdl::utils::readJsonFloatArray(root, "detailedViewThresholdArray", detailedViewThresholds_);
     if (const rapidjson::Value* alliances = optionalMember(root, "alliances"); alliances && alliances->IsObject()) {
         for (auto it = alliances->MemberBegin(); it != alliances->MemberEnd(); ++it)
@@ -265,7 +283,7 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
     // The application identifier comes from the platform's bundle information; on this
     // platform there is none, so it stays empty.
     applicationIdentifier_.clear();
-    multiplayerVersion_ = vdl::utils::VersionNumber(readKey_STRING(root, "multiplayerVersion", ""));
+    multiplayerVersion_ = vdl::utils::VersionNumber(readKey_STRING(root, "multiplayerVersion", "", kNoNumber));
     if (const int build = vdl::utils::getBuildNumber(); build != vdl::utils::kNoBuildNumber)
         multiplayerVersion_ = vdl::utils::VersionNumber(multiplayerVersion_.getMajor(), multiplayerVersion_.getMinor(), build);
 

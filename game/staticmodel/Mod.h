@@ -182,7 +182,7 @@ public:
     const SideSpecList& getSideSpecList() const { return sides_; }
 
     // ---- Simple switches (ModKeys.h) ----
-#define VANDREL_MOD_ACCESSOR(kind, accessor, key, fallback) \
+#define VANDREL_MOD_ACCESSOR(kind, accessor, key, fallback, range) \
     const VANDREL_MOD_TYPE_##kind& accessor() const { return accessor##_; }
     VANDREL_MOD_SIMPLE_KEYS(VANDREL_MOD_ACCESSOR)
 #undef VANDREL_MOD_ACCESSOR
@@ -253,7 +253,7 @@ private:
     std::string rdns_;
     vdl::utils::VersionNumber multiplayerVersion_;
 
-#define VANDREL_MOD_MEMBER(kind, accessor, key, fallback) VANDREL_MOD_TYPE_##kind accessor##_ = fallback;
+#define VANDREL_MOD_MEMBER(kind, accessor, key, fallback, range) VANDREL_MOD_TYPE_##kind accessor##_ = fallback;
     VANDREL_MOD_SIMPLE_KEYS(VANDREL_MOD_MEMBER)
 #undef VANDREL_MOD_MEMBER
 };

@@ -34,7 +34,7 @@ ReadEntry readEntry(const rapidjson::Value& entry, const char* name)
     const auto& amount = requireMember(entry, "amount");
     const auto& description = requireMember(entry, "description");
     result.typed = amount.IsNumber() && description.IsString();
-    result.amount = result.typed ? static_cast<float>(amount.GetDouble()) : 0.0f;
+    result.amount = result.typed ? requireNumberWithin(amount, "amount", vdl::utils::ranges::kDieModifier) : 0.0f;
     result.description = result.typed ? description.GetString() : name;
     return result;
 }
@@ -86,7 +86,7 @@ NapoleonicRangedModifierTable::NapoleonicRangedModifierTable(const rapidjson::Va
         if (list != value->MemberEnd() && list->value.IsArray()) {
             for (const auto& element : list->value.GetArray())
                 if (element.IsNumber())
-                    attacksByHitPoints_.push_back(static_cast<float>(element.GetDouble()));
+                    attacksByHitPoints_.push_back(requireNumberWithin(element, "attacksbyhp", vdl::utils::ranges::kAttackCount));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "staticmodel/MoraleModifierTable.h"
+#include "staticmodel/JsonRequire.h"
 
 #include "utils/Log.h"
 
@@ -28,7 +29,7 @@ MoraleModifierTable readMoraleModifiers(const rapidjson::Value* value)
         if (hasAmount && !amount->value.IsInt())
             logger_log(LOGGER_WARNING, "MoraleModifierTable: amount of '%s' is not a whole number, using 0", name);
         if (hasAmount && amount->value.IsInt() && hasDescription) {
-            entry.amount = amount->value.GetInt();
+            entry.amount = requireIntValueWithin(amount->value, "amount", vdl::utils::ranges::kDieModifier);
             entry.description = description->value.GetString();
         } else {
             entry.description = name;

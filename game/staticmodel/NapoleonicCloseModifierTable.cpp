@@ -1,4 +1,5 @@
 #include "staticmodel/NapoleonicCloseModifierTable.h"
+#include "staticmodel/JsonRequire.h"
 
 #include <rapidjson/document.h>
 
@@ -22,10 +23,8 @@ NapoleonicCloseModifierTable::NapoleonicCloseModifierTable(const rapidjson::Valu
                 if (c != entry.MemberEnd() && c->value.IsString())
                     icon = c->value.GetString();
                 if (a != entry.MemberEnd() && a->value.IsNumber() && d != entry.MemberEnd() && d->value.IsString()) {
-                    // Truncated toward zero; a number beyond the 32-bit range is clamped first.
-                    double number = a->value.GetDouble();
-                    number = number > 2147483647.0 ? 2147483647.0 : (number < -2147483648.0 ? -2147483648.0 : number);
-                    amount = static_cast<int32_t>(number);
+                    // Truncated toward zero.
+                    amount = static_cast<int32_t>(requireNumberWithin(a->value, "amount", vdl::utils::ranges::kDieModifier));
                     description = d->value.GetString();
                 } else {
                     icon = name;

@@ -1,6 +1,7 @@
 #include "staticmodel/Presentation.h"
 
 #include "staticmodel/InvalidDefinition.h"
+#include "staticmodel/JsonRequire.h"
 #include "utils/JsonValueReaders.h"
 #include "utils/Log.h"
 
@@ -76,17 +77,17 @@ WindowLayoutSpacings::WindowLayoutSpacings(const rapidjson::Value& root)
     auto layouts = root.FindMember("windowlayouts");
     if (layouts == root.MemberEnd() || !layouts->value.IsObject())
         return;
-    partHeading_ = vdl::utils::readJsonFloat(layouts->value, "editArmyPartHeadingVSpacing", partHeading_);
-    groupEnd_ = vdl::utils::readJsonFloat(layouts->value, "editArmyGroupEndVSpacing", groupEnd_);
+    partHeading_ = optionalNumberWithin(layouts->value, "editArmyPartHeadingVSpacing", partHeading_, vdl::utils::ranges::kDrawnSize);
+    groupEnd_ = optionalNumberWithin(layouts->value, "editArmyGroupEndVSpacing", groupEnd_, vdl::utils::ranges::kDrawnSize);
 }
 
 LossesMeterArc::LossesMeterArc(const rapidjson::Value& element)
 {
     if (!element.IsObject())
         throw InvalidDefinition("an element of 'lossesMeters' is not an object", &element);
-    radius_ = vdl::utils::readJsonFloat(element, "radius", radius_);
-    start_ = vdl::utils::readJsonFloat(element, "startAngle", start_);
-    end_ = vdl::utils::readJsonFloat(element, "endAngle", end_);
+    radius_ = optionalNumberWithin(element, "radius", radius_, vdl::utils::ranges::kDrawnSize);
+    start_ = optionalNumberWithin(element, "startAngle", start_, vdl::utils::ranges::kDrawnSize);
+    end_ = optionalNumberWithin(element, "endAngle", end_, vdl::utils::ranges::kDrawnSize);
 }
 
 std::vector<ax::Color3B> readHexHighlightColours(const rapidjson::Value& root)

@@ -56,15 +56,10 @@ SecondaryHexTerrainList::SecondaryHexTerrainList(
                 values.interpenetrationType = interpenetrationTypes.find(interpenetration->value.GetString());
             auto trees = entry.FindMember("num-trees");
             if (trees != entry.MemberEnd() && trees->value.IsArray()) {
-                for (const auto& count : trees->value.GetArray()) {
-                    if (!count.IsInt())
-                        throw InvalidDefinition("'num-trees' holds a value that is not an integer", &count);
-                    values.treeCounts.push_back(count.GetInt());
-                }
+                for (const auto& count : trees->value.GetArray())
+                    values.treeCounts.push_back(requireIntValueWithin(count, "num-trees", vdl::utils::ranges::kDrawnSize));
             }
-            auto cost = entry.FindMember("cost");
-            if (cost != entry.MemberEnd() && cost->value.IsNumber())
-                values.movementCost = static_cast<float>(cost->value.GetDouble());
+            values.movementCost = optionalNumberWithin(entry, "cost", values.movementCost, vdl::utils::ranges::kMoveCost);
         }
         terrains_.push_back(std::make_unique<SecondaryHexTerrain>(type, std::move(values)));
     }

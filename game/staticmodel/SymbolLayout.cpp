@@ -1,5 +1,6 @@
 #include "staticmodel/SymbolLayout.h"
 
+#include "staticmodel/JsonRequire.h"
 #include "utils/JsonValueReaders.h"
 
 #include <rapidjson/document.h>
@@ -12,11 +13,15 @@ SymbolLayout::SymbolLayout(const rapidjson::Value& root, float hitPointsFontScal
     : modPath_(std::move(modPath))
 {
     using namespace vdl::utils;
-    qualityOffset_ = readJsonVec2(root, "qualityoffset");
-    hitPointsFontOffset_ = readJsonVec2(root, "hitpointsfontoffset");
-    hitPointsFontOffsetLarge_ = root.HasMember("hitpointsfontoffsetlarge") ? readJsonVec2(root, "hitpointsfontoffsetlarge")
+    // Places on the symbol, in points.
+    const auto offset = [](const rapidjson::Value& object, const char* key) {
+        return optionalPairWithin(object, key, ranges::kDrawnSize);
+    };
+    qualityOffset_ = offset(root, "qualityoffset");
+    hitPointsFontOffset_ = offset(root, "hitpointsfontoffset");
+    hitPointsFontOffsetLarge_ = root.HasMember("hitpointsfontoffsetlarge") ? offset(root, "hitpointsfontoffsetlarge")
                                                                           : hitPointsFontOffset_;
-    lowAmmoOffset_ = readJsonVec2(root, "lowammooffset");
+    lowAmmoOffset_ = offset(root, "lowammooffset");
 
     static const rapidjson::Value emptyObject(rapidjson::kObjectType);
     auto layoutMember = root.FindMember("statslayout");
@@ -27,15 +32,15 @@ SymbolLayout::SymbolLayout(const rapidjson::Value& root, float hitPointsFontScal
     if (positions != layout.MemberEnd() && positions->value.IsObject()) {
         for (std::size_t i = 0; i < buffTypeNames.size(); ++i)
             if (positions->value.HasMember(buffTypeNames.names[i]))
-                fixedBuffPositions_[i] = readJsonVec2(positions->value, buffTypeNames.names[i]);
+                fixedBuffPositions_[i] = offset(positions->value, buffTypeNames.names[i]);
     }
-    designationOffset_ = readJsonVec2(layout, "designationoffset");
-    sizeOffset_ = readJsonVec2(layout, "sizeoffset");
-    coreEquipmentOffset_ = readJsonVec2(layout, "coreequipmentoffset");
+    designationOffset_ = offset(layout, "designationoffset");
+    sizeOffset_ = offset(layout, "sizeoffset");
+    coreEquipmentOffset_ = offset(layout, "coreequipmentoffset");
     if (present)
         designationFont_ = "fonts/" + readJsonString(layout, "designationfont");
     designationFontSize_ = static_cast<int>(
-        std::nearbyint(static_cast<float>(readJsonInt(layout, "designationfontsize", 32)) * hitPointsFontScale));
+        std::nearbyint(static_cast<float>(optionalIntValueWithin(layout, "designationfontsize", 32, ranges::kDrawnSize)) * hitPointsFontScale));
     designationFontColour_ = readJsonColor3B(layout, "designationfontcolour", ax::Color3B(0, 0, 0));
     hitPointsBorder_ = readJsonInt(layout, "hitpointsborder", 1) == 1;
     showAverageQuality_ = readJsonInt(layout, "showaveragequality", 0) == 1;

@@ -1,4 +1,5 @@
 #include "staticmodel/TankModifierTable.h"
+#include "staticmodel/JsonRequire.h"
 
 #include <rapidjson/document.h>
 
@@ -18,7 +19,7 @@ TankModifierTable readRangedModifiers(const rapidjson::Value* value)
                 auto description = member->value.FindMember("description");
                 if (amount != member->value.MemberEnd() && amount->value.IsNumber() &&
                     description != member->value.MemberEnd() && description->value.IsString()) {
-                    entry.amount = static_cast<float>(amount->value.GetDouble());
+                    entry.amount = requireNumberWithin(amount->value, "amount", vdl::utils::ranges::kDieModifier);
                     entry.description = description->value.GetString();
                 } else {
                     entry.description = name;

@@ -25,7 +25,7 @@ TransporterSpecManager::TransporterSpecManager()
         try {
             requireObject(document, "the transporter specification");
             auto spec = std::make_unique<TransporterSpec>();
-            spec->capacity = optionalInt(document, "capacity", 0);
+            spec->capacity = optionalIntWithin(document, "capacity", 0, vdl::utils::ranges::kUnitCount);
             spec->contentsVisible = optionalBool(document, "contents-visible", false);
             spec->forwardLoadingPoint = vdl::utils::readJsonVec3(document, "forward-loading-point");
             spec->aftLoadingPoint = vdl::utils::readJsonVec3(document, "aft-loading-point");

@@ -27,7 +27,7 @@ TroopEntry readTroopEntry(const rapidjson::Value& entry, const char* modifierMes
     for (std::size_t j = 0; j < n; ++j) {
         const auto& value = list[static_cast<rapidjson::SizeType>(j)];
         if (value.IsNumber()) {
-            modifiers[j] = static_cast<float>(value.GetDouble());
+            modifiers[j] = requireNumberWithin(value, "modifiers", vdl::utils::ranges::kDieModifier);
         } else if (value.IsString()) {
             if (std::string(value.GetString()) == "n") {
                 modifiers[j] = NoTroopModifier;
@@ -46,7 +46,7 @@ TroopEntry readTroopEntry(const rapidjson::Value& entry, const char* modifierMes
             const auto& value = (*retreatList)[static_cast<rapidjson::SizeType>(j)];
             if (!value.IsInt())
                 throw InvalidDefinition("a retreat value is not an integer", &value);
-            retreats[j] = value.GetInt();
+            retreats[j] = requireIntValueWithin(value, retreatsKey, vdl::utils::ranges::kHexDistance);
         }
     }
     result.complete = true;

@@ -51,6 +51,32 @@ inline constexpr FieldRange kSkill{-1'000, 1'000};
 inline constexpr FieldRange kWeaponGroup{-1'000, 1'000};
 // A hex's height in levels (the line of sight compares and subtracts them).
 inline constexpr FieldRange kElevation{-100'000, 100'000};
+// What a step costs a unit's movement (a terrain, a hex side, a hill, a road): never less than
+// nothing, or a route round a loop would grow cheaper each time round and a search never end.
+inline constexpr FieldRange kMoveCost{0, 1'000'000};
+// A unit's movement allowance in the same measure (negative: it cannot move at all).
+inline constexpr FieldRange kMovement{-1'000'000, 1'000'000};
+// The height of one hill level in map units (0: every hex is drawn flat); heights are divided by
+// it with conversions that hold at the limits of int32.
+inline constexpr FieldRange kHillHeight{0, 1'000};
+// The ground scale and the gravity of falling and flying things: one is divided by the other, and
+// a fall's time is the root of a height over them.
+inline constexpr FieldRange kPhysicsScale{0.001, 1'000'000};
+// A number added to a die roll or a combat factor by a modifier or a troop type.
+inline constexpr FieldRange kDieModifier{-1'000, 1'000};
+// A unit's hit points or morale points, or a limit on them: the rules add up a side's.
+inline constexpr FieldRange kHitPoints{0, 1'000'000};
+// Victory points of one unit or place; a side's units add up to no more than kSidePoints.
+inline constexpr FieldRange kUnitPoints{-10'000, 10'000};
+// An army's size in points, or the step between the sizes offered (none above 0: the smallest
+// alone is offered).
+inline constexpr FieldRange kArmyPoints{-1'000'000, 1'000'000};
+// A probability.
+inline constexpr FieldRange kProbability{0, 1};
+// A size, count or scale of what is drawn (fonts, trees, bars, images).
+inline constexpr FieldRange kDrawnSize{-100'000, 100'000};
+// How long a side's turn has lasted, in milliseconds: a clock reading minus it stays in int64.
+inline constexpr FieldRange kElapsedMilliseconds{0, 1'000'000'000'000};
 
 } // namespace ranges
 

@@ -11,7 +11,10 @@
 #include "orders/PossibleOrders.h"
 #include "state/EntityManager.h"
 #include "state/TurnCounter.h"
+#include "utils/FieldRange.h"
 #include "utils/JsonWriter.h"
+
+#include <fmt/format.h>
 
 #include <rapidjson/document.h>
 
@@ -78,6 +81,11 @@ void PlayerFactoryRelay::restoreSharedMemory(const rapidjson::Value& memory)
         m_target->restoreSharedMemory(memory);
 }
 
+std::string PlayerFactoryRelay::memoryFault(const rapidjson::Value& computerPlayers) const
+{
+    return m_target ? m_target->memoryFault(computerPlayers) : std::string();
+}
+
 namespace {
 
 // The memory of one computer player as a JSON object. Draws are kept as their float bits, so a
@@ -123,11 +131,22 @@ void writeAIMemory(const ai::AIPlayerMemory& memory, vdl::utils::JsonWriter& wri
 // The longest a computer player ever waits before its next wake-up (the pause before ending a turn).
 constexpr int32_t kLongestWakeUpDelay = 32;
 
+// A JSON number as written.
+std::string numberText(const rapidjson::Value& number)
+{
+    if (number.IsUint64())
+        return std::to_string(number.GetUint64());
+    if (number.IsInt64())
+        return std::to_string(number.GetInt64());
+    return fmt::format("{}", number.GetDouble());
+}
+
 // Missing or mistyped members keep the defaults: a damaged memory makes a fresh player, never a
 // crash. Saved games come from outside too, so nothing read can put the player to sleep for good:
-// the wake-up delay stays within what the player itself schedules, and the turn cannot have
-// started in the future.
-ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value)
+// the wake-up delay stays within what the player itself schedules. A time, turn or count outside
+// what a player ever writes (a turn that started before the clock could count, a count the player
+// would step past int32) is refused: `fault` gets the first, naming the field.
+ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value, std::string* fault = nullptr)
 {
     ai::AIPlayerMemory memory;
     const auto member = [&value](const char* key) -> const rapidjson::Value* {
@@ -143,24 +162,35 @@ ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value)
         }
         return out;
     };
+    // A number of the field `key` within `range`; outside it, the fault, and `fallback` is kept.
+    const auto within = [&member, fault](const char* key, vdl::utils::FieldRange range, auto fallback) {
+        using Number = decltype(fallback);
+        const rapidjson::Value* found = member(key);
+        if (!found || !found->IsNumber())
+            return fallback;
+        if (found->IsInt64() && range.holds(static_cast<double>(found->GetInt64())))
+            return static_cast<Number>(found->GetInt64());
+        if (fault != nullptr && fault->empty())
+            *fault = fmt::format("'{}' {} is not a whole number within {}", key, numberText(*found), range.text());
+        return fallback;
+    };
     const auto int32 = [&member](const char* key, int32_t fallback) {
         const rapidjson::Value* found = member(key);
         return found && found->IsInt() ? found->GetInt() : fallback;
     };
     memory.visitOrder = ids("visitOrder");
-    memory.visitTurn = int32("visitTurn", -1);
+    memory.visitTurn = within("visitTurn", vdl::utils::ranges::kTurn, int32_t{-1});
     if (const rapidjson::Value* next = member("nextUnitIndex"); next && next->IsUint64())
         memory.nextUnitIndex = next->GetUint64();
     if (const rapidjson::Value* phasing = member("wasPhasing"); phasing && phasing->IsBool())
         memory.wasPhasing = phasing->GetBool();
-    if (const rapidjson::Value* since = member("msSinceTurnStart"); since && since->IsInt64())
-        memory.msSinceTurnStart = std::max<int64_t>(since->GetInt64(), 0);
+    memory.msSinceTurnStart = within("msSinceTurnStart", vdl::utils::ranges::kElapsedMilliseconds, int64_t{0});
     memory.wakeUpInSteps = int32("wakeUpInSteps", -1);
     if (memory.wakeUpInSteps != -1)
         memory.wakeUpInSteps = std::clamp(memory.wakeUpInSteps, 1, kLongestWakeUpDelay);
     memory.refusedUnits = ids("refusedUnits");
     memory.lastMorphUnit = int32("lastMorphUnit", -1);
-    memory.morphRepeatCount = int32("morphRepeatCount", 0);
+    memory.morphRepeatCount = within("morphRepeatCount", vdl::utils::ranges::kUnitCount, int32_t{0});
     if (const rapidjson::Value* draws = member("rangedAttackDraws"); draws && draws->IsArray()) {
         for (const auto& pair : draws->GetArray()) {
             if (pair.IsArray() && pair.Size() == 2 && pair[0].IsUint() && pair[1].IsUint())
@@ -264,6 +294,24 @@ void ComputerPlayers::restoreSharedMemory(const rapidjson::Value& memory)
     const auto steps = memory.FindMember("clockSteps");
     if (steps != memory.MemberEnd() && steps->value.IsInt64() && steps->value.GetInt64() >= 0)
         m_services.clock.setSteps(steps->value.GetInt64());
+}
+
+std::string ComputerPlayers::memoryFault(const rapidjson::Value& computerPlayers) const
+{
+    if (!computerPlayers.IsObject())
+        return {};
+    const auto sides = computerPlayers.FindMember("sides");
+    if (sides == computerPlayers.MemberEnd() || !sides->value.IsObject())
+        return {};
+    for (auto side = sides->value.MemberBegin(); side != sides->value.MemberEnd(); ++side) {
+        if (!side->value.IsObject())
+            continue;
+        std::string fault;
+        readAIMemory(side->value, &fault);
+        if (!fault.empty())
+            return fmt::format("the computer player memory of side {}: {}", side->name.GetString(), fault);
+    }
+    return {};
 }
 
 void ComputerPlayers::scenarioClosed()

@@ -93,6 +93,7 @@ public:
     void scenarioClosed() override;
     void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
     void restoreSharedMemory(const rapidjson::Value& memory) override;
+    std::string memoryFault(const rapidjson::Value& computerPlayers) const override;
 
 private:
     PlayerFactory* m_target = nullptr;
@@ -114,6 +115,8 @@ public:
     // reading ("clockSteps").
     void writeSharedMemory(vdl::utils::JsonWriter& writer) const override;
     void restoreSharedMemory(const rapidjson::Value& memory) override;
+    // A side's memory holding a time, turn or count beyond what a player writes.
+    std::string memoryFault(const rapidjson::Value& computerPlayers) const override;
 
     const ThinkingTimes& thinkingTimes() const { return m_thinking; }
 

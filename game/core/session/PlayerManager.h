@@ -56,6 +56,9 @@ public:
     // JSON object, and taking them back.
     virtual void writeSharedMemory(vdl::utils::JsonWriter&) const {}
     virtual void restoreSharedMemory(const rapidjson::Value&) {}
+    // Why the saved "computerPlayers" value could not be taken back (a number no player could
+    // have written, naming the side and the field); empty when it can.
+    virtual std::string memoryFault(const rapidjson::Value&) const { return {}; }
 };
 
 // A saved game keeps the computer players' memory under "computerPlayers" (a member the state
@@ -98,6 +101,8 @@ public:
     // After a load: each computer player takes back its side's memory from the "computerPlayers"
     // value; a side the value does not name (or a value that is no object) starts afresh.
     void restoreComputerPlayers(const rapidjson::Value& computerPlayers);
+    // Why `computerPlayers` could not be taken back; empty when it can (the reader refuses the game).
+    std::string memoryFault(const rapidjson::Value& computerPlayers) const { return m_factory.memoryFault(computerPlayers); }
 
 private:
     void applyAITest();

@@ -397,6 +397,13 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
             ok = false;
         }
     }
+    if (ok) {
+        // Numbers no computer player writes (a turn begun before its clock could count) would stall it.
+        if (const std::string fault = m_deps.players.memoryFault(m_computerMemory); !fault.empty()) {
+            logger_log(LOGGER_WARNING, "Session: '%s' cannot be played: %s", displayName.c_str(), fault.c_str());
+            ok = false;
+        }
+    }
     if (!ok)
         m_computerMemory.SetNull();
     if (ok && m_loadState == LoadState::StartingGame && !endsBattle(m_deps.builder.scripts())) {

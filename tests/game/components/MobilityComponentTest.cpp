@@ -126,6 +126,12 @@ TEST_F(MobilityTest, RefusesUnknownKeysNamesAndMisplacedValues)
         {R"({"a": [1]})", "Mobility: Did not expect StartArray here."},
         {R"({"a": null})", "Mobility: Did not expect Null here."},
         {"[]", "Mobility: Did not expect StartArray here."},
+        // A road step that costs less than nothing, or an allowance past any map.
+        {R"({"rc": -1})", "Mobility: Number -1 is out of range for 'rc' (0 to 1000000)"},
+        {R"({"prc": -0.001})", "Mobility: Number -0.001 is out of range for 'prc' (0 to 1000000)"},
+        {R"({"prc": 3e38})", "Mobility: Number 3e+38 is out of range for 'prc' (0 to 1000000)"},
+        {R"({"a": -1e7})", "Mobility: Number -10000000 is out of range for 'a' (-1000000 to 1000000)"},
+        {R"({"sa": 1e30})", "Mobility: Number 1e+30 is out of range for 'sa' (-1000000 to 1000000)"},
     });
 }
 
@@ -139,7 +145,7 @@ TEST_F(MobilityTest, EveryFieldRoundTripsAndCountsForEquality)
         [](MobilityComponent& m) { m.movement = 0.0f; },
         [](MobilityComponent& m) { m.secondMovement = 1.0e-9f; },
         [](MobilityComponent& m) { m.rc = 0.5f; },
-        [](MobilityComponent& m) { m.prc = -1.0f; },
+        [](MobilityComponent& m) { m.prc = 2.0f; },
         [](MobilityComponent& m) { m.al = true; },
         [](MobilityComponent& m) { m.fie = true; },
         [this](MobilityComponent& m) { m.ability = &sea; },

@@ -236,13 +236,14 @@ TEST_F(TurnCounterComponentTest, UniqueNeverEqualAndClonedWithItsPendingSets)
     EXPECT_EQ(cloned.gameTurn, 4);
 }
 
-TEST_F(TurnCounterComponentTest, PhasingSideMustBeASideAfterALoad)
+TEST_F(TurnCounterComponentTest, PhasingAndFirstSidesMustBeSidesAfterALoad)
 {
     state::EntityManager entities;
     entities.addComponent(std::make_unique<SideComponent>(), 3);
     entities.addComponent(std::make_unique<TurnCounterComponent>(), 0x80000000u); // no Side component
     auto counter = std::make_unique<TurnCounterComponent>();
     counter->phasingSide = 3;
+    counter->firstSide = 3;
     entities.addComponent(std::move(counter), 0x80000001u);
     // The lowest holder is the one checked: the store holds one after a good load.
     entities.removeComponent(0x80000000u, ComponentType::TurnCounter);
@@ -251,6 +252,14 @@ TEST_F(TurnCounterComponentTest, PhasingSideMustBeASideAfterALoad)
         EXPECT_TRUE(factory.validateAll(entities));
         EXPECT_FALSE(log.contains("does not exist"));
     }
+    // The turns would never wrap round to a first side that is no side.
+    for (const uint32_t first : {0x80000000u, 4u, 4294967295u}) {
+        entities.getComponent<TurnCounterComponent>(0x80000001u)->firstSide = first;
+        vdl::test::LogCapture log;
+        EXPECT_FALSE(factory.validateAll(entities)) << first;
+        EXPECT_TRUE(log.contains("warning: First side 'fs' " + std::to_string(first) + " does not exist")) << first;
+    }
+    entities.getComponent<TurnCounterComponent>(0x80000001u)->firstSide = 3;
     entities.getComponent<TurnCounterComponent>(0x80000001u)->phasingSide = 0x80000000u; // exists, not a side
     vdl::test::LogCapture log;
     EXPECT_FALSE(factory.validateAll(entities));

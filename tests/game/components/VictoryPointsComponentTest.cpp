@@ -31,6 +31,10 @@ TEST(VictoryPointsComponentTest, ReadsTheBareAndTheObjectForm)
         // An unknown key is passed over with its value.
         {R"({"x":5,"v":2,"y":1.5})", 2.0f, 0.0f, 0, 0.0f, R"({"v":2.0,"mv":0.0,"mc":0})"},
         {"{}", 0.0f, 0.0f, 0, 0.0f, R"({"v":0.0,"mv":0.0,"mc":0})"},
+        // The edges of the ranges.
+        {"-10000.0", -10000.0f, 0.0f, 0, 0.0f, R"({"v":-10000.0,"mv":0.0,"mc":0})"},
+        {R"({"v":10000,"mv":-10000.0,"mc":1000000,"ap":10000})", 10000.0f, -10000.0f, 1000000, 10000.0f,
+            R"({"v":10000.0,"mv":-10000.0,"mc":1000000,"ap":10000.0})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -53,6 +57,13 @@ TEST(VictoryPointsComponentTest, RefusesWhatItCannotRead)
         {R"({"v":true})", "VictoryPoints: Did not expect Bool here."},
         {"-3", "VictoryPoints: Did not expect Int here."},
         {R"({"v":null})", "VictoryPoints: Did not expect Null here."},
+        // The rules add a side's points up and convert the sums to integers.
+        {R"({"v":3e9})", "VictoryPoints: Number 3000000000 is out of range for 'v' (-10000 to 10000)"},
+        {"1e300", "VictoryPoints: Number 1e+300 is out of range for 'v' (-10000 to 10000)"},
+        {"4294967295", "VictoryPoints: Number 4294967295 is out of range for 'v' (-10000 to 10000)"},
+        {R"({"v":1,"mv":-10000.5})", "VictoryPoints: Number -10000.5 is out of range for 'mv' (-10000 to 10000)"},
+        {R"({"ap":1e30})", "VictoryPoints: Number 1e+30 is out of range for 'ap' (-10000 to 10000)"},
+        {R"({"mc":4294967295})", "VictoryPoints: Number 4294967295 is out of range for 'mc' (-1000000 to 1000000)"},
     });
 }
 

@@ -83,6 +83,16 @@ std::function<void(rapidjson::Document&)> without(const char* key)
     return [key](rapidjson::Document& document) { document.RemoveMember(key); };
 }
 
+// The mod `text` does not build, and the log says why with `message`.
+void expectRefused(const std::string& text, const char* message)
+{
+    LogCapture log;
+    ModText file(text);
+    ModFixture fixture(file.path());
+    EXPECT_FALSE(fixture.mod.isBuilt()) << text;
+    EXPECT_TRUE(log.contains(message)) << message << "\n" << (log.lines().empty() ? "" : log.lines().back());
+}
+
 } // namespace
 
 TEST(ModTest, SampleModLoadsCompletely)
@@ -384,12 +394,69 @@ TEST(ModTest, AModThatCannotBeBuiltSaysWhereAndWhy)
         {"[1, 2]", "the mod file is not a JSON object"},
         {"{\"hexterrains\": ", "Mod: Error parsing"},
     };
-    for (const auto& c : cases) {
-        LogCapture log;
-        ModText text(c.text);
-        ModFixture fixture(text.path());
-        EXPECT_FALSE(fixture.mod.isBuilt()) << c.text;
-        EXPECT_TRUE(log.contains(c.message)) << c.message << "\n" << (log.lines().empty() ? "" : log.lines().back());
+    for (const auto& c : cases)
+        expectRefused(c.text, c.message);
+}
+
+// A number the rules cannot live with refuses the mod, naming the field and its range: a movement
+// cost below nothing would let a route round a loop grow cheaper for ever, a ground scale of 0
+// would make gravity infinite, and numbers the rules convert to integers or add up would overflow.
+TEST(ModTest, NumbersOutsideTheirFieldsRangesRefuseTheMod)
+{
+    const std::string woods = R"({"LightWoods":{"ends-movement":null,"cost":COST}})";
+    const auto terrainCost = [&woods](const char* cost) {
+        std::string text = woods;
+        return text.replace(text.find("COST"), 4, cost);
+    };
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {modWith(set("secondaryhexterrains", terrainCost("-1").c_str())), "'cost' is out of range (0 to 1000000)"},
+        {modWith(set("secondaryhexterrains", terrainCost("-1e-30").c_str())), "'cost' is out of range (0 to 1000000)"},
+        {modWith(set("secondaryhexterrains", terrainCost("1e300").c_str())), "'cost' is out of range (0 to 1000000)"},
+        {modWith(set("interpenetrationtypes", R"({"foot":{"moving":[],"movingNoStop":[],"moveCosts":{"foot":-2}}})")),
+            "'moveCosts' is out of range (0 to 1000000)"},
+        {modWith(set("uphillCost", "-2")), "'uphillCost' is out of range (0 to 1000000)"},
+        {modWith(set("downhillCost", "-2")), "'downhillCost' is out of range (0 to 1000000)"},
+        {modWith(set("downhillCost", "1e39")), "'downhillCost' is out of range (0 to 1000000)"},
+        {modWith(set("hillheight", "-0.25")), "'hillheight' is out of range (0 to 1000)"},
+        {modWith(set("hillheight", "1e30")), "'hillheight' is out of range (0 to 1000)"},
+        {modWith(set("physicsgroundscale", "0")), "'physicsgroundscale' is out of range (0.001 to 1000000)"},
+        {modWith(set("accelerationduetogravity", "-9.81")), "'accelerationduetogravity' is out of range (0.001 to 1000000)"},
+        {modWith(set("accelerationduetogravity", "1e300")), "'accelerationduetogravity' is out of range"},
+        {modWith(set("hitpointsfontsize", "4000000000")), "'hitpointsfontsize' is out of range (-100000 to 100000)"},
+        {modWith(set("strategicEnemyDistance", "2147483647")), "'strategicEnemyDistance' is out of range (-1 to 10000)"},
+        {modWith(set("longRangeCutoff", "-5")), "'longRangeCutoff' is out of range (-1 to 10000)"},
+        {modWith(set("maxArmySize", "2000000000")), "'maxArmySize' is out of range (-1000000 to 1000000)"},
+        {modWith(set("maxMergeHPInfantry", "2147483647")), "'maxMergeHPInfantry' is out of range"},
+        {modWith(set("minElevation", "-2147483648")), "'minElevation' is out of range (-100000 to 100000)"},
+        {modWith(set("overwatchProbabilityThreshold", "2")), "'overwatchProbabilityThreshold' is out of range (0 to 1)"},
+        {modWith(set("morphoffset", "[1e300, 0]")), "'morphoffset' is out of range"},
+        {modWith(set("statMaxima", R"({"Speed":1e300})")), "'statMaxima' is out of range"},
+        {modWith(set("detailedViewThresholdArray", "[1, 2, 3, -1e39]")), "'detailedViewThresholdArray' is out of range"},
+        {modWith(set("napoleonicclosemodifiers", R"({"Uphill":{"amount":1e9,"description":"up"}})")),
+            "'amount' is out of range (-1000 to 1000)"},
+        {modWith(set("napoleonicmoralemodifiers", R"({"InWoods":{"amount":-2147483648,"description":"woods"}})")),
+            "'amount' is out of range (-1000 to 1000)"},
+        {modWith(set("tankmodifiers", R"({"Elite":{"amount":1e30,"description":"elite"}})")), "'amount' is out of range"},
+        {modWith(set("napoleonicrangedmodifiers", R"({"attacksbyhp":[1, 2, 1e9]})")), "'attacksbyhp' is out of range"},
+        {modWith([](rapidjson::Document& document) {
+             set("healthBars", "true")(document);
+             set("maxHealthBarValue", "2147483647")(document);
+         }),
+            "'maxHealthBarValue' is out of range"},
+        {modWith(set("lossesMeters", R"([{"radius":-1e30}])")), "'radius' is out of range"},
+    };
+    for (const auto& c : cases)
+        expectRefused(c.text, c.message);
+    // The edges of the ranges are taken.
+    for (const std::string& text : {modWith(set("secondaryhexterrains", terrainCost("0").c_str())),
+             modWith(set("uphillCost", "0")), modWith(set("hillheight", "0")),
+             modWith(set("overwatchProbabilityThreshold", "1"))}) {
+        ModText file(text);
+        ModFixture fixture(file.path());
+        EXPECT_TRUE(fixture.mod.isBuilt()) << text;
     }
 }
 

@@ -150,6 +150,22 @@ protected:
     {
         return state::turnCounter(game->entities());
     }
+    // A seeded battle with every side played by the computer, saved: the saved game's text up to its
+    // computer players' memory (empty when the save failed or holds none).
+    std::string savedUpToTheComputerMemory()
+    {
+        game.reset();
+        options.seed = 9;
+        game = std::make_unique<Game>(options);
+        EXPECT_TRUE(start(kQuatreBras));
+        game->players().toggleAITest(2);
+        game->session().saveGame("memory.json");
+        EXPECT_TRUE(state::savedGameExists("memory.json"));
+        const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
+        const size_t at = text.find("\"computerPlayers\"");
+        EXPECT_NE(at, std::string::npos) << "the save carries the computer players' memory";
+        return at == std::string::npos ? std::string() : text.substr(0, at);
+    }
     vdl::test::TempFolder folder;
     vdl::test::ScopedEnvironment documents;
     GameOptions options;
@@ -395,21 +411,11 @@ TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
 // stops them giving orders after the load.
 TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
 {
-    game.reset();
-    options.seed = 9;
-    game = std::make_unique<Game>(options);
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().toggleAITest(2);
-    game->session().saveGame("memory.json");
-    ASSERT_TRUE(state::savedGameExists("memory.json"));
-    const std::string text = vdl::utils::readTextFile(state::savedGamePath("memory.json"));
-    const size_t at = text.find("\"computerPlayers\"");
-    ASSERT_NE(at, std::string::npos) << "the save carries the computer players' memory";
-    const std::string before = text.substr(0, at);
+    const std::string before = savedUpToTheComputerMemory();
+    ASSERT_FALSE(before.empty());
     const char* const damaged[] = {
         R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": 2147483647}, "2": {"wakeUpInSteps": 2147483647}}}})",
         R"("computerPlayers": {"sides": {"1": {"wakeUpInSteps": -1}, "2": {"wakeUpInSteps": -1}}}})",
-        R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": -9223372036854775807, "wakeUpInSteps": 1}}}})",
         R"("computerPlayers": {"sides": {"1": {"visitOrder": [4294967295, 12], "nextUnitIndex": 18446744073709551615, "wakeUpInSteps": 1}}}})",
         R"("computerPlayers": {"random": "x", "sides": {"1": {"visitOrder": "x", "rangedAttackDraws": [[10, 2143289344], [11], 5]}}}})",
         R"("computerPlayers": [1, 2]})",
@@ -431,6 +437,45 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
         }
         EXPECT_TRUE(ordered) << memory;
     }
+}
+
+// A memory holding a time, turn or count no computer player writes is refused with the saved game,
+// naming the side and the field: a turn begun 2^63 - 1 ms before the clock's reading would overflow
+// the turn's length (the player would never end its turn), a count at the top of int32 overflow
+// when the player counts on.
+TEST_F(GameTest, AComputerPlayerMemoryNoPlayerWritesIsRefused)
+{
+    const std::string before = savedUpToTheComputerMemory();
+    ASSERT_FALSE(before.empty());
+    const struct {
+        const char* memory;
+        const char* reason;
+    } hostile[] = {
+        {R"({"2": {"msSinceTurnStart": 9223372036854775807}})",
+            "side 2: 'msSinceTurnStart' 9223372036854775807 is not a whole number within (0 to 1000000000000)"},
+        {R"({"1": {"msSinceTurnStart": -9223372036854775807, "wakeUpInSteps": 1}})",
+            "side 1: 'msSinceTurnStart' -9223372036854775807 is not a whole number within"},
+        {R"({"1": {"msSinceTurnStart": -1}})", "side 1: 'msSinceTurnStart' -1 is not a whole number within"},
+        {R"({"1": {"msSinceTurnStart": 2.5}})", "side 1: 'msSinceTurnStart' 2.5 is not a whole number within"},
+        {R"({"1": {"morphRepeatCount": 2147483647}})", "side 1: 'morphRepeatCount' 2147483647 is not a whole number within"},
+        {R"({"2": {"visitTurn": -2147483648}})", "side 2: 'visitTurn' -2147483648 is not a whole number within"},
+    };
+    for (const auto& c : hostile) {
+        std::ofstream(state::savedGamePath("hostile.json"))
+            << before << R"("computerPlayers": {"sides": )" << c.memory << "}}";
+        vdl::test::LogCapture log;
+        bool ok = true;
+        game->session().loadSavedGame("hostile.json", [&](bool outcome) { ok = outcome; });
+        EXPECT_FALSE(ok) << c.memory;
+        EXPECT_TRUE(log.contains(std::string("cannot be played: the computer player memory of ") + c.reason))
+            << c.memory << "\n" << (log.lines().empty() ? "" : log.lines().back());
+    }
+    // The edges of the ranges load.
+    std::ofstream(state::savedGamePath("edges.json")) << before
+        << R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": 1000000000000, "morphRepeatCount": 5, "wakeUpInSteps": 1}}}})";
+    bool ok = false;
+    game->session().loadSavedGame("edges.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_TRUE(ok);
 }
 
 // A saved game without the computer players' memory (hand-made, or cut short of it), loaded as a
