@@ -77,7 +77,7 @@ private:
     std::unique_ptr<BehaviourNode> fail(const std::string& why)
     {
         if (!m_failed)
-            logger_log(LOGGER_WARNING, "BehaviourTreeLibrary: Invalid data in '%s': %s", m_name.c_str(), why.c_str());
+            logger_log(LOGGER_ERROR, "BehaviourTreeLibrary: Invalid data in '%s': %s", m_name.c_str(), why.c_str());
         m_failed = true;
         return nullptr;
     }
@@ -102,7 +102,7 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::buildTree(
     const rapidjson::Value& document, const std::string& name, Check check) const
 {
     if (!document.IsObject()) {
-        logger_log(LOGGER_WARNING, "BehaviourTreeLibrary: Invalid data in '%s': not an object", name.c_str());
+        logger_log(LOGGER_ERROR, "BehaviourTreeLibrary: Invalid data in '%s': not an object", name.c_str());
         return nullptr;
     }
     TreeReader reader(m_services, name);
@@ -123,7 +123,7 @@ std::unique_ptr<BehaviourTree> BehaviourTreeLibrary::buildTree(
     if (check == Check::Soundness) {
         if (const auto fault = findTreeFault(*root)) {
             const std::string& path = reader.pathOf(fault->nodeId);
-            logger_log(LOGGER_WARNING, "BehaviourTreeLibrary: Invalid data in 'data/behaviours/%s.json': node %u (%s): %s",
+            logger_log(LOGGER_ERROR, "BehaviourTreeLibrary: Invalid data in 'data/behaviours/%s.json': node %u (%s): %s",
                 name.c_str(), fault->nodeId, path.empty() ? "the root" : path.c_str(), fault->reason.c_str());
             return nullptr;
         }
