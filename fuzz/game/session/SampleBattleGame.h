@@ -38,7 +38,7 @@ inline std::string copySampleDataAsResources(const std::string& purpose)
     return made;
 }
 
-// A seeded game on the game clock whose settings live in `folder`, every side played by the
+// A seeded game whose settings live in `folder`, every side played by the
 // computer; it may not be built (a mod that does not load).
 inline std::unique_ptr<core::Game> makeGameOfMod(const std::string& folder)
 {
@@ -46,7 +46,6 @@ inline std::unique_ptr<core::Game> makeGameOfMod(const std::string& folder)
     options.settingsFolder = folder;
     options.logFilePath = folder + "gamelog.json";
     options.seed = 1;
-    options.gameClock = true;
     auto game = std::make_unique<core::Game>(options);
     if (game->isBuilt()) {
         game->config().setInt("game-speed", 3);
