@@ -901,23 +901,29 @@ TEST_P(QuitAndResumeTest, QuittingInTheFirstTurnAfterAMoveResumesWithTheMoveMade
     const uint32_t local = game().players().getLocalPlayer();
     uint32_t unit = 0;
     int32_t destination = -1;
-    for (const uint32_t candidate : game().entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
-        const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(candidate);
-        const int32_t at = game().positions().getHexIndex(candidate);
-        if (allegiance == nullptr || allegiance->side != local || at < 0 || game().offMap().awaitsArrival(candidate))
-            continue;
-        ui.selectEntity(static_cast<int32_t>(candidate), gameui::SelectMode::Fresh);
-        for (const auto& [hex, entry] : ui.hexOrders()) {
-            if (entry->order->getType() == orders::OrderType::Move && hex != at) {
-                unit = candidate;
-                destination = hex;
-                ui.possibleOrders()->issueOrder(entry->order, {});
-                break;
+    decltype(ui.hexOrders().begin()->second->order) move;
+    // The side's points may be rolled a few frames after its turn is announced: wait for a move.
+    const auto findMove = [&] {
+        for (const uint32_t candidate : game().entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
+            const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(candidate);
+            const int32_t at = game().positions().getHexIndex(candidate);
+            if (allegiance == nullptr || allegiance->side != local || at < 0 ||
+                game().offMap().awaitsArrival(candidate))
+                continue;
+            ui.selectEntity(static_cast<int32_t>(candidate), gameui::SelectMode::Fresh);
+            for (const auto& [hex, entry] : ui.hexOrders()) {
+                if (entry->order->getType() == orders::OrderType::Move && hex != at) {
+                    unit = candidate;
+                    destination = hex;
+                    move = entry->order;
+                    return true;
+                }
             }
         }
-        if (destination >= 0)
-            break;
-    }
+        return false;
+    };
+    ASSERT_TRUE(runUntil(findMove, 600)) << "a unit of the local side could move";
+    ui.possibleOrders()->issueOrder(move, {});
     ASSERT_GE(destination, 0) << "a unit of the local side could move";
     programscene::runFrames(1);
     EXPECT_FALSE(game().session().isQuiet()) << "the unit is on its way when the person quits";

@@ -58,7 +58,7 @@ TEST_F(DeepJsonReadersTest, EveryReaderRefusesATextNestedPastTheBound) {
         std::string warning;            // the line that says why, naming the file
     } rows[] = {
         {"a 3D text model", [&] { return !ax::Bundle3D().load(model); },
-         "Bundle3D: can't read '" + model + "': Nested deeper than 512 levels\n"},
+         "Bundle3D: can't read '" + model + "': Nested deeper than 1024 levels\n"},
         {"armature data",
          [&] {
              studio::DataReaderHelper::DataInfo info;
