@@ -202,6 +202,8 @@ void BattleScope::reload()
     // shown before left on screen: the orders, the selection and the offers, the rings, the ready
     // units, the side's flag, the end-turn button and the panels.
     beginTurn();
+    // The unit selected before the load is not the loaded battle's: its panels, buttons and labels go.
+    m_selection.clearSelection(-1);
     showLocalVisibility();
     BoundHud* b = m_hud.bound();
     if (b == nullptr)
