@@ -1,7 +1,7 @@
 // The program's battle screen on the sample mod: the application launched as on the device with
-// the sample art and the compiled layouts, Quatre Bras started with a fixed die (Britain the local
-// side, France the computer's), and helpers that tap hexes, run command lines and input lines and
-// run frames until something holds.
+// the sample art and the compiled layouts, Quatre Bras started with a fixed die and fixed computer
+// draws (Britain the local side, France the computer's), and helpers that tap hexes, run command
+// lines and input lines and run frames until something holds.
 #pragma once
 
 #include "AppController.h"
@@ -71,6 +71,8 @@ private:
 
 class BattleScreenTest : public ::testing::Test {
 protected:
+    static constexpr uint64_t kComputerSeed = 1;
+
     BattleScreenTest() : documents("VANDREL_DOCUMENTS_DIR", folder.file("Documents/")) {}
     void SetUp() override
     {
@@ -87,7 +89,9 @@ protected:
         ASSERT_NE(application.windows(), nullptr);
         // The launch chose the search paths; the sample art goes first, as beside the program.
         art = std::make_unique<SampleArtPath>();
+        // The computer's own draws fixed too: what France does in its turns is the same in every run.
         game().session().setDieSeed(1);
+        game().aiRandom().setSeed(kComputerSeed);
         game().events().subscribe(scripting::EventTypeId::ActionStarted, this, [this] { ++started; });
         game().events().subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { ++completed; });
     }

@@ -38,8 +38,10 @@ protected:
         }
         game().events().subscribe(scripting::EventTypeId::ActionStarted, this, [this] { m_startedAt = m_frame; });
         // Told as the rules resolve each attack, in the frame it lands.
-        game().events().addCombatEventListener([this](const combat::EventReport&) {
-            m_attacks.push_back({m_frame - m_startedAt, m_shown});
+        game().events().addCombatEventListener([this](const combat::EventReport& report) {
+            const bool close = std::any_of(report.lines.begin(), report.lines.end(),
+                [](const std::string& line) { return line.find("in close combat") != std::string::npos; });
+            m_attacks.push_back({m_frame - m_startedAt, m_shown, close});
             m_shown = 0;
         }, this);
     }
@@ -53,6 +55,7 @@ protected:
     struct Attack {
         int frames = 0;      // from the action's start to the frame the rules resolved it
         int framesShown = 0; // frames that drew its shot in flight
+        bool closeCombat = false; // no shot flies
     };
     struct Turn {
         int frames = 0;
@@ -79,13 +82,14 @@ protected:
     std::vector<Attack> m_attacks;
 };
 
-// At "Fast" the French side-turn, three volleys among its orders, takes at most 1.5 s and 0.4 s
+// At "Fast" the French side-turn, volleys among its orders, takes at most 1.5 s and 0.4 s
 // per attack; every attack draws its shot for a few frames, so no screen stands still for long.
 TEST_F(ComputerTurnPace, AtFastTheSideTurnIsShortAndEveryAttackShowsItsShot)
 {
     game().config().setInt("game-speed", 2);
     const Turn turn = computerTurn();
-    ASSERT_FALSE(turn.attacks.empty()) << "the French fired";
+    ASSERT_TRUE(std::any_of(turn.attacks.begin(), turn.attacks.end(), [](const Attack& a) { return !a.closeCombat; }))
+        << "the French fired";
     const float seconds = static_cast<float>(turn.frames) / kFramesPerSecond;
     RecordProperty("side_turn_frames", turn.frames);
     RecordProperty("attacks", static_cast<int>(turn.attacks.size()));
@@ -93,15 +97,21 @@ TEST_F(ComputerTurnPace, AtFastTheSideTurnIsShortAndEveryAttackShowsItsShot)
         << turn.frames << " frames for " << turn.attacks.size() << " attacks";
     for (const Attack& attack : turn.attacks) {
         EXPECT_LE(attack.frames, 0.4f * kFramesPerSecond);
-        EXPECT_GE(attack.framesShown, 3) << "the shot is seen flying";
+        if (!attack.closeCombat)
+            EXPECT_GE(attack.framesShown, 3) << "the shot is seen flying";
     }
-    // The event log tells of every French attack the battle log records.
+    // The event log tells of every French attack the battle log records, fire and close combat apart.
     const uint32_t local = game().players().getLocalPlayer();
     const std::vector<std::string> french = loggedOrdersOf(local == 1 ? 2 : 1);
     const auto& lines = application.windows()->battle().eventLog().lines();
-    EXPECT_EQ(static_cast<size_t>(std::count(french.begin(), french.end(), "RangedAttack")),
-        static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
-            [](const std::string& line) { return line.find(" attacks ") != std::string::npos; })));
+    const auto logged = [&](bool close) {
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [close](const std::string& line) {
+            return line.find(" attacks ") != std::string::npos &&
+                   (line.find("in close combat") != std::string::npos) == close;
+        }));
+    };
+    EXPECT_EQ(static_cast<size_t>(std::count(french.begin(), french.end(), "RangedAttack")), logged(false));
+    EXPECT_EQ(static_cast<size_t>(std::count(french.begin(), french.end(), "Melee")), logged(true));
 }
 
 // Each game speed shows an attack for its own time, from "Slow" to "Fast 4X": the longest shot of
