@@ -45,8 +45,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # libFuzzer's entropic scheduling spent half the state reader's time weighing features (70 against
 # 230 inputs a second), and the largest seed (200 KB of nesting) would set the length of every
-# generated input: the seeds still run whole in the corpus test. FUZZ_FLAGS adds or overrides.
-flags=(-entropic=0 -max_len=16384 ${FUZZ_FLAGS:-})
+# generated input: the seeds still run whole in the corpus test. An input over 10 s is a hang:
+# libFuzzer's default (20 minutes) outlasts the run, whose end is checked only between inputs, so
+# a hang would stall the script unreported; a whole battle under the sanitizers takes a few seconds.
+# FUZZ_FLAGS adds or overrides.
+flags=(-entropic=0 -max_len=16384 -timeout=10 -rss_limit_mb=2048 ${FUZZ_FLAGS:-})
 
 failed=0
 for name in "${targets[@]}"; do
