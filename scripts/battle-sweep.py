@@ -13,7 +13,8 @@ are listed at the end and make the exit status 1.
   scripts/battle-sweep.py ladder  --versions --scenario quatre-bras --scenario quatre-bras-3x2 --seeds 1-20
       the current computer against the earlier one (vandrel --computer-version) at --level, the
       current on the first side and then on the second, every seed: each version's wins and the
-      draws (quatre-bras-AxB: Quatre Bras tiled A by B, written by the session benchmark program)
+      draws, and how many battles ended as with the earlier version on every side (quatre-bras-AxB:
+      Quatre Bras tiled A by B, written by the session benchmark program)
   scripts/battle-sweep.py hashes  --scenario ligny --level standard --seeds 1-5
       the final state hash of each seed (run twice to see that a seed replays)
 
@@ -126,41 +127,58 @@ def orders(args):
     return battles
 
 
+def tally(battles, side_of):
+    """Wins of the contender whose side's name side_of(battle) gives, its opponent's wins, draws,
+    the contender's share of the decided battles and its wins by its side."""
+    won = lost = draws = 0
+    by_side = {}
+    for battle in battles:
+        name = side_of(battle)
+        by_side.setdefault(name, [0, 0])[1] += 1
+        winner = battle.get("winner")
+        if winner is None:
+            draws += 1
+        elif winner == name:
+            won += 1
+            by_side[name][0] += 1
+        else:
+            lost += 1
+    decided = won + lost
+    share = "%.0f %%" % (100.0 * won / decided) if decided else "-"
+    split = ", ".join("as %s %d of %d" % (name, w, played) for name, (w, played) in by_side.items())
+    return won, lost, draws, share, split
+
+
+def side_of_current(battle):
+    names = [name for name, _ in battle.get("sides", [])]
+    return next((names[i] for i, v in enumerate(battle["versions"]) if v == "current" and i < len(names)), "?")
+
+
 def version_ladder(args):
     """The current computer against the earlier one at one level, each on every side in turn."""
     everything = []
     print("%s against %s at %s, seeds %s-%s, the current version on each side in turn:"
           % ("current", "earlier", args.level, args.seeds[0], args.seeds[-1]))
     print("| scenario | battles | current wins | earlier wins | draws | current's share of wins |"
-          " current wins, by its side |")
-    print("| --- | ---: | ---: | ---: | ---: | ---: | --- |")
+          " current wins, by its side | as the earlier against itself |")
+    print("| --- | ---: | ---: | ---: | ---: | ---: | --- | ---: |")
     for scenario in args.scenario:
         sides = side_count(args, scenario)
         jobs = []
         for current_side in range(sides):
             versions = ["current" if i == current_side else "earlier" for i in range(sides)]
             jobs.extend((scenario, [args.level], seed, versions) for seed in args.seeds)
+        # The earlier version on every side: a battle that ends in the same state was not changed
+        # by the current version at all.
+        jobs.extend((scenario, [args.level], seed, ["earlier"] * sides) for seed in args.seeds)
         battles = run_all(args, jobs)
+        mixed, alone = battles[:-len(args.seeds)], battles[-len(args.seeds):]
         everything.extend(battles)
-        current = earlier = draws = 0
-        by_side = {}
-        for battle in battles:
-            names = [name for name, _ in battle.get("sides", [])]
-            current_name = next((names[i] for i, v in enumerate(battle["versions"]) if v == "current"
-                                 and i < len(names)), "?")
-            by_side.setdefault(current_name, [0, 0])[1] += 1
-            winner = battle.get("winner")
-            if winner is None:
-                draws += 1
-            elif winner == current_name:
-                current += 1
-                by_side[current_name][0] += 1
-            else:
-                earlier += 1
-        decided = current + earlier
-        share = "%.0f %%" % (100.0 * current / decided) if decided else "-"
-        split = ", ".join("as %s %d of %d" % (name, won, played) for name, (won, played) in by_side.items())
-        print("| %s | %d | %d | %d | %d | %s | %s |" % (scenario, len(battles), current, earlier, draws, share, split))
+        unchanged = sum(1 for i, battle in enumerate(mixed)
+                        if battle.get("hash") and battle.get("hash") == alone[i % len(args.seeds)].get("hash"))
+        current, earlier, draws, share, split = tally(mixed, side_of_current)
+        print("| %s | %d | %d | %d | %d | %s | %s | %d |" % (scenario, len(mixed), current, earlier, draws, share, split,
+                                                           unchanged))
     return everything
 
 
@@ -182,24 +200,8 @@ def ladder(args):
                     jobs.extend((scenario, levels, seed) for seed in args.seeds)
                 battles = run_all(args, jobs)
                 everything.extend(battles)
-                higher = lower = draws = 0
-                by_side = {}
-                for battle in battles:
-                    sides_in_order = battle.get("sides", [])
-                    levels_by_name = dict(sides_in_order)
-                    higher_name = next((name for name, level in sides_in_order if level == LEVELS[high]), "?")
-                    by_side.setdefault(higher_name, [0, 0])[1] += 1
-                    winner = battle.get("winner")
-                    if winner is None:
-                        draws += 1
-                    elif levels_by_name.get(winner) == LEVELS[high]:
-                        higher += 1
-                        by_side[higher_name][0] += 1
-                    else:
-                        lower += 1
-                decided = higher + lower
-                share = "%.0f %%" % (100.0 * higher / decided) if decided else "-"
-                split = ", ".join("as %s %d of %d" % (name, won, played) for name, (won, played) in by_side.items())
+                higher_side_of = lambda b: next((n for n, level in b.get("sides", []) if level == LEVELS[high]), "?")
+                higher, lower, draws, share, split = tally(battles, higher_side_of)
                 print("| %s | %s | %d | %d | %d | %d | %s | %s |" % (LEVELS[low], LEVELS[high], len(battles), higher,
                                                                    lower, draws, share, split))
     return everything

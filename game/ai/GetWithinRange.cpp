@@ -267,8 +267,9 @@ void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& 
 
     gamerules::PathSearchSpec spec;
     if (makeSearchSpec(m_entities, unit, world, mobility->movement, avoid, spec)) {
-        if (playsEarlierApproach(sidePosition(side))) {
-            // Every target's search starts from the unit under the same spec.
+        if (!found || playsEarlierApproach(sidePosition(side))) {
+            // At most five targets (or the earlier way, every target): a search to each, from the
+            // unit under the same spec, each only as wide as the way to its target.
             const ScopedRoutesFrom routes(m_pathFinder, *here, world, spec);
             for (const staticmodel::Hex* t : targets) {
                 if (t == here || !isConnected(t)) {
@@ -277,9 +278,10 @@ void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& 
                 searchPath(m_pathFinder, world, *here, t->index(), t->distanceTo(*here) > 50, spec, costs);
             }
         } else {
-            // The routes to all targets in one search, which stops past the nearest: only the
-            // moves nearest a target along its route score best, and a move cannot lie nearer a
-            // far target than the nearest target lies to the unit.
+            // Every target, the enemy near: the routes to all of them in one search, which stops
+            // past the nearest. Only the moves nearest a target along its route score best, and a
+            // move cannot lie nearer a far target than the nearest target lies to the unit, so the
+            // work does not grow with the number of enemies.
             std::vector<int32_t> goals;
             for (const staticmodel::Hex* t : targets) {
                 if (t != here && isConnected(t)) {

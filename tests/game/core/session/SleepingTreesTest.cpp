@@ -96,10 +96,10 @@ TEST(SleepingTreesTest, TheSeededSampleBattlesPlayAsWithEveryTreeTicked)
         uint64_t steps;
         const char* hash;
     } cases[] = {
-        {"quatre-bras", 1, 7243, "21da655ac85e1e29"},
-        {"quatre-bras", 2, 7951, "0c8bc994c2fa53da"},
-        {"ligny", 1, 8062, "9090eb01ec98ed75"},
-        {"ligny", 2, 8467, "0a0ca16a6634753d"},
+        {"quatre-bras", 1, 9133, "0e4003a4e9be1b13"},
+        {"quatre-bras", 2, 7830, "4a28464620e74c40"},
+        {"ligny", 1, 8288, "77702c69234ea00f"},
+        {"ligny", 2, 7361, "d7bbb9beb6299843"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + " seed " + std::to_string(c.seed));
