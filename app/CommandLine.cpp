@@ -110,8 +110,6 @@ bool readComputerVersions(std::string_view text, BattleOptions& options)
             break;
         start = comma + 1;
     }
-    if (earlier.size() == 1)
-        earlier.resize(64, earlier.front());
     options.earlierApproach = earlier;
     return true;
 }

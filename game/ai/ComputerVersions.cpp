@@ -22,6 +22,9 @@ void setEarlierApproachSides(std::vector<bool> earlier)
 bool playsEarlierApproach(std::size_t sidePosition)
 {
     const std::vector<bool>& sides = earlierSides();
+    if (sides.size() == 1) {
+        return sides.front();
+    }
     return sidePosition < sides.size() && sides[sidePosition];
 }
 

@@ -9,7 +9,8 @@
 
 namespace ai {
 
-// `earlier[i]` set: the i-th side (in the order of the sides' ids) plays the earlier way.
+// `earlier[i]` set: the i-th side (in the order of the sides' ids) plays the earlier way; a single
+// entry stands for every side.
 void setEarlierApproachSides(std::vector<bool> earlier);
 // Whether the side at position `sidePosition` in side order plays the earlier way.
 bool playsEarlierApproach(std::size_t sidePosition);

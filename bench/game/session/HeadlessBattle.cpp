@@ -149,16 +149,35 @@ BENCHMARK(BM_ComposeAndStartScenario)->Unit(benchmark::kMillisecond);
 
 const char* const kSampleFolder = "data/data-packs/core/scenarios/standard/quatre-bras/";
 
-// Ends the tiled battle after the sample's eight game turns, whatever else happens.
-const char* const kTiledScript = R"(trigger("TurnLimit", EndGameTurn) {
-    conditions = { return gameTurn() >= 8; }
-    actions = {
-        setObjectiveState(80, 1);
-        setObjectiveState(81, 2);
-        victory(1);
-    }
+// Ends the tiled battle after the sample's eight game turns, whatever else happens, won by the
+// side with more units left over all the tiles (the Coalition's are 10 to 22 in each tile, the
+// Empire's 40 to 52, tile k's ids 100 k above the first tile's; the Coalition, holding, wins a
+// tie), so that the winner tells how the sides fought.
+std::string tiledScript(int tiles)
+{
+    const auto left = [&](int first, int last) {
+        std::string sum;
+        for (int k = 0; k < tiles; ++k) {
+            for (int id = first; id <= last; ++id)
+                sum += (sum.empty() ? "" : " + ") + std::string("entityExists(") + std::to_string(id + 100 * k) + ")";
+        }
+        return sum;
+    };
+    return "trigger(\"TurnLimit\", EndGameTurn) {\n"
+           "    conditions = { return gameTurn() >= 8; }\n"
+           "    actions = {\n"
+           "        if (" + left(40, 52) + " > " + left(10, 22) + ") {\n"
+           "            setObjectiveState(80, 2);\n"
+           "            setObjectiveState(81, 1);\n"
+           "            victory(2);\n"
+           "        } else {\n"
+           "            setObjectiveState(80, 1);\n"
+           "            setObjectiveState(81, 2);\n"
+           "            victory(1);\n"
+           "        }\n"
+           "    }\n"
+           "}\n";
 }
-)";
 
 void writeJson(const std::filesystem::path& path, const rapidjson::Document& document)
 {
@@ -283,7 +302,7 @@ int writeTiledScenario(int across, int down)
     scenario["title"].SetString(("Quatre Bras, tiled " + size).c_str(), scenario.GetAllocator());
     writeJson(folder / "world.json", world);
     writeJson(root / scenarioPath, scenario);
-    std::ofstream(folder / "main.script") << kTiledScript;
+    std::ofstream(folder / "main.script") << tiledScript(tiling.tiles());
     setenv("VANDREL_RESOURCE_DIR", (root.string() + "/").c_str(), 1);
     return units;
 }

@@ -1,6 +1,7 @@
 #include "ai/PathFinder.h"
 
 #include "FakeMovement.h"
+#include "PathMap.h"
 #include "game/logic/BattleFixture.h"
 #include "game/logic/GeneratedWorld.h"
 #include "game/logic/RulesFixture.h"
@@ -20,29 +21,8 @@
 namespace {
 
 using vdl::test::kWater;
-
-struct Map : vdl::test::Battle {
-    Map(int cols, int rows, const std::map<int, std::string>& special = {}) : Battle(cols, rows, special), finder(pool)
-    {
-        spec.movementAbility = &land;
-        spec.world = world.get();
-        spec.endStepCost = 5.0f;
-    }
-    // The route from start to the goal node, start first.
-    std::vector<int32_t> route(int64_t node) const
-    {
-        std::vector<int32_t> hexes;
-        for (int64_t i = node; i >= 0; i = finder.nodes()[static_cast<std::size_t>(i)].parent) {
-            hexes.insert(hexes.begin(), finder.nodes()[static_cast<std::size_t>(i)].hex->index());
-        }
-        return hexes;
-    }
-
-    vdl::test::FakeLandMovement land;
-    gamerules::LongDistanceHexPathPool pool;
-    ai::PathFinder finder;
-    gamerules::PathSearchSpec spec;
-};
+using vdl::test::PathMap;
+using Map = PathMap;
 
 TEST(PathFinderTest, StartThatIsTheGoalIsARouteOfNoSteps)
 {
@@ -462,10 +442,12 @@ TEST(PathFinderTest, RoutesToNearestGoalsOnAStrip)
     const Case cases[] = {
         {"towards one goal; the hex behind the start is on no route", 2, {7}, {}, {1, 2, 3, 4}, 100.0f,
          {-1.0f, 5.0f, 4.0f, 3.0f}},
-        {"each side towards its own goal", 2, {0, 8}, {}, {1, 3}, 100.0f, {1.0f, 5.0f}},
-        {"a goal dearer than the nearest one plus every watched hex is not searched", 2, {0, 8}, {}, {1, 3}, 0.0f,
+        {"each side towards its own goal", 2, {0, 5}, {}, {1, 3}, 100.0f, {1.0f, 2.0f}},
+        {"a goal dearer than the nearest one plus every watched hex is not searched", 2, {0, 8}, {}, {1, 3}, 100.0f,
          {1.0f, -1.0f}},
-        {"until a watched hex is reached the bound holds", 2, {0, 8}, {}, {1, 3, 15}, 5.0f, {1.0f, 5.0f, -1.0f}},
+        {"until every watched hex is reached the bound holds too", 2, {0, 8}, {}, {1, 3, 9}, 5.0f,
+         {1.0f, 5.0f, -1.0f}},
+        {"a bound short of the far goal", 2, {0, 8}, {}, {1, 3, 9}, 3.0f, {1.0f, -1.0f, -1.0f}},
         {"a stop costs the end-step cost", 2, {6}, {4}, {2, 3, 4, 5}, 100.0f, {8.0f, 7.0f, 2.0f, 1.0f}},
         {"the start is no goal of its own", 2, {2, 5}, {}, {2, 3}, 100.0f, {3.0f, 2.0f}},
         {"no goal: no route", 2, {}, {}, {2, 3}, 100.0f, {-1.0f, -1.0f}},
