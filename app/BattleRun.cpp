@@ -3,6 +3,7 @@
 #include "HttpsLogUploader.h"
 #include "Startup.h"
 
+#include "ai/ComputerVersions.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/session/Game.h"
@@ -257,6 +258,7 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
     }
     // Every step as its own frame: the state can be compared after each.
     game.config().setInt("game-speed", 1);
+    ai::setEarlierApproachSides(options.earlierApproach);
     if (options.allComputerDifficulty >= 0) {
         game.players().toggleAITest(options.allComputerDifficulty);
         game.players().setSideLevels(options.sideLevels.empty() ? std::vector<int32_t>{options.allComputerDifficulty}

@@ -18,6 +18,9 @@ struct BattleOptions {
     std::optional<uint64_t> seed;       // the die's and the computer players' seed; none: from the clock
     int32_t allComputerDifficulty = -1; // 0 Casual, 1 Standard, 2 Hard: every side to the computer; -1: no
     std::vector<int32_t> sideLevels;    // with it, one level per side in side order instead
+    std::vector<bool> earlierApproach;  // measurement only: the sides, in side order, whose computer plays
+                                        // the earlier version's approach (--computer-version); one entry
+                                        // for every side
     uint64_t maxSteps = 2000000;        // a battle that has not ended by then stops with an error
     std::string loadName;               // when set, this saved game is loaded and played on instead of
                                         // starting the scenario

@@ -23,6 +23,8 @@ const char* const kUsage =
     "                      D1,D2,... gives one difficulty per side in side order\n"
     "  --seed N            seed of the die and of the computer players (the same seed plays the same battle)\n"
     "  --max-steps N       stop a battle that has not ended after N simulation steps (exit status 3)\n"
+    "  --computer-version V  for comparing computer versions only: current (the default) or earlier, the way\n"
+    "                      the computer brought its units towards the enemy before; V1,V2,... one per side in side order\n"
     "  --aar-endpoint URL  post the compressed battle log there at exit (https only)\n"
     "  --screenshot PATH   write the view as a PNG after the last frame, or when the battle ends or stops\n"
     "  --verbose           show the game's log from info on standard error (warnings and errors otherwise)\n"
@@ -71,7 +73,7 @@ bool readLogLevel(std::string_view text, unsigned& level)
 
 // The switches only a battle reads, and those only the frame loop reads (--screenshot serves both;
 // --screen sizes a battle's picture).
-constexpr std::string_view kBattleOnly[] = {"--all-computer", "--seed", "--max-steps"};
+constexpr std::string_view kBattleOnly[] = {"--all-computer", "--seed", "--max-steps", "--computer-version"};
 constexpr std::string_view kFramesOnly[] = {"--frames", "--headless", "--paced", "--safe-area", "--input",
     "--input-file", "--render-check", "--window-size"};
 
@@ -91,6 +93,24 @@ bool readDifficulties(std::string_view text, BattleOptions& options)
     }
     options.allComputerDifficulty = levels.front();
     options.sideLevels = levels.size() > 1 ? levels : std::vector<int32_t>{};
+    return true;
+}
+
+// "earlier" (every side) or "current,earlier,..." (one per side).
+bool readComputerVersions(std::string_view text, BattleOptions& options)
+{
+    std::vector<bool> earlier;
+    for (size_t start = 0;;) {
+        const size_t comma = text.find(',', start);
+        const std::string_view version = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        if (version != "current" && version != "earlier")
+            return false;
+        earlier.push_back(version == "earlier");
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    options.earlierApproach = earlier;
     return true;
 }
 
@@ -153,6 +173,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         } else if (arg == "--all-computer") {
             if (!hasValue || !readDifficulties(argv[i + 1], line.battleOptions))
                 return bad("casual, standard, hard or 0 to 2, or one of them per side separated by commas");
+            ++i;
+        } else if (arg == "--computer-version") {
+            if (!hasValue || !readComputerVersions(argv[i + 1], line.battleOptions))
+                return bad("current or earlier, or one of them per side separated by commas");
             ++i;
         } else if (arg == "--max-steps") {
             uint64_t steps = 0;

@@ -10,6 +10,11 @@ are listed at the end and make the exit status 1.
   scripts/battle-sweep.py ladder  --scenario quatre-bras --seeds 1-20
       for each pair of levels, the higher level on the first side and then on the second, every
       seed: the higher level's wins, the lower level's wins and the draws
+  scripts/battle-sweep.py ladder  --versions --scenario quatre-bras --scenario quatre-bras-3x2 --seeds 1-20
+      the current computer against the earlier one (vandrel --computer-version) at --level, the
+      current on the first side and then on the second, every seed: each version's wins and the
+      draws, and how many battles ended as with the earlier version on every side (quatre-bras-AxB:
+      Quatre Bras tiled A by B, written by the session benchmark program)
   scripts/battle-sweep.py hashes  --scenario ligny --level standard --seeds 1-5
       the final state hash of each seed (run twice to see that a seed replays)
 
@@ -35,14 +40,43 @@ def seeds_of(text):
     return seeds
 
 
-def run_battle(program, scenario, levels, seed):
+TILED = re.compile(r"quatre-bras-(\d)x(\d)$")
+BENCH = os.path.join(ROOT, "build", "release", "bench", "game", "session", "bench_game_session_HeadlessBattle")
+
+
+def scenario_place(scenario):
+    """The --startlocal argument and the resource folder (None: the program's own) of a scenario.
+    A tiled Quatre Bras is written by the session benchmark program, once."""
+    tiled = TILED.match(scenario)
+    if not tiled:
+        return "scenarios/" + scenario, None
+    across, down = tiled.groups()
+    resources = "/tmp/vandrel-bench-tiled-%sx%s" % (across, down)
+    path = "data/bench-tiled/%s/state.json" % scenario
+    if not os.path.exists(os.path.join(resources, path)):
+        subprocess.run([BENCH, "--benchmark_filter=BM_TiledBattle/across:%s/down:%s/earlier:0/" % (across, down),
+                        "--benchmark_min_time=0.000001"], check=True, capture_output=True, cwd=ROOT)
+    return path, resources
+
+
+def run_battle(program, scenario, levels, seed, versions=None):
     """One battle; its summary as a dict, with every warning or error line of its log."""
-    command = [program, "--startlocal", "scenarios/" + scenario, "--all-computer", ",".join(levels),
-               "--seed", str(seed)]
-    done = subprocess.run(command, capture_output=True, text=True, cwd=ROOT)
+    place, resources = scenario_place(scenario)
+    command = [program, "--startlocal", place, "--all-computer", ",".join(levels), "--seed", str(seed)]
+    if versions:
+        command += ["--computer-version", ",".join(versions)]
+    environment = dict(os.environ)
+    if resources:
+        environment["VANDREL_RESOURCE_DIR"] = resources + "/"
+    done = subprocess.run(command, capture_output=True, text=True, cwd=ROOT, env=environment)
     text = done.stdout + done.stderr
-    battle = {"seed": seed, "levels": levels, "status": done.returncode, "kinds": {}, "problems": []}
+    battle = {"seed": seed, "levels": levels, "versions": versions, "status": done.returncode, "kinds": {},
+              "problems": []}
     for line in text.splitlines():
+        # A tiled scenario's folder lends the map its files but not the art the program would
+        # draw it with; a headless battle draws nothing.
+        if resources and re.search(r" warning : (WorldRepresentationBuilder: no frame|MapPresentation: no sheet)", line):
+            continue
         if re.search(r" (warning|error|fatal) : ", line, re.IGNORECASE):
             battle["problems"].append(line)
         if line.startswith("outcome: "):
@@ -65,9 +99,11 @@ def run_battle(program, scenario, levels, seed):
 
 
 def run_all(args, jobs):
-    """Runs (scenario, levels, seed) jobs in parallel, in the given order."""
+    """Runs (scenario, levels, seed[, versions]) jobs in parallel, in the given order."""
+    for scenario in sorted({job[0] for job in jobs}):
+        scenario_place(scenario)  # a tiled scenario written once, before the battles start
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_battle, args.program, scenario, levels, seed) for scenario, levels, seed in jobs]
+        futures = [pool.submit(run_battle, args.program, *job) for job in jobs]
         return [future.result() for future in futures]
 
 
@@ -91,7 +127,64 @@ def orders(args):
     return battles
 
 
+def tally(battles, side_of):
+    """Wins of the contender whose side's name side_of(battle) gives, its opponent's wins, draws,
+    the contender's share of the decided battles and its wins by its side."""
+    won = lost = draws = 0
+    by_side = {}
+    for battle in battles:
+        name = side_of(battle)
+        by_side.setdefault(name, [0, 0])[1] += 1
+        winner = battle.get("winner")
+        if winner is None:
+            draws += 1
+        elif winner == name:
+            won += 1
+            by_side[name][0] += 1
+        else:
+            lost += 1
+    decided = won + lost
+    share = "%.0f %%" % (100.0 * won / decided) if decided else "-"
+    split = ", ".join("as %s %d of %d" % (name, w, played) for name, (w, played) in by_side.items())
+    return won, lost, draws, share, split
+
+
+def side_of_current(battle):
+    names = [name for name, _ in battle.get("sides", [])]
+    return next((names[i] for i, v in enumerate(battle["versions"]) if v == "current" and i < len(names)), "?")
+
+
+def version_ladder(args):
+    """The current computer against the earlier one at one level, each on every side in turn."""
+    everything = []
+    print("%s against %s at %s, seeds %s-%s, the current version on each side in turn:"
+          % ("current", "earlier", args.level, args.seeds[0], args.seeds[-1]))
+    print("| scenario | battles | current wins | earlier wins | draws | current's share of wins |"
+          " current wins, by its side | as the earlier against itself |")
+    print("| --- | ---: | ---: | ---: | ---: | ---: | --- | ---: |")
+    for scenario in args.scenario:
+        sides = side_count(args, scenario)
+        jobs = []
+        for current_side in range(sides):
+            versions = ["current" if i == current_side else "earlier" for i in range(sides)]
+            jobs.extend((scenario, [args.level], seed, versions) for seed in args.seeds)
+        # The earlier version on every side: a battle that ends in the same state was not changed
+        # by the current version at all.
+        jobs.extend((scenario, [args.level], seed, ["earlier"] * sides) for seed in args.seeds)
+        battles = run_all(args, jobs)
+        mixed, alone = battles[:-len(args.seeds)], battles[-len(args.seeds):]
+        everything.extend(battles)
+        unchanged = sum(1 for i, battle in enumerate(mixed)
+                        if battle.get("hash") and battle.get("hash") == alone[i % len(args.seeds)].get("hash"))
+        current, earlier, draws, share, split = tally(mixed, side_of_current)
+        print("| %s | %d | %d | %d | %d | %s | %s | %d |" % (scenario, len(mixed), current, earlier, draws, share, split,
+                                                           unchanged))
+    return everything
+
+
 def ladder(args):
+    if args.versions:
+        return version_ladder(args)
     everything = []
     for scenario in args.scenario:
         sides = side_count(args, scenario)
@@ -107,24 +200,8 @@ def ladder(args):
                     jobs.extend((scenario, levels, seed) for seed in args.seeds)
                 battles = run_all(args, jobs)
                 everything.extend(battles)
-                higher = lower = draws = 0
-                by_side = {}
-                for battle in battles:
-                    sides_in_order = battle.get("sides", [])
-                    levels_by_name = dict(sides_in_order)
-                    higher_name = next((name for name, level in sides_in_order if level == LEVELS[high]), "?")
-                    by_side.setdefault(higher_name, [0, 0])[1] += 1
-                    winner = battle.get("winner")
-                    if winner is None:
-                        draws += 1
-                    elif levels_by_name.get(winner) == LEVELS[high]:
-                        higher += 1
-                        by_side[higher_name][0] += 1
-                    else:
-                        lower += 1
-                decided = higher + lower
-                share = "%.0f %%" % (100.0 * higher / decided) if decided else "-"
-                split = ", ".join("as %s %d of %d" % (name, won, played) for name, (won, played) in by_side.items())
+                higher_side_of = lambda b: next((n for n, level in b.get("sides", []) if level == LEVELS[high]), "?")
+                higher, lower, draws, share, split = tally(battles, higher_side_of)
                 print("| %s | %s | %d | %d | %d | %d | %s | %s |" % (LEVELS[low], LEVELS[high], len(battles), higher,
                                                                    lower, draws, share, split))
     return everything
@@ -146,6 +223,8 @@ def main():
     parser.add_argument("--level", default="hard", choices=LEVELS)
     parser.add_argument("--seeds", default="1-20", type=seeds_of, help="for example 1-20 or 1,4,9")
     parser.add_argument("--jobs", default=3, type=int)
+    parser.add_argument("--versions", action="store_true",
+                        help="ladder: the current computer against the earlier one at --level")
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "release", "app", "vandrel"))
     args = parser.parse_args()
     args.scenario = args.scenario or ["quatre-bras", "ligny"]

@@ -54,8 +54,10 @@ public:
     static void keepCloseAttacksBesideTheBestMove(const Candidates& candidates, std::vector<float>& scores);
 
 private:
-    void approach(const Candidates& candidates, std::vector<float>& scores, uint32_t unit,
+    void approach(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
                   const staticmodel::World& world);
+    // The position of `side` among the sides in id order (for the comparison of computer versions).
+    std::size_t sidePosition(uint32_t side) const;
 
     const staticmodel::Mod& m_mod;
     state::EntityManager& m_entities;

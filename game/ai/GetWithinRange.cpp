@@ -6,6 +6,7 @@
 
 #include "ai/AICache.h"
 #include "ai/Candidates.h"
+#include "ai/ComputerVersions.h"
 #include "ai/ConnectivityRegions.h"
 #include "ai/FilterSupport.h"
 #include "ai/PathFinder.h"
@@ -142,7 +143,7 @@ void GetWithinRange::evaluate(const Candidates& candidates, std::vector<float>& 
         }
     }
     if (!anyMarked) {
-        approach(candidates, scores, unit, world);
+        approach(candidates, scores, unit, side, world);
         keepCloseAttacksBesideTheBestMove(candidates, scores);
     }
 }
@@ -162,7 +163,7 @@ void GetWithinRange::keepCloseAttacksBesideTheBestMove(const Candidates& candida
     }
 }
 
-void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& scores, uint32_t unit,
+void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
                               const staticmodel::World& world)
 {
     const auto* mobility = m_entities.getComponent<components::MobilityComponent>(unit);
@@ -266,16 +267,38 @@ void GetWithinRange::approach(const Candidates& candidates, std::vector<float>& 
 
     gamerules::PathSearchSpec spec;
     if (makeSearchSpec(m_entities, unit, world, mobility->movement, avoid, spec)) {
-        // Every target's search starts from the unit under the same spec.
-        const ScopedRoutesFrom routes(m_pathFinder, *here, world, spec);
-        for (const staticmodel::Hex* t : targets) {
-            if (t == here || !isConnected(t)) {
-                continue;
+        if (!found || playsEarlierApproach(sidePosition(side))) {
+            // At most five targets (or the earlier way, every target): a search to each, from the
+            // unit under the same spec, each only as wide as the way to its target.
+            const ScopedRoutesFrom routes(m_pathFinder, *here, world, spec);
+            for (const staticmodel::Hex* t : targets) {
+                if (t == here || !isConnected(t)) {
+                    continue;
+                }
+                searchPath(m_pathFinder, world, *here, t->index(), t->distanceTo(*here) > 50, spec, costs);
             }
-            searchPath(m_pathFinder, world, *here, t->index(), t->distanceTo(*here) > 50, spec, costs);
+        } else {
+            // Every target, the enemy near: the routes to all of them in one search, which stops
+            // past the nearest. Only the moves nearest a target along its route score best, and a
+            // move cannot lie nearer a far target than the nearest target lies to the unit, so the
+            // work does not grow with the number of enemies.
+            std::vector<int32_t> goals;
+            for (const staticmodel::Hex* t : targets) {
+                if (t != here && isConnected(t)) {
+                    goals.push_back(t->index());
+                }
+            }
+            std::sort(goals.begin(), goals.end());
+            searchNearestRoutes(m_pathFinder, world, *here, goals, candidates, spec, costs);
         }
     }
     costs.score(candidates, scores);
+}
+
+std::size_t GetWithinRange::sidePosition(uint32_t side) const
+{
+    const std::vector<uint32_t> sides = m_entities.holdersInIdOrder(ComponentType::Side);
+    return static_cast<std::size_t>(std::find(sides.begin(), sides.end(), side) - sides.begin());
 }
 
 } // namespace ai

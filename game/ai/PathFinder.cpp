@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace ai {
 
@@ -225,6 +226,128 @@ bool PathFinder::canReach(const staticmodel::Hex& start, const staticmodel::Hex*
         }
     }
     return false;
+}
+
+void PathFinder::routesToNearest(const staticmodel::Hex& start, const staticmodel::World& world,
+                                 const gamerules::PathSearchSpec& spec, const std::vector<int32_t>& goals,
+                                 const std::vector<int32_t>& watched, float bound, std::vector<float>& remaining)
+{
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    const auto hexCount = static_cast<std::size_t>(world.hexCount());
+    if (m_floodMark.size() < hexCount) {
+        m_floodMark.assign(hexCount, 0);
+        m_floodHexes.resize(hexCount);
+        m_floodRun = 0;
+    }
+    if (++m_floodRun == 0) {
+        // The marks wrapped round: start them afresh.
+        std::fill(m_floodMark.begin(), m_floodMark.end(), 0);
+        m_floodRun = 1;
+    }
+    const auto at = [&](int32_t index) -> FloodHex& {
+        const auto i = static_cast<std::size_t>(index);
+        if (m_floodMark[i] != m_floodRun) {
+            m_floodMark[i] = m_floodRun;
+            m_floodHexes[i] = FloodHex{kNone, kNone, -1, 0, 0, 0};
+        }
+        return m_floodHexes[i];
+    };
+    std::size_t goalCount = 0;
+    for (const int32_t goal : goals) {
+        if (goal >= 0 && static_cast<std::size_t>(goal) < hexCount && goal != start.index() && at(goal).goal == 0) {
+            at(goal).goal = 1;
+            ++goalCount;
+        }
+    }
+    std::size_t watchedLeft = 0;
+    for (const int32_t hex : watched) {
+        if (hex >= 0 && static_cast<std::size_t>(hex) < hexCount && at(hex).watched == 0) {
+            at(hex).watched = 1;
+            ++watchedLeft;
+        }
+    }
+    remaining.assign(watched.size(), -1.0f);
+    if (goalCount == 0) {
+        return;
+    }
+
+    // Cheapest first; equal costs by hex index, so that the routes do not depend on the heap.
+    const auto later = [](const FloodOpen& a, const FloodOpen& b) {
+        return a.cost != b.cost ? a.cost > b.cost : a.hex > b.hex;
+    };
+    m_floodOpen.clear();
+    m_floodOrder.clear();
+    at(start.index()).cost = 0.0f;
+    m_floodOpen.push_back(FloodOpen{0.0f, start.index()});
+    float nearestGoal = kNone;
+    float dearestWatched = 0.0f;
+    while (!m_floodOpen.empty()) {
+        std::pop_heap(m_floodOpen.begin(), m_floodOpen.end(), later);
+        const FloodOpen top = m_floodOpen.back();
+        m_floodOpen.pop_back();
+        FloodHex& here = at(top.hex);
+        if (here.settled != 0 || top.cost > here.cost) {
+            continue; // a dearer copy of a hex already settled
+        }
+        if (top.cost > nearestGoal + (watchedLeft == 0 ? dearestWatched : std::max(dearestWatched, bound))) {
+            break;
+        }
+        here.settled = 1;
+        m_floodOrder.push_back(top.hex);
+        if (here.goal != 0) {
+            here.nearestGoal = top.cost;
+            nearestGoal = std::min(nearestGoal, top.cost);
+        }
+        if (here.watched != 0) {
+            --watchedLeft;
+            dearestWatched = std::max(dearestWatched, top.cost);
+        }
+        const staticmodel::Hex& hex = *world.hexAt(top.hex);
+        for (int side = 0; side < 6; ++side) {
+            const staticmodel::Hex* next = hex.neighbour(side);
+            if (next == nullptr) {
+                continue;
+            }
+            FloodHex& there = at(next->index());
+            if (there.settled != 0) {
+                continue;
+            }
+            // The steps findPath takes, at the costs it gives them.
+            const auto access = static_cast<gamerules::StepAccess>(spec.movementAbility->checkHex(
+                spec.interpenetrationType, hex.index(), next->index(), world, spec.traverse, nullptr));
+            if (access == gamerules::StepAccess::Forbidden ||
+                (spec.area != nullptr && spec.area->contains(next->index()))) {
+                continue;
+            }
+            const float cost =
+                top.cost + (access == gamerules::StepAccess::MustStop ? spec.mustStopStepCost() : 1.0f);
+            if (cost < there.cost) {
+                there.cost = cost;
+                there.parent = top.hex;
+                m_floodOpen.push_back(FloodOpen{cost, next->index()});
+                std::push_heap(m_floodOpen.begin(), m_floodOpen.end(), later);
+            }
+        }
+    }
+    // Each hex learns the cheapest goal routed through it from its children: settled later than
+    // their parent, so the reverse settling order carries it down to the start.
+    for (auto i = m_floodOrder.rbegin(); i != m_floodOrder.rend(); ++i) {
+        const FloodHex& child = m_floodHexes[static_cast<std::size_t>(*i)];
+        if (child.parent >= 0) {
+            FloodHex& parent = m_floodHexes[static_cast<std::size_t>(child.parent)];
+            parent.nearestGoal = std::min(parent.nearestGoal, child.nearestGoal);
+        }
+    }
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        const int32_t index = watched[i];
+        if (index < 0 || static_cast<std::size_t>(index) >= hexCount || m_floodMark[static_cast<std::size_t>(index)] != m_floodRun) {
+            continue;
+        }
+        const FloodHex& hex = m_floodHexes[static_cast<std::size_t>(index)];
+        if (hex.settled != 0 && hex.nearestGoal != kNone) {
+            remaining[i] = hex.nearestGoal - hex.cost;
+        }
+    }
 }
 
 } // namespace ai

@@ -41,6 +41,20 @@ public:
                          const gamerules::PathSearchSpec& spec);
     void endRoutes();
 
+    // ---- Routes to the nearest goals ----
+    // One cheapest-first flood from `start` over the steps findPath takes, towards every hex of
+    // `goals` at once: each hex keeps the cheapest route found to it (the first found on equal
+    // cost, hexes taken in cost then index order). For each hex of `watched` that lies on the route
+    // to some goal, `remaining` gets the least cost left from it to the end of such a route (-1 when
+    // it lies on none). The flood stops once it is past the cheapest goal by as much as the dearest
+    // watched hex costs (`bound` while some watched hex is not reached yet): routes to goals beyond
+    // that cannot leave a watched hex nearer its goal than the route to the cheapest goal does. So
+    // the work follows the distance to the nearest goal, not the number of goals or the map's size.
+    // The start is never a goal of its own.
+    void routesToNearest(const staticmodel::Hex& start, const staticmodel::World& world,
+                         const gamerules::PathSearchSpec& spec, const std::vector<int32_t>& goals,
+                         const std::vector<int32_t>& watched, float bound, std::vector<float>& remaining);
+
 private:
     // A node of the running search, and its entry in the open list. The search keeps its nodes to
     // itself and puts only the route it returns into the pool: a search generates thousands of
@@ -89,6 +103,26 @@ private:
     std::vector<uint8_t> m_sharedReached;
     bool m_sharedFlooded = false;
     bool m_askShared = false; // which answers access() reads and fills
+
+    // routesToNearest's per-hex state, valid where m_floodMark equals m_floodRun (no clearing
+    // between floods), its open list and the hexes in the order they were settled.
+    struct FloodHex {
+        float cost;
+        float nearestGoal; // the cost of the cheapest goal routed through this hex
+        int32_t parent;    // hex index, -1 for the start
+        uint8_t settled;
+        uint8_t goal;
+        uint8_t watched;
+    };
+    struct FloodOpen {
+        float cost;
+        int32_t hex;
+    };
+    std::vector<FloodHex> m_floodHexes;
+    std::vector<uint32_t> m_floodMark;
+    uint32_t m_floodRun = 0;
+    std::vector<FloodOpen> m_floodOpen;
+    std::vector<int32_t> m_floodOrder;
 };
 
 // The searches of one start under one spec, shared (PathFinder::beginRoutesFrom) for the life of

@@ -7,6 +7,8 @@
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 
+#include <algorithm>
+
 namespace ai {
 
 void RemainingCostMap::note(int32_t hexIndex, float remaining)
@@ -50,6 +52,33 @@ void searchPath(PathFinder& pathFinder, const staticmodel::World& world, const s
         costs.recordRoute(pathFinder.nodes(), found);
     }
     pathFinder.releasePool();
+}
+
+void searchNearestRoutes(PathFinder& pathFinder, const staticmodel::World& world, const staticmodel::Hex& start,
+                         const std::vector<int32_t>& goals, const Candidates& candidates,
+                         const gamerules::PathSearchSpec& spec, RemainingCostMap& costs)
+{
+    std::vector<int32_t> destinations;
+    int32_t farthest = 0;
+    for (const Candidate& candidate : candidates) {
+        if (isMove(*candidate)) {
+            destinations.push_back(moveDestination(*candidate));
+            if (const staticmodel::Hex* hex = world.hexAt(destinations.back())) {
+                farthest = std::max(farthest, hex->distanceTo(start));
+            }
+        }
+    }
+    // Until every destination is reached the flood goes on past the nearest goal by twice the
+    // dearest way the farthest destination could cost in steps: a destination the flood cannot
+    // reach must not make it cover the map.
+    const float bound = 2.0f * static_cast<float>(farthest) * std::max(1.0f, spec.mustStopStepCost());
+    std::vector<float> remaining;
+    pathFinder.routesToNearest(start, world, spec, goals, destinations, bound, remaining);
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        if (remaining[i] >= 0.0f) {
+            costs.note(destinations[i], remaining[i]);
+        }
+    }
 }
 
 bool makeSearchSpec(const state::EntityManager& entities, uint32_t unit, const staticmodel::World& world,

@@ -27,14 +27,14 @@ public:
     void recordRoute(const std::vector<gamerules::HexPathNode>& nodes, int64_t goal);
     // Records a route of the standard search ending at `goal`.
     void recordRoute(const gamerules::StandardHexPath& goal);
+    // Records that `remaining` movement cost is left from hex `hexIndex` along some route.
+    void note(int32_t hexIndex, float remaining);
     bool empty() const { return m_costs.empty(); }
     // A move whose destination lies on a recorded route scores 100000 - the remaining cost; every
     // other candidate scores 0.
     void score(const Candidates& candidates, std::vector<float>& scores) const;
 
 private:
-    void note(int32_t hexIndex, float remaining);
-
     std::unordered_map<int32_t, float> m_costs;
 };
 
@@ -48,6 +48,13 @@ bool makeSearchSpec(const state::EntityManager& entities, uint32_t unit, const s
 // recorded in `costs`.
 void searchPath(PathFinder& pathFinder, const staticmodel::World& world, const staticmodel::Hex& start, int32_t goal,
                 bool markOnPush, const gamerules::PathSearchSpec& spec, RemainingCostMap& costs);
+
+// The routes from `start` to the nearest of `goals` (PathFinder::routesToNearest), recorded for the
+// destinations of the move candidates: what one search per goal would record for them, in one
+// search whose cost does not grow with the number of goals. The pool is not used.
+void searchNearestRoutes(PathFinder& pathFinder, const staticmodel::World& world, const staticmodel::Hex& start,
+                         const std::vector<int32_t>& goals, const Candidates& candidates,
+                         const gamerules::PathSearchSpec& spec, RemainingCostMap& costs);
 
 // The standard move search towards the first of `goals` the unit reaches within its (clamped)
 // allowance; a route found is recorded in `costs`. False when nothing was found or the unit lacks

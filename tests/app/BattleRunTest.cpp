@@ -102,6 +102,42 @@ TEST(CommandLineTest, AllComputerTakesOneLevelOrOnePerSide)
     core::launchParameters() = core::LaunchParameters();
 }
 
+// For comparing computer versions only: which sides play the earlier way, one for all or one per side.
+TEST(CommandLineTest, ComputerVersionTakesOneVersionOrOnePerSide)
+{
+    struct Case {
+        const char* value;
+        bool ok;
+        std::vector<bool> earlier;
+    } cases[] = {
+        {"earlier", true, {true}},
+        {"current", true, {false}},
+        {"current,earlier", true, {false, true}},
+        {"earlier,earlier,current", true, {true, true, false}},
+        {"old", false, {}},
+        {"earlier,", false, {}},
+        {",current", false, {}},
+        {"Earlier", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        core::launchParameters() = core::LaunchParameters();
+        const char* args[] = {"vandrel", "--startlocal", "scenarios/ligny", "--computer-version", c.value};
+        CommandLine line;
+        std::string message;
+        ASSERT_EQ(parseCommandLine(5, args, line, message), c.ok) << message;
+        if (c.ok)
+            EXPECT_EQ(line.battleOptions.earlierApproach, c.earlier);
+    }
+    core::launchParameters() = core::LaunchParameters();
+    // Without --startlocal the switch is refused: it applies only to a battle.
+    const char* frames[] = {"vandrel", "--frames", "3", "--computer-version", "earlier"};
+    CommandLine line;
+    std::string message;
+    EXPECT_FALSE(parseCommandLine(5, frames, line, message));
+    core::launchParameters() = core::LaunchParameters();
+}
+
 TEST(BattleRunTest, FindsTheSampleScenariosAndNothingOutsideData)
 {
     EXPECT_EQ(resolveScenario("scenarios/quatre-bras"), "data/data-packs/core/scenarios/standard/quatre-bras/state.json");

@@ -4,9 +4,11 @@
 // game and starting the scenario (part of the 0.2 s from process start to the first step).
 // The same battle with 20,000 remnants that all fade out at once early on: removing them one by
 // one must cost at most 20 times the plain battle.
-// And a larger battle generated from the sample: Quatre Bras tiled two by two (copies of its map
-// and units side by side, a script that ends on the turn limit), with the computer's share of the
-// battle and its worst side-turn, so that the thinking's cost is seen to grow with the battle.
+// And larger battles generated from the sample: Quatre Bras tiled one by one, two by two and three
+// by two (copies of its map and units side by side, a script that ends on the turn limit), with
+// the computer's share of the battle, its worst side-turn and its thinking per unit, so that the
+// thinking's cost is seen against the battle's size.
+#include "ai/ComputerVersions.h"
 #include "components/AllegianceComponent.h"
 #include "components/PositionComponent.h"
 #include "components/RemnantComponent.h"
@@ -14,6 +16,7 @@
 #include "core/session/ComputerPlayers.h"
 #include "core/session/Game.h"
 #include "state/EntityManager.h"
+#include "support/ComputerBattle.h"
 #include "support/SideBySide.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/HexMetrics.h"
@@ -39,25 +42,10 @@ namespace {
 
 const char* const kScenario = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
 
-std::unique_ptr<core::Game> startBattle(const char* scenario = kScenario)
+std::unique_ptr<core::Game> startBattle(const std::string& scenario = kScenario)
 {
     setenv("VANDREL_RESOURCE_DIR", VANDREL_SOURCE_DIR, 0);
-    const auto home = std::filesystem::temp_directory_path() / "vandrel-bench-battle" / "Documents";
-    std::filesystem::create_directories(home);
-    setenv("VANDREL_DOCUMENTS_DIR", (home.string() + "/").c_str(), 1);
-    std::filesystem::create_directories(home.parent_path() / "Library");
-    logger_setLevel(LOGGER_ERROR);
-    core::GameOptions options;
-    options.seed = 1;
-    options.logFilePath = (home.parent_path() / "Library" / "bench-gamelog.json").string();
-    auto game = std::make_unique<core::Game>(options);
-    game->config().setInt("game-speed", 1);
-    // As `vandrel --all-computer hard --seed 1`: every side, the scenario's own computer side
-    // included, plays hard.
-    game->players().toggleAITest(2);
-    game->players().setSideLevels({2});
-    game->session().startGame(scenario, "", state::StartOptions(), nullptr);
-    return game;
+    return benchsupport::startComputerBattle(scenario, benchsupport::useBenchHome("vandrel-bench-battle"));
 }
 
 bool battleOver(core::Game& game)
@@ -160,28 +148,35 @@ BENCHMARK(BM_ComposeAndStartScenario)->Unit(benchmark::kMillisecond);
 // ---- The tiled battle ----
 
 const char* const kSampleFolder = "data/data-packs/core/scenarios/standard/quatre-bras/";
-const char* const kTiledFolder = "data/bench-tiled/quatre-bras-2x2/";
-const char* const kTiledScenario = "data/bench-tiled/quatre-bras-2x2/state.json";
-constexpr int kTilesAcross = 2;
-constexpr int kTilesDown = 2;
 
-// Ends the tiled battle after the sample's eight game turns, whatever else happens.
-const char* const kTiledScript = R"(trigger("TurnLimit", EndGameTurn) {
-    conditions = { return gameTurn() >= 8; }
-    actions = {
-        setObjectiveState(80, 1);
-        setObjectiveState(81, 2);
-        victory(1);
-    }
-}
-)";
-
-std::string readText(const std::filesystem::path& path)
+// Ends the tiled battle after the sample's eight game turns, whatever else happens, won by the
+// side with more units left over all the tiles (the Coalition's are 10 to 22 in each tile, the
+// Empire's 40 to 52, tile k's ids 100 k above the first tile's; the Coalition, holding, wins a
+// tie), so that the winner tells how the sides fought.
+std::string tiledScript(int tiles)
 {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const auto left = [&](int first, int last) {
+        std::string sum;
+        for (int k = 0; k < tiles; ++k) {
+            for (int id = first; id <= last; ++id)
+                sum += (sum.empty() ? "" : " + ") + std::string("entityExists(") + std::to_string(id + 100 * k) + ")";
+        }
+        return sum;
+    };
+    return "trigger(\"TurnLimit\", EndGameTurn) {\n"
+           "    conditions = { return gameTurn() >= 8; }\n"
+           "    actions = {\n"
+           "        if (" + left(40, 52) + " > " + left(10, 22) + ") {\n"
+           "            setObjectiveState(80, 2);\n"
+           "            setObjectiveState(81, 1);\n"
+           "            victory(2);\n"
+           "        } else {\n"
+           "            setObjectiveState(80, 1);\n"
+           "            setObjectiveState(81, 2);\n"
+           "            victory(1);\n"
+           "        }\n"
+           "    }\n"
+           "}\n";
 }
 
 void writeJson(const std::filesystem::path& path, const rapidjson::Document& document)
@@ -200,38 +195,41 @@ void shiftPoint(rapidjson::Value& point, double dx, double dy)
 }
 
 struct Tiling {
-    int cols = 0;
+    int across = 1; // tiles
+    int down = 1;
+    int cols = 0;   // of one tile
     int rows = 0;
+    int tiles() const { return across * down; }
     // The offset of tile `k`'s centres: whole tiles keep the rows' half-column shift.
-    double dx(int k) const { return (k % kTilesAcross) * cols * static_cast<double>(staticmodel::kHexWidth); }
-    double dy(int k) const { return (k / kTilesAcross) * rows; }
+    double dx(int k) const { return (k % across) * cols * static_cast<double>(staticmodel::kHexWidth); }
+    double dy(int k) const { return (k / across) * rows; }
     int hexIndex(int k, int index) const
     {
-        const int col = index % cols + (k % kTilesAcross) * cols;
-        const int row = index / cols + (k / kTilesAcross) * rows;
-        return row * cols * kTilesAcross + col;
+        const int col = index % cols + (k % across) * cols;
+        const int row = index / cols + (k / across) * rows;
+        return row * cols * across + col;
     }
 };
 
 // The sample's map repeated: its hexes, static items and areas in every tile (deployment points
 // stay in the first).
-Tiling tileWorld(rapidjson::Document& world)
+Tiling tileWorld(rapidjson::Document& world, int across, int down)
 {
     auto& alloc = world.GetAllocator();
     rapidjson::Value& map = world["map"];
-    Tiling tiling{map["cols"].GetInt(), map["rows"].GetInt()};
+    Tiling tiling{across, down, map["cols"].GetInt(), map["rows"].GetInt()};
     const rapidjson::Value hexes(map["hexes"], alloc);
     rapidjson::Value tiled(rapidjson::kArrayType);
-    for (int row = 0; row < tiling.rows * kTilesDown; ++row) {
-        for (int col = 0; col < tiling.cols * kTilesAcross; ++col)
+    for (int row = 0; row < tiling.rows * down; ++row) {
+        for (int col = 0; col < tiling.cols * across; ++col)
             tiled.PushBack(rapidjson::Value(hexes[(row % tiling.rows) * tiling.cols + col % tiling.cols], alloc), alloc);
     }
     map["hexes"] = tiled;
-    map["cols"] = tiling.cols * kTilesAcross;
-    map["rows"] = tiling.rows * kTilesDown;
+    map["cols"] = tiling.cols * across;
+    map["rows"] = tiling.rows * down;
     const rapidjson::Value items(world["staticitems"], alloc);
     world["staticitems"].Clear();
-    for (int k = 0; k < kTilesAcross * kTilesDown; ++k) {
+    for (int k = 0; k < tiling.tiles(); ++k) {
         for (const auto& item : items.GetArray()) {
             rapidjson::Value copy(item, alloc);
             shiftPoint(copy["pos"], tiling.dx(k), tiling.dy(k));
@@ -241,7 +239,7 @@ Tiling tileWorld(rapidjson::Document& world)
     for (auto& area : world["areas"].GetObject()) {
         const rapidjson::Value first(area.value, alloc);
         area.value.Clear();
-        for (int k = 0; k < kTilesAcross * kTilesDown; ++k) {
+        for (int k = 0; k < tiling.tiles(); ++k) {
             for (const auto& index : first.GetArray())
                 area.value.PushBack(tiling.hexIndex(k, index.GetInt()), alloc);
         }
@@ -255,7 +253,7 @@ int tileEntities(rapidjson::Document& scenario, const Tiling& tiling)
 {
     auto& alloc = scenario.GetAllocator();
     const rapidjson::Value entities(scenario["entities"], alloc);
-    for (int k = 1; k < kTilesAcross * kTilesDown; ++k) {
+    for (int k = 1; k < tiling.tiles(); ++k) {
         for (rapidjson::SizeType i = 0; i + 1 < entities.Size(); ++i) {
             if (!entities[i].IsUint() || !entities[i + 1].IsObject())
                 continue;
@@ -274,52 +272,63 @@ int tileEntities(rapidjson::Document& scenario, const Tiling& tiling)
     return units;
 }
 
-// Writes the tiled scenario into a resource folder of links to the game's own files (a scenario
-// must lie under the resource folder's data/) and points the game there. Returns the number of
-// units.
-int writeTiledScenario()
+// The tiled scenario's path under the resource folder.
+std::string tiledScenario(int across, int down)
+{
+    return "data/bench-tiled/quatre-bras-" + std::to_string(across) + "x" + std::to_string(down) + "/state.json";
+}
+
+// Writes the tiled scenario into a resource folder of links to the game's own files and points the
+// game there (a folder of its own for each tiling, left in place, so that the program can play it:
+// VANDREL_RESOURCE_DIR=/tmp/vandrel-bench-tiled-3x2 vandrel --startlocal
+// data/bench-tiled/quatre-bras-3x2/state.json). Returns the number of units.
+int writeTiledScenario(int across, int down)
 {
     namespace fs = std::filesystem;
-    const char* chosen = std::getenv("VANDREL_RESOURCE_DIR");
-    const fs::path source = chosen != nullptr ? chosen : VANDREL_SOURCE_DIR;
-    const fs::path root = fs::temp_directory_path() / "vandrel-bench-tiled";
-    fs::remove_all(root);
-    fs::create_directories(root / kTiledFolder);
-    for (const auto& entry : fs::directory_iterator(source)) {
-        if (entry.path().filename() != "data")
-            fs::create_symlink(entry.path(), root / entry.path().filename());
-    }
-    for (const auto& entry : fs::directory_iterator(source / "data"))
-        fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+    const fs::path source = benchsupport::gameResources();
+    const std::string size = std::to_string(across) + "x" + std::to_string(down);
+    const fs::path root = benchsupport::linkedResourceFolder("vandrel-bench-tiled-" + size);
+    const fs::path scenarioPath = tiledScenario(across, down);
+    const fs::path folder = root / scenarioPath.parent_path();
+    fs::create_directories(folder);
 
     rapidjson::Document world;
-    world.Parse(readText(source / kSampleFolder / "world.json").c_str());
+    world.Parse(benchsupport::readText(source / kSampleFolder / "world.json").c_str());
     rapidjson::Document scenario;
-    scenario.Parse(readText(source / kSampleFolder / "state.json").c_str());
-    const Tiling tiling = tileWorld(world);
+    scenario.Parse(benchsupport::readText(source / kSampleFolder / "state.json").c_str());
+    const Tiling tiling = tileWorld(world, across, down);
     const int units = tileEntities(scenario, tiling);
-    scenario["originalstate"].SetString(kTiledScenario, scenario.GetAllocator());
-    scenario["title"].SetString("Quatre Bras, two by two", scenario.GetAllocator());
-    writeJson(root / kTiledFolder / "world.json", world);
-    writeJson(root / kTiledScenario, scenario);
-    std::ofstream(root / kTiledFolder / "main.script") << kTiledScript;
+    scenario["originalstate"].SetString(scenarioPath.string().c_str(), scenario.GetAllocator());
+    scenario["title"].SetString(("Quatre Bras, tiled " + size).c_str(), scenario.GetAllocator());
+    writeJson(folder / "world.json", world);
+    writeJson(root / scenarioPath, scenario);
+    std::ofstream(folder / "main.script") << tiledScript(tiling.tiles());
     setenv("VANDREL_RESOURCE_DIR", (root.string() + "/").c_str(), 1);
     return units;
 }
 
-// The tiled battle from its first step to its end. Beside the time: the computer players' share
-// of it (target at most 40 %) and the longest a side thought in one side-turn (target at most
-// 25 ms), both by the wall clock the game keeps for them.
-void BM_TiledBattle2x2(benchmark::State& state)
+// The tiled battle (range(0) tiles across, range(1) down; with range(2) set, both computers bring
+// their units towards the enemy the earlier way, for comparison) from its first step to its end. Beside
+// the time: the computer players' share of it (target at most 40 %), the longest a side thought
+// in one side-turn (target at most 25 ms at 3 x 2) and the thinking per unit per side-turn (at
+// 156 units, 3 x 2, at most 1.3 times that at the sample's 26, 1 x 1), all by the wall clock the
+// game keeps for the computer players.
+void BM_TiledBattle(benchmark::State& state)
 {
-    static const int units = writeTiledScenario();
+    const int across = static_cast<int>(state.range(0));
+    const int down = static_cast<int>(state.range(1));
+    const char* resources = std::getenv("VANDREL_RESOURCE_DIR");
+    const std::string before = resources != nullptr ? resources : "";
+    const int units = writeTiledScenario(across, down);
+    ai::setEarlierApproachSides(std::vector<bool>(2, state.range(2) != 0));
     double steps = 0.0;
     double battleMs = 0.0;
     double thinkingMs = 0.0;
+    double sideTurns = 0.0;
     double worstMs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = startBattle(kTiledScenario);
+        auto game = startBattle(tiledScenario(across, down));
         const uint64_t first = game->speed().stepsRun();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -336,19 +345,35 @@ void BM_TiledBattle2x2(benchmark::State& state)
         if (const core::ThinkingTimes* thinking = game->thinkingTimes()) {
             for (const auto& [side, figures] : thinking->figures()) {
                 thinkingMs += figures.meanMs * figures.sideTurns;
+                sideTurns += figures.sideTurns;
                 worstMs = std::max(worstMs, figures.worstMs);
             }
         }
         game.reset();
         state.ResumeTiming();
     }
+    ai::setEarlierApproachSides({});
+    if (before.empty())
+        unsetenv("VANDREL_RESOURCE_DIR");
+    else
+        setenv("VANDREL_RESOURCE_DIR", before.c_str(), 1);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["units"] = units;
     state.counters["stepsPerBattle"] = steps / iterations;
     state.counters["thinkingPercent"] = battleMs > 0.0 ? 100.0 * thinkingMs / battleMs : 0.0;
     state.counters["worstSideTurn_ms"] = worstMs;
+    // Each side thinks for its own units, half of them.
+    state.counters["thinkingPerUnitPerSideTurn_us"] =
+        sideTurns > 0.0 ? 1000.0 * thinkingMs / sideTurns / (units / 2.0) : 0.0;
     state.counters["timesGameTime"] = benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TiledBattle2x2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiledBattle)
+    ->ArgNames({"across", "down", "earlier"})
+    ->Args({1, 1, 0})
+    ->Args({2, 2, 0})
+    ->Args({3, 2, 0})
+    ->Args({1, 1, 1})
+    ->Args({3, 2, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/session/Session.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/MapLimits.h"
+#include "support/ComputerBattle.h"
 #include "support/WorldText.h"
 #include "utils/Log.h"
 
@@ -34,14 +35,6 @@ const char* const kSampleFolder = "data/data-packs/core/scenarios/standard/quatr
 const char* const kLargeFolder = "data/bench-largest/quatre-bras/";
 const char* const kLargeScenario = "data/bench-largest/quatre-bras/state.json";
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 long peakKiB()
 {
     rusage usage{};
@@ -60,20 +53,13 @@ int largestSide()
 // map, open ground but for the sample's own corner.
 void writeLargestScenario()
 {
-    const char* chosen = std::getenv("VANDREL_RESOURCE_DIR");
-    const fs::path source = chosen != nullptr ? chosen : VANDREL_SOURCE_DIR;
-    const fs::path root = fs::temp_directory_path() / "vandrel-bench-largest";
-    fs::remove_all(root);
+    const fs::path source = benchsupport::gameResources();
+    const fs::path root = benchsupport::linkedResourceFolder("vandrel-bench-largest");
     fs::create_directories(root / kLargeFolder);
-    for (const auto& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "data")
-            fs::create_symlink(entry.path(), root / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(source / "data"))
-        fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
 
     const int side = largestSide();
     rapidjson::Document sample;
-    sample.Parse(readText(source / kSampleFolder / "world.json").c_str());
+    sample.Parse(benchsupport::readText(source / kSampleFolder / "world.json").c_str());
     const auto& map = sample["map"];
     const int sampleCols = map["cols"].GetInt();
     const int sampleRows = map["rows"].GetInt();
@@ -89,7 +75,7 @@ void writeLargestScenario()
     }, "\"hsttc\":14,\"baseterrain\":\"green\"");
     std::ofstream(root / kLargeFolder / "world.json") << world;
 
-    std::string state = readText(source / kSampleFolder / "state.json");
+    std::string state = benchsupport::readText(source / kSampleFolder / "state.json");
     const std::string original = std::string("\"") + kSampleFolder;
     for (size_t at = state.find(original); at != std::string::npos; at = state.find(original, at + 1))
         state.replace(at + 1, std::string(kSampleFolder).size(), kLargeFolder);
@@ -102,23 +88,12 @@ void BM_LargestMapToFirstStep(benchmark::State& state)
 {
     static const bool written = (writeLargestScenario(), true);
     (void)written;
-    const auto home = fs::temp_directory_path() / "vandrel-bench-largest-home" / "Documents";
-    fs::create_directories(home);
-    setenv("VANDREL_DOCUMENTS_DIR", (home.string() + "/").c_str(), 1);
-    fs::create_directories(home.parent_path() / "Library");
-    logger_setLevel(LOGGER_ERROR);
+    const std::string logFile = benchsupport::useBenchHome("vandrel-bench-largest-home");
     const long before = peakKiB();
     bool played = true;
     for (auto _ : state) {
-        core::GameOptions options;
-        options.seed = 1;
-        options.logFilePath = (home.parent_path() / "Library" / "bench-gamelog.json").string();
-        auto game = std::make_unique<core::Game>(options);
-        game->config().setInt("game-speed", 1);
-        game->players().toggleAITest(2);
-        game->players().setSideLevels({2});
         bool started = false;
-        game->session().startGame(kLargeScenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        auto game = benchsupport::startComputerBattle(kLargeScenario, logFile, [&](bool ok) { started = ok; });
         const uint64_t first = game->speed().stepsRun();
         while (started && game->speed().stepsRun() == first)
             game->frame();

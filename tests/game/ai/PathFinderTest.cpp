@@ -1,6 +1,7 @@
 #include "ai/PathFinder.h"
 
 #include "FakeMovement.h"
+#include "PathMap.h"
 #include "game/logic/BattleFixture.h"
 #include "game/logic/GeneratedWorld.h"
 #include "game/logic/RulesFixture.h"
@@ -20,29 +21,8 @@
 namespace {
 
 using vdl::test::kWater;
-
-struct Map : vdl::test::Battle {
-    Map(int cols, int rows, const std::map<int, std::string>& special = {}) : Battle(cols, rows, special), finder(pool)
-    {
-        spec.movementAbility = &land;
-        spec.world = world.get();
-        spec.endStepCost = 5.0f;
-    }
-    // The route from start to the goal node, start first.
-    std::vector<int32_t> route(int64_t node) const
-    {
-        std::vector<int32_t> hexes;
-        for (int64_t i = node; i >= 0; i = finder.nodes()[static_cast<std::size_t>(i)].parent) {
-            hexes.insert(hexes.begin(), finder.nodes()[static_cast<std::size_t>(i)].hex->index());
-        }
-        return hexes;
-    }
-
-    vdl::test::FakeLandMovement land;
-    gamerules::LongDistanceHexPathPool pool;
-    ai::PathFinder finder;
-    gamerules::PathSearchSpec spec;
-};
+using vdl::test::PathMap;
+using Map = PathMap;
 
 TEST(PathFinderTest, StartThatIsTheGoalIsARouteOfNoSteps)
 {
@@ -442,6 +422,107 @@ TEST(PathFinderTest, RoutesAreThoseOfThePlainSearch)
         }
         EXPECT_GT(compared, 200) << "most goals are reached";
     }
+}
+
+// ---- Routes to the nearest goals ----
+
+TEST(PathFinderTest, RoutesToNearestGoalsOnAStrip)
+{
+    // Ten hexes in a row: hex i is i steps from hex 0; hex 4 costs its end-step cost (5) where a
+    // case makes the unit stop there.
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<int32_t> goals;
+        std::set<int32_t> mustStop;
+        std::vector<int32_t> watched;
+        float bound;
+        std::vector<float> remaining;
+    };
+    const Case cases[] = {
+        {"towards one goal; the hex behind the start is on no route", 2, {7}, {}, {1, 2, 3, 4}, 100.0f,
+         {-1.0f, 5.0f, 4.0f, 3.0f}},
+        {"each side towards its own goal", 2, {0, 5}, {}, {1, 3}, 100.0f, {1.0f, 2.0f}},
+        {"a goal dearer than the nearest one plus every watched hex is not searched", 2, {0, 8}, {}, {1, 3}, 100.0f,
+         {1.0f, -1.0f}},
+        {"until every watched hex is reached the bound holds too", 2, {0, 8}, {}, {1, 3, 9}, 5.0f,
+         {1.0f, 5.0f, -1.0f}},
+        {"a bound short of the far goal", 2, {0, 8}, {}, {1, 3, 9}, 3.0f, {1.0f, -1.0f, -1.0f}},
+        {"a stop costs the end-step cost", 2, {6}, {4}, {2, 3, 4, 5}, 100.0f, {8.0f, 7.0f, 2.0f, 1.0f}},
+        {"the start is no goal of its own", 2, {2, 5}, {}, {2, 3}, 100.0f, {3.0f, 2.0f}},
+        {"no goal: no route", 2, {}, {}, {2, 3}, 100.0f, {-1.0f, -1.0f}},
+        {"goals off the map are left out", 2, {-3, 40, 4}, {}, {2, -1, 99}, 100.0f, {2.0f, -1.0f, -1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map map(10, 1);
+        map.land.mustStop = c.mustStop;
+        std::vector<float> remaining;
+        map.finder.routesToNearest(*map.world->hexAt(c.start), *map.world, map.spec, c.goals, c.watched, c.bound,
+                                   remaining);
+        EXPECT_EQ(remaining, c.remaining);
+    }
+}
+
+TEST(PathFinderTest, RoutesToNearestGoalsCostWhatTheCheapestRouteCosts)
+{
+    // A river in column 5 with one ford in row 6, a stop before it, and goals beyond, on the bank
+    // and behind a wall: the cost left from the start is that of the cheapest route the search of
+    // each goal finds, and goals that cannot be reached give none.
+    std::map<int, std::string> water;
+    for (int row = 0; row < 8; ++row) {
+        if (row != 6) {
+            water[row * 10 + 5] = kWater;
+        }
+    }
+    struct Case {
+        int start;
+        std::vector<int32_t> goals;
+    };
+    const Case cases[] = {{0, {9, 79}}, {11, {8, 39, 70}}, {44, {0, 9}}, {79, {2}}, {0, {5, 15}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Map map(10, 8, water);
+        map.land.mustStop = {64};
+        float cheapest = -1.0f;
+        for (const int32_t goal : c.goals) {
+            map.finder.acquirePool();
+            bool noPath = false;
+            const int64_t node = map.finder.findPath(goal, *map.world, noPath, false, *map.world->hexAt(c.start),
+                                                     map.spec);
+            if (node >= 0) {
+                const float cost = map.finder.nodes()[static_cast<std::size_t>(node)].cost;
+                cheapest = cheapest < 0.0f ? cost : std::min(cheapest, cost);
+            }
+            map.finder.releasePool();
+        }
+        std::vector<float> remaining;
+        map.finder.routesToNearest(*map.world->hexAt(c.start), *map.world, map.spec, c.goals, {c.start}, 0.0f,
+                                   remaining);
+        EXPECT_EQ(remaining, std::vector<float>{cheapest});
+    }
+}
+
+TEST(PathFinderTest, RoutesToNearestGoalsAskNoMoreForFarGoals)
+{
+    // The work follows the nearest goal: goals far beyond it, however many, ask nothing more.
+    Map map(40, 30);
+    const staticmodel::Hex& start = *map.world->hexAt(15 * 40 + 5);
+    const std::vector<int32_t> watched{15 * 40 + 4, 15 * 40 + 5, 15 * 40 + 6, 14 * 40 + 5};
+    std::vector<float> near;
+    map.finder.routesToNearest(start, *map.world, map.spec, {15 * 40 + 9}, watched, 8.0f, near);
+    const int asked = map.land.hexChecks;
+    std::vector<int32_t> goals{15 * 40 + 9};
+    for (int row = 0; row < 30; ++row) {
+        goals.push_back(row * 40 + 39);
+        goals.push_back(row * 40 + 38);
+    }
+    map.land.hexChecks = 0;
+    std::vector<float> many;
+    map.finder.routesToNearest(start, *map.world, map.spec, goals, watched, 8.0f, many);
+    EXPECT_EQ(many, near);
+    EXPECT_EQ(map.land.hexChecks, asked);
+    EXPECT_LT(asked, 6 * 300) << "a few hundred hexes round the start, not the map's 1,200";
 }
 
 } // namespace

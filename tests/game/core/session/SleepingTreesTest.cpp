@@ -98,7 +98,7 @@ TEST(SleepingTreesTest, TheSeededSampleBattlesPlayAsWithEveryTreeTicked)
     } cases[] = {
         {"quatre-bras", 1, 9133, "0e4003a4e9be1b13"},
         {"quatre-bras", 2, 7830, "4a28464620e74c40"},
-        {"ligny", 1, 8971, "94091af71d2143cc"},
+        {"ligny", 1, 8288, "77702c69234ea00f"},
         {"ligny", 2, 7361, "d7bbb9beb6299843"},
     };
     for (const Case& c : cases) {
