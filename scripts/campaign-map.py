@@ -4,7 +4,8 @@ the program reads them (run from anywhere; the files are checked in, so run it a
 changing the table):
 
   data/ui/images/campaign-map.png                   the map picture, 1280 x 960 (high art)
-  art/sd/data/ui/images/campaign-map.png            the same at 640 x 480 (standard art)
+  art/sd/data/ui/images/campaign-map.png            the same at 640 x 480 (standard art), each
+                                                    pixel the mean of the four it stands for
   art/hd/campaign-selection-alpha/map-<region>.dat  each region's hit mask
   art/hd/campaign-selection-alpha/campaign-selection-alpha.{png,plist}
                                                     each region's overlay, frame
@@ -104,14 +105,21 @@ def write(path, data):
         f.write(data)
 
 
-def map_picture(scale):
-    """The map at `scale` pixels a point (sampled at each pixel's centre)."""
-    width, height = int(MAP_W * scale), int(MAP_H * scale)
-    rows = []
-    for py in range(height):
-        y = (py + 0.5) / scale
-        rows.append(bytes(map_colour((px + 0.5) / scale, y) for px in range(width)))
-    return png(width, height, rows, 3, PALETTE)
+def map_picture():
+    """The map at one pixel a point (sampled at each pixel's centre), as palette indexes."""
+    return [bytes(map_colour(px + 0.5, py + 0.5) for px in range(MAP_W)) for py in range(MAP_H)]
+
+
+def standard_picture(rows):
+    """The standard art's picture: each pixel the mean of the four high ones it stands for."""
+    out = []
+    for py in range(MAP_H // 2):
+        line = bytearray()
+        for px in range(MAP_W // 2):
+            four = [PALETTE[rows[2 * py + dy][2 * px + dx]] for dy in (0, 1) for dx in (0, 1)]
+            line += bytes((sum(c[i] for c in four) + 2) // 4 for i in range(3))
+        out.append(bytes(line))
+    return png(MAP_W // 2, MAP_H // 2, out, 2)
 
 
 def mask_file(region):
@@ -188,8 +196,9 @@ def overlay_sheet():
 
 
 def main():
-    write('data/ui/images/campaign-map.png', map_picture(1.0))
-    write('art/sd/data/ui/images/campaign-map.png', map_picture(0.5))
+    rows = map_picture()
+    write('data/ui/images/campaign-map.png', png(MAP_W, MAP_H, rows, 3, PALETTE))
+    write('art/sd/data/ui/images/campaign-map.png', standard_picture(rows))
     for region in REGIONS:
         write(f'art/hd/campaign-selection-alpha/map-{region}.dat', mask_file(region))
     texture, plist = overlay_sheet()
