@@ -384,8 +384,12 @@ void Deployer::deployUnit(const std::string& unitName, const components::DraftEn
         if (deployment->alternativeArea == nullptr && !orders.areaName.empty())
             deployment->alternativeArea = vdl::utils::StringPool::intern(orders.areaName);
     }
-    if (group.randomArrival >= 1)
+    if (group.randomArrival >= 1) {
+        // Not yet rolled: each of its side's turns rolls its chance (the turn start's reserve
+        // roll, which skips a unit already cleared to come), and only then may it come in.
         deployment->arrivalChance = group.randomArrival;
+        deployment->mayDeploy = false;
+    }
     if (attach)
         placeInTransport(id, orders.side);
     if (!group.preplannedTurns.empty() && m_deps.trees != nullptr) {

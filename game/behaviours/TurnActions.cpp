@@ -45,6 +45,7 @@
 #include "scripting/EventData.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/Objectives.h"
 #include "state/TurnCounter.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/MapGrid.h"
@@ -803,6 +804,7 @@ NodeResult ResignAction::tick(
         return NodeResult::Failed;
     counter->stage = components::TurnCounterStage::Over;
     counter->winner = remaining;
+    state::settleObjectives(context.entities);
     context.events.fire(EventData(EventTypeId::GameOver));
     return NodeResult::Succeeded;
 }

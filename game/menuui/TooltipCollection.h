@@ -4,6 +4,7 @@
 // window's tree and are not retained, the collection living exactly as long as the window.
 #pragma once
 
+#include "base/Size.h"
 #include "base/Vec2.h"
 #include "menuui/Forward.h"
 
@@ -34,9 +35,11 @@ public:
     // finds it shown already (state 1); otherwise leaves the state alone.
     void selectTooltip(const ax::Node* node, int& state);
     // After a hover pass: state 0 hides the tooltip; 2 places the label beside the control whose
-    // tooltip it is: right of it where the window has room, else below it at the pointer's x (above
-    // it when there is no room below), kept inside the window, so that it never covers the control's
-    // own label; any other state shows the background fitted round the label.
+    // tooltip it is, in the first of these places that lies inside the window and covers no other
+    // shown control (button, check box, slider, text field): right of it, left of it, below it at
+    // the pointer's x, above it; without such a place, the first of them inside the window, so that
+    // it never covers the control's own label; any other state shows the background fitted round
+    // the label.
     void placeTooltip(int state, const ax::Vec2& point);
 
     // Between a control and its tooltip's background.
@@ -48,6 +51,9 @@ public:
     ax::ui::ImageView* tooltipBackground() const { return m_background; }
 
 private:
+    // Where the label's centre goes for the hovered control (state 2).
+    ax::Vec2 besideHovered(const ax::Size& size, float pointerX) const;
+
     ax::Node* m_root;
     std::vector<std::pair<ax::Node*, std::string>> m_entries;
     std::vector<ax::Node*> m_dynamicMultiline;

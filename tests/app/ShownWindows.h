@@ -279,8 +279,9 @@ inline std::vector<Shown> windowsToShow(const core::Game& game)
 // loop stopped, the caches its windows filled emptied) when destroyed.
 class ShownWindowsProgram {
 public:
-    // `textureRes`, when given, is the Graphics setting the program finds when it starts.
-    ShownWindowsProgram(int width, int height, const char* textureRes = nullptr)
+    // `textureRes`, when given, is the Graphics setting the program finds when it starts; `scale`
+    // the screen's pixels per point.
+    ShownWindowsProgram(int width, int height, const char* textureRes = nullptr, int scale = 1)
         : home("VANDREL_DOCUMENTS_DIR", homeFolder())
         , service(fake)
     {
@@ -292,7 +293,8 @@ public:
             fake.putChallenge(scenario, std::string(R"({"id":")") + scenario + R"(","stage":0,"scenarioPath":")" +
                 "data-packs/core/scenarios/standard/" + scenario + R"(/state.json","sideCount":2,"challengerSideIndex":0,)" +
                 R"("phasingSideIndex":0,"participants":[{"sideIndex":0,"userName":"ben"},{"sideIndex":1,"userName":""}]})");
-        started = ax::Screen::getMain().configure(ax::Screen::Options{width, height, 1.0, {}});
+        started = ax::Screen::getMain().configure(
+            ax::Screen::Options{width * scale, height * scale, static_cast<double>(scale), {}});
         ax::RunLoop::getMain().setPacing(ax::RunLoop::Pacing::Headless);
         controller = std::make_unique<AppController>(application);
         started = started && controller->didFinishLaunching(ax::Size(static_cast<float>(width), static_cast<float>(height))) == 0;

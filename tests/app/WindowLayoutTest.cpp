@@ -19,6 +19,7 @@
 #include "ui/Text.h"
 #include "ui/TextBMFont.h"
 #include "ui/TextField.h"
+#include "menuui/TooltipCollection.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 
@@ -301,6 +302,77 @@ TEST_P(WindowLayoutTest, TheStartMenusButtonPairsKeepToTheColumn)
         EXPECT_LT(box(l).getMaxX(), box(r).getMinX());
     }
 }
+
+// A tooltip over the start menu covers no other control: hovering each control that has one shows
+// its tooltip inside the screen, clear of every shown button, at two screen sizes and at one and
+// two pixels a point.
+struct TooltipScreen {
+    int width, height, scale;
+};
+
+class StartMenuTooltipTest : public ::testing::TestWithParam<TooltipScreen> {};
+
+// Every shown control under `node`: buttons, check boxes, sliders, text fields.
+void shownControls(ax::Node* node, std::vector<ax::Node*>& controls)
+{
+    if (!node->isVisible())
+        return;
+    if (dynamic_cast<ax::ui::Button*>(node) != nullptr || dynamic_cast<ax::ui::CheckBox*>(node) != nullptr ||
+        dynamic_cast<ax::ui::Slider*>(node) != nullptr || dynamic_cast<ax::ui::TextField*>(node) != nullptr)
+        controls.push_back(node);
+    for (ax::Node* child : node->getChildren())
+        shownControls(child, controls);
+}
+
+TEST_P(StartMenuTooltipTest, ATooltipCoversNoOtherControl)
+{
+    const TooltipScreen size = GetParam();
+    shownwindows::ShownWindowsProgram program(size.width, size.height, nullptr, size.scale);
+    ASSERT_TRUE(program.started);
+    menuui::WindowManager& windows = program.windows();
+    windows.showWindow("start-menu");
+    ASSERT_TRUE(windows.isOpen("start-menu"));
+    programscene::runFrames(3);
+    wincontrollers::WindowController* controller = windows.controllerOf("start-menu");
+    ax::Node* root = controller->getRootNode();
+    ASSERT_NE(controller->tooltips, nullptr);
+    ax::Node* background = controller->tooltips->tooltipBackground();
+    ASSERT_NE(background, nullptr);
+    ax::Director* director = ax::Director::getInstance();
+    const ax::Rect screen(director->getVisibleOrigin(), director->getVisibleSize());
+    std::vector<ax::Node*> controls;
+    shownControls(root, controls);
+    int hovered = 0;
+    for (ax::Node* control : controls) {
+        const std::string* tooltip = controller->tooltips->tooltipOf(control);
+        if (tooltip == nullptr || tooltip->empty())
+            continue;
+        SCOPED_TRACE(control->getName());
+        ++hovered;
+        const ax::Rect over = box(control);
+        windows.mouseMoved(ax::Vec2((over.getMinX() + over.getMaxX()) / 2.0f, (over.getMinY() + over.getMaxY()) / 2.0f));
+        programscene::runFrames(1);
+        ASSERT_TRUE(background->isVisible()) << "no tooltip shown";
+        const ax::Rect shown = box(background);
+        EXPECT_TRUE(inside(shown, screen, true, true)) << describe(shown) << " leaves the screen " << describe(screen);
+        for (ax::Node* other : controls) {
+            const ax::Rect covered = box(other);
+            const bool overlap = shown.getMinX() < covered.getMaxX() - kSlack && covered.getMinX() < shown.getMaxX() - kSlack &&
+                shown.getMinY() < covered.getMaxY() - kSlack && covered.getMinY() < shown.getMaxY() - kSlack;
+            EXPECT_FALSE(overlap) << "the tooltip " << describe(shown) << " covers '" << other->getName() << "' "
+                                  << describe(covered);
+        }
+    }
+    EXPECT_GE(hovered, 5) << "the start menu's controls that say what they do";
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoScreensTwoScales, StartMenuTooltipTest,
+    ::testing::Values(TooltipScreen{1024, 768, 1}, TooltipScreen{1024, 768, 2}, TooltipScreen{1920, 1080, 1},
+        TooltipScreen{1920, 1080, 2}),
+    [](const ::testing::TestParamInfo<TooltipScreen>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "at" +
+            std::to_string(info.param.scale);
+    });
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, WindowLayoutTest,
     ::testing::Values(ScreenSize{800, 600}, ScreenSize{1024, 768}, ScreenSize{1920, 1080}),

@@ -25,6 +25,7 @@
 #include "scripting/EvaluationContext.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
+#include "state/Objectives.h"
 #include "state/SpawnableManager.h"
 #include "logic/Spawner.h"
 #include "utils/Log.h"
@@ -87,6 +88,9 @@ void StateCommands::endGame(uint32_t winner)
     auto* counter = state::turnCounter(m_entities);
     counter->stage = components::TurnCounterStage::Over;
     counter->winner = winner;
+    // Whichever way the battle ended, no objective stays blank on the final screens and report.
+    for (const uint32_t objective : state::settleObjectives(m_entities))
+        m_log.logObjectiveStateChange(objective);
     m_events.fire(EventData(EventTypeId::GameOver));
 }
 

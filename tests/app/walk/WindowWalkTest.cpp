@@ -1,8 +1,8 @@
 // A person's walk through every screen of the program and back, in its desktop window on an X
 // server of its own (Xvfb at 1024 x 768, with a cookie): the change log after an update, about,
 // news, settings and each check box, multiplayer without a service, the console, a new game to a
-// battle, its objectives button, the battle menu and each of its entries, a campaign to a battle
-// lost and on from its result back to the start menu, and the army builder to a battle against the
+// battle, its objectives button, the battle menu and each of its entries, the campaign map and a
+// click on its campaign's region, a campaign to a battle lost and on from its result back to the start menu, and the army builder to a battle against the
 // computer. Every click is xdotool's, at the point
 // where the control is drawn (read back from the laid-out node, through the inverse of the view's
 // transform), and reaches the program through the window as a person's would; each leads where it
@@ -521,6 +521,23 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     // A campaign to a battle.
     ASSERT_TRUE(clickTo("start-menu", "campaignButton", "choose-campaign"));
     expectShown("the campaign choice");
+    // The campaign map: the campaign's region labelled with its name; a click on it opens its
+    // pop-up, whose button plays the campaign.
+    ASSERT_TRUE(clickTo("choose-campaign", "mapButton", "campaign-selection-map"));
+    expectShown("the campaign map");
+    EXPECT_EQ(text("campaign-selection-map", "regionLabel1815"), "The Hundred Days");
+    const auto popupShown = [&] {
+        const ax::Node* popup = menuui::findChildByName(windows().controllerOf("campaign-selection-map")->getRootNode(), "popupImage");
+        return popup != nullptr && popup->isVisible();
+    };
+    EXPECT_FALSE(popupShown());
+    ASSERT_TRUE(click("campaign-selection-map", "campaignIcon1815", popupShown));
+    EXPECT_EQ(text("campaign-selection-map", "campaignNameText"), "The Hundred Days");
+    EXPECT_EQ(text("campaign-selection-map", "textProgress0"), "0/2");
+    expectShown("the campaign map's pop-up");
+    ASSERT_TRUE(clickTo("campaign-selection-map", "buttonSide0", "campaign-menu-1815"));
+    EXPECT_FALSE(windows().isOpen("campaign-selection-map"));
+    ASSERT_TRUE(clickTo("campaign-menu-1815", "backButton", "choose-campaign"));
     ASSERT_TRUE(clickTo("choose-campaign", "playButton", "campaign-menu-1815"));
     expectShown("the campaign's menu");
     ASSERT_TRUE(clickTo("campaign-menu-1815", "scenarioButton1", "choose-difficulty-level"));

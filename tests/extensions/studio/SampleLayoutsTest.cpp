@@ -306,7 +306,9 @@ const std::vector<Control>& controls() {
              {"campaign-selection-map", "mapImage", Kind::ImageView},
              {"campaign-selection-map", "popupImage", Kind::ImageView},
              {"campaign-selection-map", "mapPanel", Kind::Layout},
-             {"campaign-selection-map", "mainScrollView", Kind::ScrollView}});
+             {"campaign-selection-map", "mainScrollView", Kind::ScrollView},
+             // The sample campaign's region icon, "campaignIcon" and the campaign's short name.
+             {"campaign-selection-map", "campaignIcon1815", Kind::ImageView}});
         add(numbered("campaign-selection-map",
                      {{"textProgress", Kind::Text}, {"textScore", Kind::Text}, {"buttonSide", Kind::Button}}, 0, 1));
         // The event log, the scenario information and two tutorial highlights of the battle overlay.

@@ -190,6 +190,7 @@ TEST_F(DeployerTest, EachGroupStandsInItsAreaWithItsRecord)
         EXPECT_EQ(held->arrivalChance, 3);
         EXPECT_EQ(held->turn, 2147483647u);
         EXPECT_FALSE(held->deployed);
+        EXPECT_FALSE(held->mayDeploy) << "its arrival roll is still to come";
     }
     // No two units share a hex.
     std::set<int32_t> hexes;
@@ -354,10 +355,10 @@ TEST_F(DeployerTest, HeldBackUnitsComeInToTheirAreas)
     EXPECT_TRUE(waits(*horse));
     EXPECT_EQ(std::count_if(guns.begin(), guns.end(), waits), 1) << "the rest stand on the map";
 
-    // The lancers' arrival roll has not come up yet.
+    // The lancers' arrival roll has not been made yet: they come in only once it succeeds.
     for (const uint32_t id : reserves)
         if (component<components::DeploymentComponent>(id)->arrivalChance > 0)
-            component<components::DeploymentComponent>(id)->mayDeploy = false;
+            EXPECT_FALSE(component<components::DeploymentComponent>(id)->mayDeploy) << "cleared before any roll";
     size_t arrivals = 0;
     game().events().subscribe(scripting::EventTypeId::Deployment, &arrivals, [&](uint32_t, uint32_t) { ++arrivals; });
     game().deployer().addReserves(1, 1000);

@@ -3,8 +3,11 @@
 
 #include "behaviours/TurnActions.h"
 #include "components/BuffComponent.h"
+#include "components/DeploymentComponent.h"
 #include "components/InventoryComponent.h"
 #include "components/MobilityComponent.h"
+#include "components/ObjectiveComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/QualityComponent.h"
 #include "components/RangedWeaponComponent.h"
 #include "components/RemnantComponent.h"
@@ -98,6 +101,35 @@ TEST_F(TurnActionsTest, TurnOrderStartsWithTheFirstSideAndWrapsAddingAGameTurn)
     EXPECT_EQ(counter.gameTurn, 2);
     EXPECT_EQ(battle.firedIds(), (std::vector<EventTypeId>{EventTypeId::EndTurn, EventTypeId::EndGameTurn,
                                      EventTypeId::StartGameTurn, EventTypeId::StartTurn}));
+}
+
+// A random arrival waits for its roll: the start of its side's turn rolls each unit not yet
+// cleared, a chance of 100 always clearing it; other sides' units, units without a chance and
+// units already cleared are not rolled and keep their flag.
+TEST_F(TurnActionsTest, TheTurnStartRollsItsSidesRandomArrivals)
+{
+    struct Row {
+        uint32_t side;
+        int32_t chance;
+        bool before, after;
+    };
+    // Side 9 starts its turn after side 5 ends its own.
+    const Row rows[] = {{9, 100, false, true}, {5, 100, false, false}, {9, -1, false, false}, {9, 1, true, true}};
+    state::EntityID id = 300;
+    for (const Row& row : rows) {
+        auto& deployment = battle.add<components::DeploymentComponent>(id);
+        deployment.arrivalChance = row.chance;
+        deployment.mayDeploy = row.before;
+        deployment.deployed = false;
+        deployment.turn = 2147483647;
+        battle.add<components::AllegianceComponent>(id).side = row.side;
+        ++id;
+    }
+    ASSERT_EQ(give(orders::OrderType::EndTurn), NodeResult::Succeeded);
+    ASSERT_EQ(counter.phasingSide, 9u);
+    id = 300;
+    for (const Row& row : rows)
+        EXPECT_EQ(battle.entities.getComponent<components::DeploymentComponent>(id++)->mayDeploy, row.after) << id - 1;
 }
 
 TEST_F(TurnActionsTest, PregameAndGameOver)
@@ -245,6 +277,35 @@ TEST_F(TurnActionsTest, ResignEndsTheGameWhenOneSideRemains)
     EXPECT_EQ(counter.stage, components::TurnCounterStage::Over);
     EXPECT_EQ(counter.winner, 9u);
     EXPECT_EQ(battle.countFired(EventTypeId::GameOver), 1u);
+}
+
+// A resignation that ends the battle settles the objectives still blank: the side left attains its
+// own, the others fail theirs; one already settled, or only telling, keeps its state.
+TEST_F(TurnActionsTest, AResignationThatEndsTheBattleSettlesTheBlankObjectives)
+{
+    using components::ObjectiveState;
+    struct Row {
+        uint32_t side;
+        ObjectiveState before, after;
+    };
+    const Row rows[] = {{9, ObjectiveState::Blank, ObjectiveState::Attained},
+        {5, ObjectiveState::Blank, ObjectiveState::Failed}, {2, ObjectiveState::Blank, ObjectiveState::Failed},
+        {5, ObjectiveState::Attained, ObjectiveState::Attained}, {9, ObjectiveState::Info, ObjectiveState::Info},
+        {9, ObjectiveState::Failed, ObjectiveState::Failed}};
+    state::EntityID id = 200;
+    for (const Row& row : rows) {
+        battle.add<components::ObjectiveComponent>(id).state = row.before;
+        battle.add<components::AllegianceComponent>(id).side = row.side;
+        ++id;
+    }
+    // Fails while two sides are left: nothing is settled yet.
+    EXPECT_EQ(give(orders::OrderType::Resign), NodeResult::Failed);
+    EXPECT_EQ(battle.entities.getComponent<components::ObjectiveComponent>(200)->state, ObjectiveState::Blank);
+    battle.entities.getComponent<components::SideComponent>(2)->resigned = true;
+    ASSERT_EQ(give(orders::OrderType::Resign), NodeResult::Succeeded);
+    id = 200;
+    for (const Row& row : rows)
+        EXPECT_EQ(battle.entities.getComponent<components::ObjectiveComponent>(id++)->state, row.after) << id - 1;
 }
 
 TEST_F(TurnActionsTest, ResignWithSeveralSidesLeftGoesOn)

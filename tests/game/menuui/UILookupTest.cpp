@@ -25,6 +25,27 @@ ax::Node* named(const char* name, ax::Node* parent)
     return node;
 }
 
+// A window of `size` under `parent` with the tooltip's label and background.
+struct TooltipWindow {
+    ax::Node* root;
+    ax::ui::Text* text;
+    ax::ui::ImageView* background;
+};
+
+TooltipWindow tooltipWindow(ax::Node* parent, const ax::Size& size)
+{
+    ax::Node* root = named("root", parent);
+    root->setContentSize(size);
+    auto* text = ax::ui::Text::createWithText("x", "", 20);
+    text->setName("toolTipText");
+    root->addChild(text);
+    ax::ui::ImageView* background = ax::ui::ImageView::create();
+    background->setName("toolTipBackground");
+    background->setIgnoreSize(false);
+    root->addChild(background);
+    return {root, text, background};
+}
+
 } // namespace
 
 using UILookupTest = WindowScene;
@@ -129,15 +150,10 @@ TEST_F(UILookupTest, TheWheelScrollsAListOnlyUnderThePointer)
 
 TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
 {
-    ax::Node* root = named("root", menuLayer);
-    root->setContentSize(ax::Size(480, 320));
-    auto* text = ax::ui::Text::createWithText("x", "", 20);
-    text->setName("toolTipText");
-    root->addChild(text);
-    ax::ui::ImageView* background = ax::ui::ImageView::create();
-    background->setName("toolTipBackground");
-    background->setIgnoreSize(false);
-    root->addChild(background);
+    const TooltipWindow window = tooltipWindow(menuLayer, ax::Size(480, 320));
+    ax::Node* root = window.root;
+    ax::ui::Text* text = window.text;
+    ax::ui::ImageView* background = window.background;
     ax::Node* hovered = named("hovered", root);
     hovered->setContentSize(ax::Size(60, 30));
     wincontrollers::TooltipCollection tooltips(root);
@@ -187,13 +203,89 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     EXPECT_TRUE(background->isVisible());
     EXPECT_EQ(background->getContentSize(), ax::Size(size.width + 8, size.height + 8));
     tooltips.placeTooltip(state, ax::Vec2(479, 300));
-    EXPECT_EQ(text->getPosition().x, std::round(480 - size.width / 2)) << "whole inside the right edge";
+    EXPECT_EQ(text->getPosition().x, std::round(480 - size.width / 2 - wincontrollers::TooltipCollection::kMargin))
+        << "its background whole inside the right edge";
+    EXPECT_TRUE(inWindow(tipBox()));
     state = wincontrollers::TooltipCollection::kNone;
     tooltips.selectTooltip(hovered, state);
     EXPECT_EQ(state, wincontrollers::TooltipCollection::kSame);
     tooltips.placeTooltip(wincontrollers::TooltipCollection::kNone, ax::Vec2());
     EXPECT_EQ(text->getString(), "");
     EXPECT_FALSE(background->isVisible());
+}
+
+// A tooltip goes to the first place round its control, right, left, below, above, that covers no
+// other shown control; with none free it still stays clear of its own control, inside the window.
+TEST_F(UILookupTest, ATooltipCoversNoOtherControlWhereThereIsRoom)
+{
+    const TooltipWindow window = tooltipWindow(menuLayer, ax::Size(800, 320));
+    ax::Node* root = window.root;
+    ax::ui::Text* text = window.text;
+    ax::ui::ImageView* background = window.background;
+    const auto button = [&](const char* name, float x, float y, float w, float h) {
+        ax::ui::Button* made = ax::ui::Button::create();
+        made->setName(name);
+        made->setIgnoreSize(false);
+        made->setAnchorPoint(ax::Vec2::ZERO);
+        made->setContentSize(ax::Size(w, h));
+        made->setPosition(ax::Vec2(x, y));
+        root->addChild(made);
+        return made;
+    };
+    // Two half buttons side by side between two full ones, in the window's middle column.
+    ax::ui::Button* top = button("top", 340, 250, 120, 40);
+    ax::ui::Button* left = button("left", 340, 200, 58, 40);
+    ax::ui::Button* right = button("right", 402, 200, 58, 40);
+    ax::ui::Button* full = button("full", 340, 150, 120, 40);
+    wincontrollers::TooltipCollection tooltips(root);
+    const auto tipBox = [&] {
+        const ax::Size bg = background->getContentSize();
+        return ax::Rect(text->getPosition().x - bg.width / 2, text->getPosition().y - bg.height / 2, bg.width, bg.height);
+    };
+    const auto boxOf = [](const ax::Node* node) { return node->getBoundingBox(); };
+    const auto covers = [&](const ax::Node* node) {
+        const ax::Rect tip = tipBox();
+        const ax::Rect other = boxOf(node);
+        return tip.getMinX() < other.getMaxX() && other.getMinX() < tip.getMaxX() && tip.getMinY() < other.getMaxY() &&
+            other.getMinY() < tip.getMaxY();
+    };
+    const auto inWindow = [&](const ax::Rect& r) {
+        return r.getMinX() >= -0.5f && r.getMaxX() <= 800.5f && r.getMinY() >= -0.5f && r.getMaxY() <= 320.5f;
+    };
+    // Each hover with a text of its own, so that every one places the tooltip anew.
+    const auto hover = [&](ax::Node* node, const std::string& tip) {
+        tooltips.setTooltip(node, tip);
+        int state = wincontrollers::TooltipCollection::kNone;
+        tooltips.selectTooltip(node, state);
+        const ax::Rect over = boxOf(node);
+        tooltips.placeTooltip(state, ax::Vec2(over.origin.x + over.size.width / 2, over.origin.y + over.size.height / 2));
+    };
+    struct Case {
+        ax::Node* hovered;
+        const char* where;
+    };
+    for (const Case& c : {Case{left, "the left half"}, Case{right, "the right half"}, Case{full, "the lower one"},
+             Case{top, "the upper one"}}) {
+        SCOPED_TRACE(c.where);
+        hover(c.hovered, std::string("Says what ") + c.where + " does");
+        EXPECT_TRUE(inWindow(tipBox()));
+        for (const ax::Node* control : {top, left, right, full})
+            EXPECT_FALSE(covers(control)) << control->getName();
+    }
+    // Its neighbour stands on the right: left of it.
+    hover(left, "Says what it does");
+    EXPECT_FALSE(covers(right));
+    EXPECT_LE(tipBox().getMaxX(), boxOf(left).getMinX());
+
+    // Too wide for either side: below, clear of the row under it too when that is hidden.
+    full->setVisible(false);
+    hover(left, "A tooltip much too wide to stand beside the button in this window");
+    EXPECT_LE(tipBox().getMaxY(), boxOf(left).getMinY());
+    // With the button under it shown again nothing round it is free: still clear of its own control.
+    full->setVisible(true);
+    hover(left, "A tooltip much too wide to stand beside the button in this narrow window");
+    EXPECT_FALSE(covers(left));
+    EXPECT_TRUE(inWindow(tipBox()));
 }
 
 TEST_F(UILookupTest, HoverHighlightsTheEnabledButtonUnderThePointerAndShowsItsTooltip)

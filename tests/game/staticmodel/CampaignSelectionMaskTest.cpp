@@ -115,7 +115,8 @@ TEST(CampaignSelectionMaskTest, ReadsFilesAndReportsMissingOnes)
     EXPECT_FALSE(missing.contains(0, 0));
 }
 
-// The sample campaign's region: an ellipse over 32 x 24 cells from cell (20, 30).
+// The sample campaign's region (scripts/campaign-map.py): an ellipse over 140 x 75 cells from cell
+// (70, 122), round the layout's icon of the campaign at map point (480, 690) from the top.
 TEST(CampaignSelectionMaskTest, SampleCampaignMask)
 {
     const char* root = std::getenv("VANDREL_RESOURCE_DIR");
@@ -123,9 +124,12 @@ TEST(CampaignSelectionMaskTest, SampleCampaignMask)
     vdl::test::LogCapture log;
     staticmodel::CampaignSelectionMask mask(std::string(root) + "art/hd/campaign-selection-alpha/map-1815.dat");
     EXPECT_EQ(log.warnings(), 0);
-    EXPECT_EQ(mask.width(), 32);
-    EXPECT_EQ(mask.height(), 24);
-    EXPECT_TRUE(mask.contains((20 + 16) * 4, (30 + 12) * 4));  // centre
-    EXPECT_FALSE(mask.contains(20 * 4, 30 * 4));                // corner of the rectangle, outside the ellipse
-    EXPECT_FALSE(mask.contains((20 + 32) * 4, (30 + 12) * 4)); // just past the right edge
+    EXPECT_EQ(mask.width(), 140);
+    EXPECT_EQ(mask.height(), 75);
+    EXPECT_TRUE(mask.contains((70 + 70) * 4, (122 + 37) * 4)); // centre
+    EXPECT_TRUE(mask.contains(480, 690));                      // the campaign's icon
+    EXPECT_TRUE(mask.contains(400, 640));                      // Quatre Bras
+    EXPECT_TRUE(mask.contains(720, 600));                      // Ligny
+    EXPECT_FALSE(mask.contains(70 * 4, 122 * 4));              // corner of the rectangle, outside the ellipse
+    EXPECT_FALSE(mask.contains((70 + 140) * 4, (122 + 37) * 4)); // just past the right edge
 }

@@ -26,6 +26,7 @@ using wincontrollers::ObjectivesController;
 using wincontrollers::ScoreScreenController;
 
 const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
 
 class ObjectivesScoreTest : public wincontrollerstest::ControllerScene {
 protected:
@@ -56,14 +57,14 @@ protected:
         writePlainWindow("choose-scenario");
         writeLayout("new-game", wincontrollerstest::sampleLayoutXml("new-game"));
     }
-    void start(std::set<uint32_t> computerSides = {2})
+    void start(std::set<uint32_t> computerSides = {2}, const char* scenario = kQuatreBras)
     {
         state::StartOptions options;
         options.computerSides = computerSides;
         for (const uint32_t side : computerSides)
             options.participants[side] = components::AIDifficulty::Standard;
         bool ok = false;
-        game->session().startGame(kQuatreBras, "", options, [&](bool outcome) { ok = outcome; });
+        game->session().startGame(scenario, "", options, [&](bool outcome) { ok = outcome; });
         ASSERT_TRUE(ok);
     }
     uint32_t local() { return game->players().getLocalPlayer(); }
@@ -121,6 +122,76 @@ TEST_F(ObjectivesScoreTest, QuatreBrasMarksItsObjectivesAsItsBattleEnds)
         EXPECT_EQ(game->entities().getComponent<components::ObjectiveComponent>(81)->state, c.empire);
         game->session().closeScenario();
     }
+}
+
+// Every ending settles every objective still blank: the winner's attained, every other one
+// failed (all of them in a draw); those a script settled before, and the telling ones, stay.
+TEST_F(ObjectivesScoreTest, EveryEndingSettlesEveryBlankObjective)
+{
+    using components::ObjectiveState;
+    struct Case {
+        const char* ending;
+        ObjectiveState first, second; // the blank objectives of sides 1 and 2
+    };
+    const Case cases[] = {{"victory(1);", ObjectiveState::Attained, ObjectiveState::Failed},
+        {"victory(2);", ObjectiveState::Failed, ObjectiveState::Attained},
+        {"draw();", ObjectiveState::Failed, ObjectiveState::Failed},
+        {"setScore(1, 2); setScore(2, 5); gameOver();", ObjectiveState::Failed, ObjectiveState::Attained},
+        {"setScore(1, 4); setScore(2, 4); gameOver();", ObjectiveState::Failed, ObjectiveState::Failed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        start();
+        // The battle under way (a draw is called only then).
+        game->entities().getComponent<components::TurnCounterComponent>(
+            game->entities().firstHolder(components::ComponentType::TurnCounter))->stage = components::TurnCounterStage::Playing;
+        const uint32_t first = addObjective(1, "Hold", ObjectiveState::Blank);
+        const uint32_t second = addObjective(2, "Take", ObjectiveState::Blank);
+        const uint32_t told = addObjective(1, "Reinforcements come at noon", ObjectiveState::Info);
+        const uint32_t settled = addObjective(2, "Cross the brook", ObjectiveState::Attained);
+        const auto stateOf = [&](uint32_t id) { return game->entities().getComponent<components::ObjectiveComponent>(id)->state; };
+        EXPECT_EQ(stateOf(first), ObjectiveState::Blank) << "nothing is settled while the battle goes on";
+        EXPECT_TRUE(run(c.ending));
+        ASSERT_TRUE(game->entities().isGameOver());
+        EXPECT_EQ(stateOf(first), c.first);
+        EXPECT_EQ(stateOf(second), c.second);
+        EXPECT_EQ(stateOf(told), ObjectiveState::Info);
+        EXPECT_EQ(stateOf(settled), ObjectiveState::Attained);
+        for (const uint32_t scenarios : {80u, 81u})
+            EXPECT_NE(stateOf(scenarios), ObjectiveState::Blank) << "the scenario's own objective " << scenarios;
+        game->session().closeScenario();
+    }
+}
+
+// Ligny ends at dusk by the units left standing, a script that names no objective: both of its
+// objectives are settled all the same, the winner's attained.
+TEST_F(ObjectivesScoreTest, LignysDuskSettlesItsObjectives)
+{
+    start({2}, kLigny);
+    auto* counter = game->entities().getComponent<components::TurnCounterComponent>(
+        game->entities().firstHolder(components::ComponentType::TurnCounter));
+    counter->gameTurn = 10;
+    game->events().fire(scripting::EventData::make(scripting::EventTypeId::EndGameTurn));
+    ASSERT_EQ(counter->stage, components::TurnCounterStage::Over);
+    const auto stateOf = [&](uint32_t id) { return game->entities().getComponent<components::ObjectiveComponent>(id)->state; };
+    using components::ObjectiveState;
+    // All thirteen units of each side stand: a draw, in which neither side attained its aim.
+    EXPECT_EQ(counter->winner, 0xFFFFFFFFu);
+    EXPECT_EQ(stateOf(80), ObjectiveState::Failed);
+    EXPECT_EQ(stateOf(81), ObjectiveState::Failed);
+    game->session().closeScenario();
+
+    // One Empire unit fewer: the Prussians win, and hold the brook.
+    start({2}, kLigny);
+    counter = game->entities().getComponent<components::TurnCounterComponent>(
+        game->entities().firstHolder(components::ComponentType::TurnCounter));
+    counter->gameTurn = 10;
+    EXPECT_TRUE(run("removeEntity(52);"));
+    game->events().fire(scripting::EventData::make(scripting::EventTypeId::EndGameTurn));
+    ASSERT_EQ(counter->stage, components::TurnCounterStage::Over);
+    EXPECT_EQ(counter->winner, 1u);
+    EXPECT_EQ(stateOf(80), ObjectiveState::Attained);
+    EXPECT_EQ(stateOf(81), ObjectiveState::Failed);
+    game->session().closeScenario();
 }
 
 TEST_F(ObjectivesScoreTest, TheLocalSidesObjectivesFillTheRowsInIdOrder)
