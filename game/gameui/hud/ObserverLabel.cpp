@@ -77,6 +77,9 @@ bool ObserverLabel::describe(std::string& text)
     } else if (!turn->pendingEntities.empty()) {
         // An action is under way: the unit that acts keeps its name on the label.
         text = m_lastName;
+    } else if (turn->stage == components::TurnCounterStage::Pregame) {
+        // Placing spends no points and gives no orders: the done and points texts would mislead.
+        text = translate("Place your units, then tap End deployment.");
     } else if (!done) {
         text = translate("Tap a unit to select it.");
     } else {
