@@ -50,6 +50,10 @@ public:
     // ---- Calls (the last three: the commands', `DeploymentPort`) ----
     // The units waiting for the local phasing side, grouped by blueprint name.
     Groups buildGroups() const;
+    // Before the battle, the local phasing side's units held back off the map to arrive later by
+    // themselves (reserves, random arrivals), grouped by blueprint name. The list shows them after
+    // the others, marked as arriving later: they are not placed now and hold up no end of deployment.
+    Groups heldBackGroups() const;
     void rebuildList();
     // EnterDeployment: the list opens for the local phasing side (pre-game), or its button shows.
     void enterDeployment(uint32_t side);
@@ -73,6 +77,8 @@ private:
     void setPanelVisible(bool visible);
     const components::TurnCounterComponent* turnCounter() const;
     void fillEntry(size_t k, const DeploymentGroup& group, ax::ui::Layout* line);
+    // A filled entry of units held back: marked, and neither touched nor waited for.
+    void markHeldBack(ax::ui::Layout* line);
     // The list picture of a unit of `blueprint`: its own, else the nearest parent's that the sheet has.
     std::string pictureOf(const components::Blueprint& blueprint) const;
 

@@ -1,6 +1,7 @@
 // The deployment list over a small battle: entries in blueprint-name order with their counts,
 // costs and names, who is listed before and during the battle, the end of deployment (a unit that
-// must deploy blocks it; EndPhase before EndTurn), the reinforcement button and entry touches.
+// must deploy blocks it; EndPhase before EndTurn), the units held back marked as arriving later,
+// the reinforcement button and entry touches.
 #include "game/gameui/hud/HudFixture.h"
 #include "game/gameui/panels/PanelFixture.h"
 #include "menuui/UILookup.h"
@@ -119,6 +120,46 @@ TEST_F(Deployment, WhoIsListed)
     EXPECT_EQ(groups(), (std::map<std::string, std::vector<uint32_t>>{{"foot", {10}}, {"horse", {14}}}));
     hud.turn().phasingSide = Hud::kRed;
     EXPECT_TRUE(groups().empty());
+}
+
+// Before the battle the units held back to come later by themselves (reserves, random arrivals)
+// follow the others, marked as arriving later and not to be touched; one that may deploy holds up
+// no end of deployment. Units with an arrival point of their own and units already deployed are
+// not listed, and during the battle none held back is.
+TEST_F(Deployment, UnitsHeldBackComeLastMarkedAsArrivingLater)
+{
+    constexpr uint32_t kLater = 2147483647u;
+    unit(10, "zulu-foot", 1, "Foot");
+    unit(11, "alpha-guns", -1, "Guns");
+    components::DeploymentComponent& reserve = unit(12, "alpha-guns", -1, "Guns");
+    reserve.turn = kLater;
+    reserve.mayDeploy = true;
+    components::DeploymentComponent& random = unit(13, "mike-horse", -1, "Horse");
+    random.turn = kLater;
+    random.arrivalChance = 50;
+    components::DeploymentComponent& pointed = unit(14, "bravo-foot", -1, "Bravo");
+    pointed.turn = kLater;
+    pointed.area = vdl::utils::StringPool::intern("north");
+    components::DeploymentComponent& deployed = unit(15, "kilo-foot", -1, "Kilo");
+    deployed.turn = kLater;
+    deployed.deployed = true;
+    unit(16, "lima-foot", 5, "Lima").turn = kLater; // on the map already
+    view.bind(list, hud.root);
+    view.enterDeployment(Hud::kBlue);
+    EXPECT_EQ(column("name"), (std::vector<std::string>{"Guns", "Foot", "Guns", "Horse"}));
+    EXPECT_EQ(column("quantity"), (std::vector<std::string>{"1", "1", "1", "1"}));
+    EXPECT_EQ(column("cost"), (std::vector<std::string>{"0AP", "0AP", "Arrives later", "Arrives later"}));
+    EXPECT_EQ(view.entryUnits(), (std::vector<std::vector<uint32_t>>{{11}, {10}, {12}, {13}}));
+    std::vector<bool> touchable;
+    for (ax::ui::Widget* item : list->getItems())
+        touchable.push_back(item->isTouchEnabled());
+    EXPECT_EQ(touchable, (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(view.canEndDeployment()) << "a held-back unit that may deploy is not waited for";
+
+    hud.turn().stage = TurnCounterStage::Playing;
+    EXPECT_TRUE(view.heldBackGroups().empty());
+    view.rebuildList();
+    EXPECT_EQ(column("name"), (std::vector<std::string>{"Guns", "Foot"})) << "during the battle none held back";
 }
 
 TEST_F(Deployment, AUnitThatMustDeployBlocksTheEnd)
