@@ -170,8 +170,8 @@ struct CommandRoles {
     PreviewDrawingPort& drawing;
     FacingDragPort& facing;
     DeploymentPort& deployment;
-    // The "combat-analysis-enabled" setting (`BattleSession`).
-    const SettingsPort& settings;
+    // The combat analysis's setting (`kAnalysisSetting`).
+    core::Config& settings;
     // The notification strip (`NotificationView`).
     NotificationPort& notifications;
     TimedNotificationPort& timedNotifications;

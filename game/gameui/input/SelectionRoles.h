@@ -1,7 +1,6 @@
 // What the selection (gameui/input/UnitSelection.h) asks, each a small role answered by the object
-// that holds it: the local player's orders by `BattleScope`, the plan view by `MapViews`, the
-// EntitySelected event by `BattleSession` (the plan view and the event manager live below gameui),
-// the weapon and leader buttons and the panels by `HudParts`, the map's display of the selection
+// that holds it: the local player's orders by `BattleScope`, the plan view by `MapViews` (the plan
+// view lives below gameui), the weapon and leader buttons and the panels by `HudParts`, the map's display of the selection
 // by `SelectionDisplay`, and the mod's rule on ranged weapons by `BattleQueries`.
 #pragma once
 
@@ -39,16 +38,6 @@ public:
 
 protected:
     ~PlanFollowPort() = default;
-};
-
-// The game's EntitySelected event. Answered by `BattleSession`.
-class SelectionEventPort {
-public:
-    // Fired with the selected unit (-1: none).
-    virtual void announceSelection(int32_t entity) = 0;
-
-protected:
-    ~SelectionEventPort() = default;
 };
 
 // The bound weapon, leader and load buttons as the selection changes. Answered by `HudParts`;
@@ -147,7 +136,6 @@ struct SelectionRoles {
     const LocalOrdersPort& orders;
     OrdersSelectionPort& ordersSelection;
     PlanFollowPort& plan;
-    SelectionEventPort& events;
     UnitButtonsPort& buttons;
     SelectedWeaponPort& weapons;
     SelectionHudPort& hud;

@@ -19,6 +19,9 @@
 #include "game/gameui/input/SelectionFakes.h"
 #include "support/LogCapture.h"
 
+#include "core/Config.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -51,7 +54,6 @@ struct Ports final : gameui::SelectionControl,
                      gameui::PreviewDrawingPort,
                      gameui::FacingDragPort,
                      gameui::DeploymentPort,
-                     gameui::SettingsPort,
                      gameui::NotificationPort,
                      gameui::TimedNotificationPort,
                      gameui::UnitActionButtonsPort,
@@ -66,7 +68,7 @@ struct Ports final : gameui::SelectionControl,
     gameui::CommandRoles roles()
     {
         return {.selection = *this, .preview = *this, .turn = *this, .orders = *this, .issuer = *this, .camera = *this,
-            .drawing = *this, .facing = *this, .deployment = *this, .settings = *this, .notifications = *this,
+            .drawing = *this, .facing = *this, .deployment = *this, .settings = settings, .notifications = *this,
             .timedNotifications = *this, .buttons = *this, .panels = *this, .deploymentHud = *this, .session = *this,
             .eventLog = *this, .record = *this, .windows = *this};
     }
@@ -128,7 +130,6 @@ struct Ports final : gameui::SelectionControl,
     void toggleReinforcements() override { calls.push_back("reinforcements"); }
     bool canEndDeployment() const override { return deploymentDone; }
     void endDeployment() override { calls.push_back("end deployment"); }
-    bool analysisEnabled() const override { return analysis; }
 
     // ---- The HUD ----
     void addMessage(const std::string& text) override { calls.push_back("strip " + text); }
@@ -197,7 +198,9 @@ struct Ports final : gameui::SelectionControl,
     components::TurnCounterComponent turn;
     bool facing = false;
     bool deploymentDone = true;
-    bool analysis = true;
+    vdl::test::TempFolder folder;
+    // The player's settings; the combat analysis is on unless a test switches it off.
+    core::Config settings{folder.path()};
     bool hudBound = true;
     bool buttons = true;
     bool rangedChosen = true;
@@ -309,7 +312,7 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
         Commands t;
-        t.ports.analysis = c.analysis;
+        t.ports.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = c.previewed ? attack : nullptr;
         t.ports.orders = c.orders;
         t.ports.facing = c.facing;
@@ -401,7 +404,7 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Commands t;
-        t.ports.analysis = c.analysis;
+        t.ports.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = previewed;
         t.ports.rangedChosen = c.rangedChosen;
         t.ports.offered = c.offered;

@@ -34,7 +34,7 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, gameui::SoundPort,
+struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
                      gameui::HudWindows, gameui::ObjectivesWindowPort, gameui::TurnHudPort,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : calls(calls) {}

@@ -43,7 +43,7 @@ const staticmodel::RangedWeaponSpec& gun()
 
 // Every role the selection asks, recording what it is told in one list.
 struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
-                     gameui::PlanFollowPort, gameui::SelectionEventPort, gameui::UnitButtonsPort,
+                     gameui::PlanFollowPort, gameui::UnitButtonsPort,
                      gameui::SelectedWeaponPort, gameui::SelectionHudPort, gameui::OffersDrawingPort,
                      gameui::UnitMarksPort, gameui::PreviewDrawingPort, gameui::WeaponRulePort {
     explicit Ports(Calls& calls) : calls(calls) {}
@@ -51,8 +51,7 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     // Each role answered by this one fake.
     gameui::SelectionRoles roles()
     {
-        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .events = *this,
-            .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this, .rules = *this};
+        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this, .rules = *this};
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return nullptr; }
@@ -87,7 +86,6 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     {
         calls.push_back("plan " + std::to_string(unit) + (hasPlan ? " shown" : " hidden"));
     }
-    void announceSelection(int32_t entity) override { calls.push_back("announce " + std::to_string(entity)); }
     bool hasUnitButtons() const override { return buttons; }
     void refreshUnitChoices(int32_t entity) override { calls.push_back("unit choices " + std::to_string(entity)); }
     bool loadModeArmed() const override { return loadArmed; }
@@ -181,6 +179,10 @@ struct Selection : gameui_test::QueriesFixture {
         setPhasing(kOwnSide);
         ports.ordersOf[kUnit] = {moveOf(kUnit, 3), shotOf(kUnit, kEnemy), shotOf(kUnit, kOffMap)};
         ports.ordersOf[kPlanned] = {moveOf(kPlanned, 4)};
+        // The game's EntitySelected, in its place among what the selection tells.
+        battle.events.subscribe(scripting::EventTypeId::EntitySelected, this, [this](uint32_t entity) {
+            calls.push_back("announce " + std::to_string(static_cast<int32_t>(entity)));
+        });
     }
 
     void arm(uint32_t unit, std::initializer_list<const staticmodel::RangedWeaponSpec*> weapons)
@@ -210,7 +212,7 @@ struct Selection : gameui_test::QueriesFixture {
     Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui::UnitSelection selection{ports.roles(), map, queries, preview};
+    gameui::UnitSelection selection{ports.roles(), map, queries, preview, battle.events};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
