@@ -9,6 +9,7 @@
 #include "gamerules/Forward.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "gameui/panels/PanelPorts.h"
 
 #include "base/Vec2.h"
 #include "orders/PossibleOrder.h"
@@ -137,7 +138,8 @@ protected:
 
 // The window manager as the HUD, the turns and the commands use it; the mod names the battle menu
 // and the entity store gives the forces summary.
-class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort, public BattleWindowsPort {
+class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort, public BattleWindowsPort,
+                                public UnitInfoPort {
 public:
     ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod, const state::EntityManager& entities)
         : m_windows(windows), m_mod(mod), m_entities(entities)
@@ -153,7 +155,7 @@ public:
     void closeResignWindows() override;
     void showForces(uint32_t side, ForcesShown forces) override;
     // The unit's page of the window "unit-info".
-    void showUnitInfo(uint32_t unit);
+    void showUnitInfo(uint32_t unit) override;
 
 private:
     menuui::WindowManager& m_windows;
