@@ -1,7 +1,7 @@
 // What the selection (gameui/input/UnitSelection.h) asks, each a small role answered by the object
 // that holds it: the local player's orders by `BattleScope`, the plan view by `MapViews` (the plan
 // view lives below gameui), the weapon and leader buttons and the panels by `HudParts`, the map's display of the selection
-// by `SelectionDisplay`, and the mod's rule on ranged weapons by `BattleQueries`.
+// by `SelectionDisplay`.
 #pragma once
 
 #include "gameui/BattlePorts.h"
@@ -117,17 +117,6 @@ protected:
     ~UnitMarksPort() = default;
 };
 
-// The mod's rule on ranged weapons. Answered by `BattleQueries`, which holds the mod.
-class WeaponRulePort {
-public:
-    // The mod chooses the ranged weapon of each attack itself: the range outlined is of all the
-    // unit's weapons.
-    virtual bool autoSelectsRangedWeapon() const = 0;
-
-protected:
-    ~WeaponRulePort() = default;
-};
-
 // Who the selection asks, each for what it holds.
 struct SelectionRoles {
     // Whether there is a local player, and its units that can still act (`BattleScope`).
@@ -143,7 +132,6 @@ struct SelectionRoles {
     UnitMarksPort& marks;
     // The move and charge arrows go (`SelectionDisplay`).
     PreviewDrawingPort& arrows;
-    const WeaponRulePort& rules;
 };
 
 } // namespace gameui

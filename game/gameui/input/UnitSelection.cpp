@@ -86,7 +86,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     } else {
         highlightReadyUnits(-1);
     }
-    const bool autoWeapon = m_roles.rules.autoSelectsRangedWeapon();
+    const bool autoWeapon = m_queries.autoSelectsRangedWeapon();
     if (entity != kNoSelection && (autoWeapon || rangedWeapon != nullptr))
         m_offers.setRange(m_queries.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
     m_roles.offers.showOutlines(m_offers.rangeHexes());

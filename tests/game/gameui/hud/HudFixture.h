@@ -5,6 +5,7 @@
 #pragma once
 
 #include "2d/Sprite.h"
+#include "game/gameui/QueriesFixture.h"
 #include "game/gameui/overlays/OverlayFixture.h"
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
@@ -153,14 +154,6 @@ struct Hud {
     FakeOrders orders;
     ax::Node* root = nullptr; // held by the scene
 };
-
-// Changes a value the mod read, through its accessor: every fixture reads a mod of its own, so
-// nothing outlives the test.
-template <typename T>
-void setModValue(const T& accessorResult, T value)
-{
-    const_cast<T&>(accessorResult) = value;
-}
 
 // Runs a command text, failing the test when it does not parse.
 inline void run(scripting::CommandManager& commands, const std::string& text)

@@ -45,13 +45,13 @@ const staticmodel::RangedWeaponSpec& gun()
 struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
                      gameui::PlanFollowPort, gameui::UnitButtonsPort,
                      gameui::SelectedWeaponPort, gameui::SelectionHudPort, gameui::OffersDrawingPort,
-                     gameui::UnitMarksPort, gameui::PreviewDrawingPort, gameui::WeaponRulePort {
+                     gameui::UnitMarksPort, gameui::PreviewDrawingPort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     // Each role answered by this one fake.
     gameui::SelectionRoles roles()
     {
-        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this, .rules = *this};
+        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this};
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return nullptr; }
@@ -81,7 +81,6 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
         const auto found = ordersOf.find(selected);
         return found != ordersOf.end() ? found->second : none;
     }
-    bool autoSelectsRangedWeapon() const override { return autoWeapon; }
     void selectPlan(int32_t unit, bool hasPlan) override
     {
         calls.push_back("plan " + std::to_string(unit) + (hasPlan ? " shown" : " hidden"));
@@ -147,7 +146,6 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     int32_t selected = -1;
     std::map<int32_t, orders::PossibleOrderList> ordersOf;
     std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 2};
-    bool autoWeapon = false;
     bool loadArmed = false;
     mutable std::optional<bool> sortedWithLoadMode;
     const staticmodel::RangedWeaponSpec* weapon = &gameui_test::musket();
@@ -274,7 +272,7 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
         SCOPED_TRACE(c.name);
         Selection s;
         s.setPhasing(c.phasing);
-        s.ports.autoWeapon = c.autoWeapon;
+        gameui_test::setModValue(s.battle.mod().autoSelectRangedWeapon(), c.autoWeapon);
         s.selection.selectEntity(c.unit, c.mode);
         EXPECT_EQ(s.calls, c.calls);
         EXPECT_EQ(s.selection.selectedEntity(), c.unit);
