@@ -33,7 +33,7 @@ enum class SelectMode {
     AfterAction, // the unit acts on: the outcome markers of the last action go
 };
 
-// The in-game UI's selection as the battle's set-up and turns change it.
+// The selection (`UnitSelection`) as the turns, the taps and the commands change it.
 class SelectionControl {
 public:
     virtual int32_t selectedEntity() const = 0;
