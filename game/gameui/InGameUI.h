@@ -71,7 +71,6 @@ class InGameUI final : public InGameUIInput,
                        public wincontrollers::MapOverlayInput,
                        public systems::ReplayPresenter,
                        public WeaponChoicePort,
-                       public UnitInfoPort,
                        public HexHighlightPort,
                        public SelectionControl {
 public:
@@ -134,7 +133,6 @@ public:
     // ---- The information panels' ports ----
     void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
     void selectFirstCloseWeapon() override;
-    void showUnitInfo(uint32_t entity) override;
     void highlight(const std::set<int32_t>& hexes) override;
 
     // ---- Event handlers ----

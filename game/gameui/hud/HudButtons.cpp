@@ -85,7 +85,7 @@ void HudButtons::bindTurnButtons(BoundHud& b, ax::Node* root)
     }
 }
 
-void HudButtons::bindToggle(BoundHud& b, ax::Node* root, NotificationPort& notifications)
+void HudButtons::bindToggle(BoundHud& b, ax::Node* root, NotificationView& notifications)
 {
     if (m_services.combat.mod.getEra() == staticmodel::Era::Modern)
         return;

@@ -97,7 +97,7 @@ void HudParts::bindButtons(wincontrollers::MapOverlayController& overlay, const 
     m_pieces.labels.bindControls(root, tooltips);
     m_pieces.buttons.bindTurnButtons(b, root);
     m_pieces.labels.setEndTurnButton(b.endTurnButton.get());
-    m_pieces.panes.bind(b, root, world, m_endTurnPort, m_pieces.labels.observerLabel());
+    m_pieces.panes.bind(b, root, world);
     m_pieces.buttons.bindToggle(b, root, m_pieces.labels.notifications());
     m_pieces.buttons.bindUnitButtons(b, root, tooltips, world, highlight, orders);
     m_pieces.panels.bindSelectedUnitPanel(b, root);
@@ -216,12 +216,6 @@ bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
 void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
 
 void HudParts::tellPlayer(const std::string& text) { notifications().addMessage(text); }
-
-void HudParts::EndTurnPort::show(bool onScreen)
-{
-    if (owner.m_bound && owner.m_bound->endTurnButton)
-        owner.m_bound->endTurnButton->show(onScreen);
-}
 
 // ================================================================================================
 // What the selection shows

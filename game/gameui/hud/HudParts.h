@@ -174,20 +174,12 @@ public:
     void deploymentEnded() override;
 
 private:
-    // The end-turn button as the combat analysis moves it.
-    struct EndTurnPort final : EndTurnButtonPort {
-        explicit EndTurnPort(HudParts& owner) : owner(owner) {}
-        void show(bool onScreen) override;
-        HudParts& owner;
-    };
-
     // The compact layouts' back panel shows with a selection.
     void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
 
     menuui::WindowManager& m_windows;
     Pieces m_pieces;
     HudSelectionServices m_services;
-    EndTurnPort m_endTurnPort{*this};
     std::unique_ptr<BoundHud> m_bound;
 };
 

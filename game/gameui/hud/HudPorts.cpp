@@ -34,12 +34,6 @@ void ManagedHudWindows::setControlText(const std::string& window, const std::str
 {
     m_windows.setControlText(window, control, text);
 }
-ax::Node* ManagedHudWindows::windowRoot(const std::string& name)
-{
-    wincontrollers::WindowController* controller = m_windows.controllerOf(name);
-    return controller != nullptr ? controller->getRootNode() : nullptr;
-}
-
 void ManagedHudWindows::offerObjectivesContinue()
 {
     if (auto* controller = m_windows.getController<wincontrollers::ObjectivesController>("objectives"))

@@ -53,8 +53,8 @@ public:
     virtual void showWindow(const std::string& name) = 0;
     virtual void closeWindow(const std::string& name) = 0;
     virtual void setControlText(const std::string& window, const std::string& control, const std::string& text) = 0;
-    // The open window's root node; null when it is not open.
-    virtual ax::Node* windowRoot(const std::string& name) = 0;
+    // Opens the "unit-info" window on the unit's page.
+    virtual void showUnitInfo(uint32_t unit) = 0;
 
 protected:
     ~HudWindows() = default;
@@ -147,13 +147,11 @@ public:
     void showWindow(const std::string& name) override;
     void closeWindow(const std::string& name) override;
     void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
-    ax::Node* windowRoot(const std::string& name) override;
     void offerObjectivesContinue() override;
     void showMainMenu(bool battleOver, bool networkGame) override;
     void closeResignWindows() override;
     void showForces(uint32_t side, ForcesShown forces) override;
-    // The unit's page of the window "unit-info".
-    void showUnitInfo(uint32_t unit);
+    void showUnitInfo(uint32_t unit) override;
 
 private:
     menuui::WindowManager& m_windows;
