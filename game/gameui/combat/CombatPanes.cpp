@@ -14,7 +14,6 @@
 #include "ui/Button.h"
 #include "ui/Layout.h"
 
-#include "2d/Sprite.h"
 #include "base/Node.h"
 
 namespace gameui {

@@ -16,7 +16,6 @@
 #include "gameui/hud/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
-#include "ui/Button.h"
 #include "ui/Layout.h"
 
 #include "2d/Sprite.h"

@@ -9,7 +9,6 @@
 #include "gameui/hud/SideFlags.h"
 #include "menuui/UILookup.h"
 #include "state/EntityManager.h"
-#include "wincontrollers/MapOverlayController.h"
 
 #include "2d/Sprite.h"
 

@@ -1,7 +1,6 @@
 #include "gameui/hud/HudPorts.h"
 
 #include "components/MovementAbility.h"
-#include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/WindowNames.h"

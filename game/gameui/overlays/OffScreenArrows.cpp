@@ -19,8 +19,6 @@
 #include "gameui/hud/PulseValue.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
-#include "renderer/backend/Program.h"
-#include "renderer/backend/ProgramState.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "state/EntityManager.h"

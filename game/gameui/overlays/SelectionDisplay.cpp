@@ -8,7 +8,6 @@
 #include "gameui/overlays/FogOverlay.h"
 #include "gameui/overlays/HexHighlight.h"
 #include "gameui/hud/HudSupport.h"
-#include "gameui/combat/CombatServices.h"
 #include "gameui/hud/JoinButtons.h"
 #include "gameui/overlays/MoveArrows.h"
 #include "gameui/overlays/OffScreenArrows.h"
