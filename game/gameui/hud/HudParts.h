@@ -19,7 +19,6 @@
 #include "gameui/input/MapTapRoles.h"
 #include "gameui/input/SelectionRoles.h"
 #include "gameui/Forward.h"
-#include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
