@@ -76,7 +76,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
       // Each part is handed the services it uses.
       m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
           .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
-          .hudFrames = m_services.hudFrames}, m_pulse, m_windows)),
+          .hudFrames = m_services.hudFrames}, m_pulse)),
       m_buttons(std::make_unique<HudButtons>(HudButtonsServices{.combat = m_services.combat, .commands = m_services.commands,
           .events = m_services.events, .config = m_services.config, .windows = m_services.windows, .mapFrames = m_services.mapFrames,
           .hudFrames = m_services.hudFrames}, m_pulse, *this)),
@@ -561,7 +561,6 @@ void InGameUI::selectFirstCloseWeapon()
     if (index >= 0)
         weapons->selectIndex(index);
 }
-
 
 void InGameUI::highlight(const std::set<int32_t>& hexes) { m_display->highlightHexes(hexes); }
 

@@ -9,7 +9,6 @@
 #include "gamerules/Forward.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
-#include "gameui/panels/PanelPorts.h"
 
 #include "base/Vec2.h"
 #include "orders/PossibleOrder.h"
@@ -54,8 +53,8 @@ public:
     virtual void showWindow(const std::string& name) = 0;
     virtual void closeWindow(const std::string& name) = 0;
     virtual void setControlText(const std::string& window, const std::string& control, const std::string& text) = 0;
-    // The open window's root node; null when it is not open.
-    virtual ax::Node* windowRoot(const std::string& name) = 0;
+    // Opens the "unit-info" window on the unit's page.
+    virtual void showUnitInfo(uint32_t unit) = 0;
 
 protected:
     ~HudWindows() = default;
@@ -138,8 +137,7 @@ protected:
 
 // The window manager as the HUD, the turns and the commands use it; the mod names the battle menu
 // and the entity store gives the forces summary.
-class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort, public BattleWindowsPort,
-                                public UnitInfoPort {
+class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort, public BattleWindowsPort {
 public:
     ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod, const state::EntityManager& entities)
         : m_windows(windows), m_mod(mod), m_entities(entities)
@@ -149,12 +147,10 @@ public:
     void showWindow(const std::string& name) override;
     void closeWindow(const std::string& name) override;
     void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
-    ax::Node* windowRoot(const std::string& name) override;
     void offerObjectivesContinue() override;
     void showMainMenu(bool battleOver, bool networkGame) override;
     void closeResignWindows() override;
     void showForces(uint32_t side, ForcesShown forces) override;
-    // The unit's page of the window "unit-info".
     void showUnitInfo(uint32_t unit) override;
 
 private:

@@ -1,6 +1,5 @@
 #include "gameui/hud/ObserverLabel.h"
 
-#include "base/Node.h"
 #include "components/ActionPointsComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
@@ -10,7 +9,6 @@
 #include "gameui/hud/HudPorts.h"
 #include "gameui/hud/OffMapButtons.h"
 #include "logic/EntityInfo.h"
-#include "menuui/UILookup.h"
 #include "orders/OrderRecorder.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
@@ -89,13 +87,6 @@ bool ObserverLabel::describe(std::string& text)
                                                                   : "You have moved all your units.");
     }
     return true;
-}
-
-void ObserverLabel::setBackgroundVisible(bool visible)
-{
-    ax::Node* root = m_windows.windowRoot(kObserverWindow);
-    if (ax::Node* background = menuui::findChildByName(root, "selectedEntityNameBackground"))
-        background->setVisible(visible);
 }
 
 } // namespace gameui

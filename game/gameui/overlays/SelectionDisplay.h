@@ -29,7 +29,6 @@ class AttackOutcomeMarkers;
 class FogOverlay;
 class HexHighlight;
 class JoinHighlight;
-class LogicUnitQueries;
 class MoveArrows;
 class OffScreenArrows;
 class SelectionRing;
@@ -125,8 +124,6 @@ private:
     SelectionDisplayServices m_services;
     ax::Node& m_overlayNode;
     const PulseValue& m_pulse;
-    // What the off-screen arrows ask of a unit.
-    std::unique_ptr<LogicUnitQueries> m_unitQueries;
     const staticmodel::World* m_world = nullptr;
 
     std::unique_ptr<SelectionRing> m_ringA;

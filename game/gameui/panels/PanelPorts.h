@@ -1,6 +1,5 @@
 // What the information panels ask of the HUD pieces beside them, declared here so the panels are
-// built and tested without them; the HUD hands in its end-turn button, its name label and the
-// notification view through these.
+// built and tested without them.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -10,25 +9,6 @@
 #include <string>
 
 namespace gameui {
-
-// The HUD's end-turn button.
-class EndTurnButtonPort {
-public:
-    // True puts the button back on screen, false moves it out of the way.
-    virtual void show(bool onScreen) = 0;
-
-protected:
-    ~EndTurnButtonPort() = default;
-};
-
-// The background of the selected unit's name line.
-class NameLabelPort {
-public:
-    virtual void setBackgroundVisible(bool visible) = 0;
-
-protected:
-    ~NameLabelPort() = default;
-};
 
 // The notification area.
 class NotificationPort {
@@ -54,16 +34,6 @@ public:
 
 protected:
     ~WeaponChoicePort() = default;
-};
-
-// The unit information screen.
-class UnitInfoPort {
-public:
-    // Opens the "unit-info" window and shows the unit in it.
-    virtual void showUnitInfo(uint32_t entity) = 0;
-
-protected:
-    ~UnitInfoPort() = default;
 };
 
 } // namespace gameui

@@ -71,7 +71,7 @@ struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::Sessio
     void showWindow(const std::string& name) override { calls.push_back("show " + name); }
     void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
     void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    ax::Node* windowRoot(const std::string&) override { return nullptr; }
+    void showUnitInfo(uint32_t) override {}
     void offerObjectivesContinue() override { calls.push_back("offer continue"); }
     void refresh() override { calls.push_back("refresh action points"); }
     void refreshSidePanels() override { calls.push_back("refresh panels"); }

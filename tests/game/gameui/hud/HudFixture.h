@@ -49,11 +49,10 @@ struct FakeWindows final : gameui::HudWindows {
         calls.push_back(window + "/" + control + " = " + text);
         lastText = text;
     }
-    ax::Node* windowRoot(const std::string& name) override { return name == "map-overlay" ? root : nullptr; }
+    void showUnitInfo(uint32_t unit) override { calls.push_back("unit info " + std::to_string(unit)); }
 
     std::vector<std::string> calls;
     std::string lastText;
-    ax::Node* root = nullptr;
 };
 
 // Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
@@ -116,7 +115,6 @@ struct Hud {
     {
         root = ax::Node::create();
         view.scene->addChild(root);
-        windows.root = root;
         orders.sideIndex = kBlue;
     }
     const staticmodel::Mod& mod() { return fixture.mod(); }

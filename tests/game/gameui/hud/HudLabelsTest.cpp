@@ -156,19 +156,6 @@ TEST(ObserverLabelTest, TheOffMapButtonIsMarkedWhenOnlyOffMapUnitsAreLeft)
     EXPECT_FALSE(l.offMapHighlight->isVisible()) << "not once the game is over";
 }
 
-TEST(ObserverLabelTest, TheNameBackgroundIsShownAndHiddenInTheOpenWindow)
-{
-    Label l;
-    ax::ui::ImageView* background = l.add<ax::ui::ImageView>("selectedEntityNameBackground");
-    l.label.setBackgroundVisible(false);
-    EXPECT_FALSE(background->isVisible());
-    l.label.setBackgroundVisible(true);
-    EXPECT_TRUE(background->isVisible());
-    l.windows.root = nullptr; // the window is closed
-    l.label.setBackgroundVisible(false);
-    EXPECT_TRUE(background->isVisible());
-}
-
 // ---- The phasing side's flag ----
 
 struct Flags : Hud {
