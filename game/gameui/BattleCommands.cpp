@@ -6,7 +6,7 @@
 #include "gameui/BattleScope.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/MapTapRoles.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/NotificationView.h"
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/CommandManager.h"
@@ -36,7 +36,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("notify", [this](const std::string& text) { notify(text, NotificationRecord::EventLogAndGameLog); }, "", this);
     c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
         const std::string translated = vdl::utils::translate(text.c_str());
-        m_roles.timedNotifications.addTimedMessage(translated, seconds);
+        m_roles.notifications.addTimedMessage(translated, seconds);
         m_roles.eventLog.addText(translated);
     }, "", this);
     c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, NotificationRecord::EventLog); }, "", this);

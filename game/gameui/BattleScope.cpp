@@ -30,8 +30,8 @@
 namespace gameui {
 
 BattleScope::BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-    HexHighlightPort& highlight, BattleQueries& queries)
-    : m_services(services), m_hud(hud), m_display(display), m_radar(radar), m_highlight(highlight),
+    BattleQueries& queries)
+    : m_services(services), m_hud(hud), m_display(display), m_radar(radar),
       m_queries(queries)
 {
 }
@@ -58,7 +58,7 @@ void BattleScope::lend()
     m_hud.setWorld(m_world);
     m_hud.setPossibleOrders(local);
     m_services.facing.setContext(local, m_world);
-    m_services.deployment.setHighlight(m_world != nullptr ? &m_highlight : nullptr);
+    m_services.deployment.setHighlight(m_world != nullptr ? m_display.hexHighlight() : nullptr);
     m_services.deployment.setPossibleOrders(local);
     m_display.setPossibleOrders(m_possibleOrders);
     m_services.plan.setPossibleOrders(m_possibleOrders);

@@ -22,7 +22,6 @@
 
 namespace gameui {
 
-class HexHighlightPort;
 class LocalPossibleOrders;
 class RadarDot;
 
@@ -75,9 +74,10 @@ struct BattleScopeServices {
 class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort,
                           public OrdersSelectionPort {
 public:
-    // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
+    // The display's hex highlight is lent to the deployment view, and the world to `queries`, while a
+    // battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-        HexHighlightPort& highlight, BattleQueries& queries);
+        BattleQueries& queries);
     ~BattleScope();
     BattleScope(const BattleScope&) = delete;
     BattleScope& operator=(const BattleScope&) = delete;
@@ -139,7 +139,6 @@ private:
     HudParts& m_hud;
     SelectionDisplay& m_display;
     RadarDot& m_radar;
-    HexHighlightPort& m_highlight;
     BattleQueries& m_queries;
     const staticmodel::World* m_world = nullptr;
     orders::PossibleOrders* m_possibleOrders = nullptr;

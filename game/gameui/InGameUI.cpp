@@ -118,7 +118,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
-        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, *this, m_queries);
+        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
         .ordersSelection = *m_battle, .plan = m_views, .buttons = m_hud, .weapons = m_hud,
@@ -141,7 +141,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         CommandRoles{.selection = *m_selection, .preview = *m_selection, .turn = *m_battle, .orders = *m_battle,
             .issuer = *m_battle, .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
-            .timedNotifications = m_hud.notifications(), .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
+            .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
             .session = m_session, .eventLog = m_services.eventLog, .record = m_session, .windows = m_windows},
         m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
@@ -562,6 +562,5 @@ void InGameUI::selectFirstCloseWeapon()
         weapons->selectIndex(index);
 }
 
-void InGameUI::highlight(const std::set<int32_t>& hexes) { m_display->highlightHexes(hexes); }
 
 } // namespace gameui

@@ -71,8 +71,7 @@ class InGameUI final : public InGameUIInput,
                        public InGameUIHud,
                        public wincontrollers::MapOverlayInput,
                        public systems::ReplayPresenter,
-                       public WeaponChoicePort,
-                       public HexHighlightPort {
+                       public WeaponChoicePort {
 public:
     static constexpr float kSidePanelGap = SideColumn::kSidePanelGap;
 
@@ -129,7 +128,6 @@ public:
     // ---- The information panels' ports ----
     void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
     void selectFirstCloseWeapon() override;
-    void highlight(const std::set<int32_t>& hexes) override;
 
     // ---- Event handlers ----
     void actionCompleted();

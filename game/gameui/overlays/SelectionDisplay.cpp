@@ -307,12 +307,6 @@ void SelectionDisplay::highlightUnits(const std::set<uint32_t>& ready)
     m_joinHighlight->show(marked, false);
 }
 
-void SelectionDisplay::highlightHexes(const std::set<int32_t>& hexes)
-{
-    if (m_hexHighlight)
-        m_hexHighlight->showHexes(hexes);
-}
-
 void SelectionDisplay::showFacingSectors(int32_t unit, ax::Vec2 direction)
 {
     if (m_world == nullptr || !m_hexHighlight)

@@ -87,7 +87,6 @@ public:
     // ---- Units ----
     // The ring round a hex looked at with a long press.
     void showSightRing(int32_t hex) override;
-    void highlightHexes(const std::set<int32_t>& hexes);
     // The hexes in front of, beside and behind `unit` facing `direction` (within 12 hexes).
     void showFacingSectors(int32_t unit, ax::Vec2 direction);
     void clearFacingSectors();

@@ -13,7 +13,7 @@
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
 #include "gameui/hud/HudPorts.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/overlays/HexHighlight.h"
 #include "orders/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
@@ -419,7 +419,7 @@ void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
     const components::TurnCounterComponent* turn = turnCounter();
     if (turn != nullptr && turn->stage == TurnCounterStage::Pregame) {
         if (m_highlight != nullptr)
-            m_highlight->highlight({});
+            m_highlight->showHexes({});
         if (!valid)
             return;
         std::set<int32_t> hexes;
@@ -427,7 +427,7 @@ void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
             if (const int32_t hex = m_positions.getHexIndex(id); hex != -1)
                 hexes.insert(hex);
         if (!hexes.empty() && m_highlight != nullptr)
-            m_highlight->highlight(hexes);
+            m_highlight->showHexes(hexes);
     } else if (valid && m_hud != nullptr) {
         m_hud->selectEntityById(static_cast<int32_t>(m_entryUnits[static_cast<size_t>(m_chosenEntry)].front()));
     }

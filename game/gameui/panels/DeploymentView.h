@@ -17,7 +17,7 @@
 
 namespace gameui {
 
-class HexHighlightPort;
+class HexHighlight;
 class HudOrders;
 class InGameUIHud;
 
@@ -39,7 +39,7 @@ public:
 
     // ---- Wiring by the HUD ----
     void setHud(InGameUIHud* hud) { m_hud = hud; }
-    void setHighlight(HexHighlightPort* highlight) { m_highlight = highlight; }
+    void setHighlight(HexHighlight* highlight) { m_highlight = highlight; }
     void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
     // Finds the controls from the list's topmost ancestor (or `root` without a list).
     void bind(ax::ui::ListView* list, ax::Node* root);
@@ -96,7 +96,7 @@ private:
     scripting::EventManager& m_events;
     logic::PositionInfo& m_positions;
     const core::PlayerRoster& m_players;
-    HexHighlightPort* m_highlight = nullptr;
+    HexHighlight* m_highlight = nullptr;
     HudOrders* m_orders = nullptr;
     InGameUIHud* m_hud = nullptr;
     std::vector<std::vector<uint32_t>> m_entryUnits;

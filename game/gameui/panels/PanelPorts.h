@@ -10,20 +10,6 @@
 
 namespace gameui {
 
-// The notification area.
-class NotificationPort {
-public:
-    // Shows `message`; "clearLog" empties the area.
-    virtual void addMessage(const std::string& message) = 0;
-
-protected:
-    ~NotificationPort() = default;
-};
-
-} // namespace gameui
-
-namespace gameui {
-
 // The HUD's weapon choice, as the statistics views' weapon tabs change it.
 class WeaponChoicePort {
 public:

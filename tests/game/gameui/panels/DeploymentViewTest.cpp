@@ -9,13 +9,16 @@
 #include "components/DeploymentComponent.h"
 #include "components/SelectableComponent.h"
 #include "gameui/panels/DeploymentView.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/overlays/HexHighlight.h"
+#include "2d/Sprite.h"
+#include "art/MapLayout.h"
 #include "orders/SideOrders.h"
 #include "scripting/EventData.h"
 #include "support/LogCapture.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
+#include "utils/ShaderManager.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +29,6 @@ using gameui_test::Hud;
 
 struct Blue final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return Hud::kBlue; }
-};
-
-struct Highlight final : gameui::HexHighlightPort {
-    void highlight(const std::set<int32_t>& hexes) override { calls.push_back(hexes); }
-    std::vector<std::set<int32_t>> calls;
 };
 
 struct Deployment : ::testing::Test {
@@ -49,6 +47,7 @@ struct Deployment : ::testing::Test {
         hud.add<ax::ui::Button>("addReinforcementButton");
         hud.turn().stage = TurnCounterStage::Pregame;
         view.setHud(&hud.inGameUI);
+        highlight.setWorld(hud.fixture.battle.world.get());
         view.setHighlight(&highlight);
         view.setPossibleOrders(&hud.orders);
     }
@@ -72,11 +71,23 @@ struct Deployment : ::testing::Test {
             out.push_back(menuui::findChildText(item, control)->getString());
         return out;
     }
+    // The hexes the highlight shows, found by where its sprites stand (the map is flat).
+    std::set<int32_t> highlighted() const
+    {
+        const staticmodel::World& world = *hud.fixture.battle.world;
+        std::set<int32_t> out;
+        for (ax::Sprite* sprite : highlight.flatSprites().shown())
+            for (int32_t hex = 0; hex < 64; ++hex)
+                if (sprite->getPosition() == art::layerPosition(hud.fixture.battle.worlds.modFixture.mod.getPointsPerMapUnit(), world.hexAt(hex)->centre()))
+                    out.insert(hex);
+        return out;
+    }
     ax::ui::Widget* panel() const { return menuui::findChildImageView(hud.root, "panelDeployment"); }
 
     Hud hud;
     Blue blue;
-    Highlight highlight;
+    vdl::utils::ShaderManager shaders;
+    gameui::HexHighlight highlight{*hud.root, hud.mod(), shaders, hud.pulse, hud.frames, hud.fixture.battle.positions};
     std::map<std::string, std::unique_ptr<components::Blueprint>> blueprints;
     gameui::DeploymentView view{hud.entities(), hud.fixture.events, hud.fixture.battle.positions, "previews", blue};
     ax::ui::ListView* list = nullptr;
@@ -205,10 +216,11 @@ TEST_F(Deployment, TouchingAnEntryHighlightsBeforeTheBattleAndSelectsDuringIt)
     unit(12, "foot", -1);
     view.bind(list, hud.root);
     view.enterDeployment(Hud::kBlue);
+    highlight.showHexes({1}); // what the map showed before
     view.onEntryTouched(list->getItem(0), static_cast<int32_t>(ax::ui::Widget::TouchEventType::BEGAN));
-    EXPECT_TRUE(highlight.calls.empty());
+    EXPECT_EQ(highlighted(), std::set<int32_t>{1}) << "only a touch that ends highlights";
     view.onEntryTouched(list->getItem(0), static_cast<int32_t>(ax::ui::Widget::TouchEventType::ENDED));
-    EXPECT_EQ(highlight.calls, (std::vector<std::set<int32_t>>{{}, {3, 6}}));
+    EXPECT_EQ(highlighted(), (std::set<int32_t>{3, 6}));
     EXPECT_EQ(view.chosenEntry(), 0);
 
     // During the battle the placed units drop out and a touch selects one still to place.
