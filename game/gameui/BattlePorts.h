@@ -59,16 +59,6 @@ protected:
 // The player's setting that lets the combat analysis show attacks (read from `core::Config`).
 inline constexpr const char* kAnalysisSetting = "combat-analysis-enabled";
 
-// The objectives window. Answered by `ManagedHudWindows` (gameui/hud/HudPorts.h).
-class ObjectivesWindowPort {
-public:
-    // The window, when open, offers to continue rather than to go back.
-    virtual void offerObjectivesContinue() = 0;
-
-protected:
-    ~ObjectivesWindowPort() = default;
-};
-
 // The bound HUD's parts that follow the turns; each does nothing while "map-overlay" is not
 // bound. Answered by `HudParts`.
 class TurnHudPort {

@@ -4,7 +4,7 @@
 // `DeploymentView`, the unit's
 // buttons and panels by `HudParts`, the event log by `EventLogView`, the game's log and events by
 // `BattleSession` (they live below gameui), and the battle's windows by `ManagedHudWindows`
-// (`BattleWindowsPort`, beside it in gameui/hud/HudPorts.h). The roles the commands share with
+// (`HudWindows`, beside it in gameui/hud/HudPorts.h). The roles the commands share with
 // the other parts are in gameui/BattlePorts.h, gameui/BattleScope.h, gameui/input/MapTapRoles.h
 // and gameui/combat/PreviewPorts.h.
 #pragma once
@@ -19,7 +19,7 @@
 
 namespace gameui {
 
-class BattleWindowsPort;
+class HudWindows;
 class MapTapBattlePort;
 class NotificationView;
 class PreviewDrawingPort;
@@ -171,7 +171,7 @@ struct CommandRoles {
     const SessionPort& session;
     EventLogPort& eventLog;
     GameRecordPort& record;
-    BattleWindowsPort& windows;
+    HudWindows& windows;
 };
 
 } // namespace gameui

@@ -131,7 +131,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
         TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
-            .windows = m_windows, .objectives = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
+            .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
         .views = m_views, .hud = m_hud, .drawing = *m_display},

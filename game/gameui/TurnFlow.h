@@ -35,7 +35,6 @@ struct TurnRoles {
     sound::SoundPlayer& sounds;
     // The windows (`ManagedHudWindows`).
     HudWindows& windows;
-    ObjectivesWindowPort& objectives;
     // The bound HUD (`HudParts`) and the action points view.
     TurnHudPort& hud;
     orders::ActionPointsDisplay& actionPoints;

@@ -5,8 +5,6 @@
 #include "gameui/Forward.h"
 
 #include <cstdint>
-#include <set>
-#include <string>
 
 namespace gameui {
 
@@ -20,20 +18,6 @@ public:
 
 protected:
     ~WeaponChoicePort() = default;
-};
-
-} // namespace gameui
-
-namespace gameui {
-
-// The HUD's hex highlight, as the deployment list marks where a unit type stands.
-class HexHighlightPort {
-public:
-    // Highlights those hexes; an empty set clears the highlight.
-    virtual void highlight(const std::set<int32_t>& hexes) = 0;
-
-protected:
-    ~HexHighlightPort() = default;
 };
 
 } // namespace gameui

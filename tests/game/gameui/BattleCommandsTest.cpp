@@ -62,7 +62,7 @@ struct Ports final : gameui::SelectionControl,
                      gameui::SessionPort,
                      gameui::EventLogPort,
                      gameui::GameRecordPort,
-                     gameui::BattleWindowsPort {
+                     gameui::HudWindows {
     explicit Ports(Calls& calls) : calls(calls)
     {
         // Wide enough that no message of the tests wraps.
@@ -176,6 +176,14 @@ struct Ports final : gameui::SelectionControl,
         calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
     }
     void closeResignWindows() override { calls.push_back("close resign windows"); }
+    void showWindow(const std::string& name) override { calls.push_back("unexpected window " + name); }
+    void closeWindow(const std::string& name) override { calls.push_back("unexpected close " + name); }
+    void setControlText(const std::string&, const std::string&, const std::string&) override
+    {
+        calls.push_back("unexpected text");
+    }
+    void showUnitInfo(uint32_t) override { calls.push_back("unexpected unit info"); }
+    void offerObjectivesContinue() override { calls.push_back("unexpected objectives"); }
     void showForces(uint32_t side, gameui::ForcesShown forces) override
     {
         calls.push_back("forces of " + std::to_string(side) +

@@ -35,7 +35,7 @@ constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
 struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
-                     gameui::HudWindows, gameui::ObjectivesWindowPort, gameui::TurnHudPort,
+                     gameui::HudWindows, gameui::TurnHudPort,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : calls(calls) {}
 
@@ -73,6 +73,9 @@ struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::Sessio
     void setControlText(const std::string&, const std::string&, const std::string&) override {}
     void showUnitInfo(uint32_t) override {}
     void offerObjectivesContinue() override { calls.push_back("offer continue"); }
+    void showMainMenu(bool, bool) override { calls.push_back("unexpected main menu"); }
+    void closeResignWindows() override { calls.push_back("unexpected resign windows"); }
+    void showForces(uint32_t, gameui::ForcesShown) override { calls.push_back("unexpected forces"); }
     void refresh() override { calls.push_back("refresh action points"); }
     void refreshSidePanels() override { calls.push_back("refresh panels"); }
     void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
@@ -135,7 +138,7 @@ struct Turns : gameui_test::QueriesFixture {
     gameui::PulseValue pulse;
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports, ports, ports, ports}, selection, pulse};
+    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports, ports, ports}, selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)

@@ -50,6 +50,10 @@ struct FakeWindows final : gameui::HudWindows {
         lastText = text;
     }
     void showUnitInfo(uint32_t unit) override { calls.push_back("unit info " + std::to_string(unit)); }
+    void offerObjectivesContinue() override { calls.push_back("offer continue"); }
+    void showMainMenu(bool, bool) override { calls.push_back("main menu"); }
+    void closeResignWindows() override { calls.push_back("close resign windows"); }
+    void showForces(uint32_t side, gameui::ForcesShown) override { calls.push_back("forces of " + std::to_string(side)); }
 
     std::vector<std::string> calls;
     std::string lastText;
