@@ -4,7 +4,6 @@
 #include "components/ChildLinksComponent.h"
 #include "components/PlanComponent.h"
 #include "components/TurnCounterComponent.h"
-#include "gameui/input/HexOrderSorting.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/BattleScope.h"

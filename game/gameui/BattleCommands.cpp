@@ -1,11 +1,12 @@
 #include "gameui/BattleCommands.h"
 
 #include "components/TurnCounterComponent.h"
+#include "core/Config.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/MapTapRoles.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/NotificationView.h"
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
 #include "scripting/CommandManager.h"
@@ -35,7 +36,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("notify", [this](const std::string& text) { notify(text, NotificationRecord::EventLogAndGameLog); }, "", this);
     c.registerCommand("notifyTimed", [this](const std::string& text, float seconds) {
         const std::string translated = vdl::utils::translate(text.c_str());
-        m_roles.timedNotifications.addTimedMessage(translated, seconds);
+        m_roles.notifications.addTimedMessage(translated, seconds);
         m_roles.eventLog.addText(translated);
     }, "", this);
     c.registerCommand("notifyMobile", [this](const std::string& text) { notify(text, NotificationRecord::EventLog); }, "", this);
@@ -136,7 +137,7 @@ void BattleCommands::endDeployment()
 
 void BattleCommands::combatConfirm()
 {
-    if (!m_roles.settings.analysisEnabled() || !m_roles.turn.hasLocalPlayer())
+    if (!m_roles.settings.getBool(kAnalysisSetting) || !m_roles.turn.hasLocalPlayer())
         return;
     std::shared_ptr<orders::Order> order = m_roles.preview.previewedOrder();
     if (!order)
@@ -248,7 +249,7 @@ void BattleCommands::selectWeapon(uint32_t index)
         m_roles.selection.selectedEntity() == kNoSelection)
         return;
     std::shared_ptr<orders::Order> previewed;
-    if (m_roles.settings.analysisEnabled())
+    if (m_roles.settings.getBool(kAnalysisSetting))
         previewed = m_roles.preview.previewedOrder();
     m_roles.panels.chooseWeapon(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
     m_roles.selection.selectEntity(m_roles.selection.selectedEntity(), SelectMode::KeepWeapon);

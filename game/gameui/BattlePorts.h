@@ -1,8 +1,8 @@
 // What the battle screen's parts ask of the battle, the session and the HUD, each a small role
 // answered by the object that holds what it asks: the battle's turn and the local player's orders
-// by `BattleScope`, the session's players, replay and launcher and the sound player by
-// `BattleSession` (gameui/BattleSession.h, as those and the settings live below gameui and cannot
-// implement a gameui role), the end-turn button and the side panels by `HudParts`. Askers take
+// by `BattleScope`, the session's players, replay and launcher by `BattleSession`
+// (gameui/BattleSession.h, as those live below gameui and cannot implement a gameui role), the
+// end-turn button and the side panels by `HudParts`. Askers take
 // only the roles they use; their tests hand in fakes.
 #pragma once
 
@@ -56,34 +56,8 @@ protected:
     ~SessionPort() = default;
 };
 
-// The battle's sounds. Answered by `BattleSession`; silent without a sound player.
-class SoundPort {
-public:
-    virtual void playSound(const std::string& name) = 0;
-
-protected:
-    ~SoundPort() = default;
-};
-
-// The player's settings. Answered by `BattleSession`.
-class SettingsPort {
-public:
-    // Whether the combat analysis may show attacks (the "combat-analysis-enabled" setting).
-    virtual bool analysisEnabled() const = 0;
-
-protected:
-    ~SettingsPort() = default;
-};
-
-// The objectives window. Answered by `ManagedHudWindows` (gameui/hud/HudPorts.h).
-class ObjectivesWindowPort {
-public:
-    // The window, when open, offers to continue rather than to go back.
-    virtual void offerObjectivesContinue() = 0;
-
-protected:
-    ~ObjectivesWindowPort() = default;
-};
+// The player's setting that lets the combat analysis show attacks (read from `core::Config`).
+inline constexpr const char* kAnalysisSetting = "combat-analysis-enabled";
 
 // The bound HUD's parts that follow the turns; each does nothing while "map-overlay" is not
 // bound. Answered by `HudParts`.

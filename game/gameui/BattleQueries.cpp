@@ -17,7 +17,6 @@
 #include "orders/OffMapEntities.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
-#include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 
 #include <algorithm>

@@ -24,9 +24,8 @@ namespace gameui {
 
 // Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
 // (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`), of a tap off it
-// (`OffMapQueries`) and the selection's on the mod's rule on ranged weapons (`WeaponRulePort`).
-class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries,
-                            public WeaponRulePort {
+// (`OffMapQueries`), and the selection's on the mod's rule on ranged weapons.
+class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries {
 public:
     // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
     // an issued order never drops the selection).
@@ -88,8 +87,10 @@ public:
     bool positionOf(uint32_t entity, ax::Vec2& at) const override;
     std::vector<uint32_t> offMapUnits() const override;
 
-    // ---- The mod's rule on ranged weapons (`WeaponRulePort`) ----
-    bool autoSelectsRangedWeapon() const override;
+    // ---- The mod's rule on ranged weapons, as the selection asks it ----
+    // The mod chooses the ranged weapon of each attack itself: the range outlined is of all the
+    // unit's weapons.
+    bool autoSelectsRangedWeapon() const;
 
 private:
     const CombatServices& m_combat;

@@ -30,8 +30,8 @@
 namespace gameui {
 
 BattleScope::BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-    SelectionControl& selection, HexHighlightPort& highlight, BattleQueries& queries)
-    : m_services(services), m_hud(hud), m_display(display), m_radar(radar), m_selection(selection), m_highlight(highlight),
+    BattleQueries& queries)
+    : m_services(services), m_hud(hud), m_display(display), m_radar(radar),
       m_queries(queries)
 {
 }
@@ -58,7 +58,7 @@ void BattleScope::lend()
     m_hud.setWorld(m_world);
     m_hud.setPossibleOrders(local);
     m_services.facing.setContext(local, m_world);
-    m_services.deployment.setHighlight(m_world != nullptr ? &m_highlight : nullptr);
+    m_services.deployment.setHighlight(m_world != nullptr ? m_display.hexHighlight() : nullptr);
     m_services.deployment.setPossibleOrders(local);
     m_display.setPossibleOrders(m_possibleOrders);
     m_services.plan.setPossibleOrders(m_possibleOrders);
@@ -201,9 +201,8 @@ void BattleScope::reload()
     // Every part is set from the loaded battle, as at the start of its turn, whatever the battle
     // shown before left on screen: the orders, the selection and the offers, the rings, the ready
     // units, the side's flag, the end-turn button and the panels.
-    beginTurn();
     // The unit selected before the load is not the loaded battle's: its panels, buttons and labels go.
-    m_selection.clearSelection(-1);
+    startTurn(false);
     showLocalVisibility();
     BoundHud* b = m_hud.bound();
     if (b == nullptr)
@@ -217,7 +216,9 @@ void BattleScope::reload()
     }
 }
 
-void BattleScope::beginTurn()
+void BattleScope::beginTurn() { startTurn(true); }
+
+void BattleScope::startTurn(bool mayKeepSelection)
 {
     // In a hot-seat battle the map now shows what the new player sees.
     if (followLocalPlayer())
@@ -227,21 +228,15 @@ void BattleScope::beginTurn()
         m_possibleOrders->clearSelection();
     m_services.plan.select(false, state::kNoEntity);
     m_display.hideRings();
-    m_selection.withdrawOffers();
-    m_selection.highlightReadyUnits(-1);
-    m_services.camera.applyCameraEntities();
-    m_selection.refreshObserverLabel();
     const components::TurnCounterComponent* turn = turnCounter();
     BoundHud* b = m_hud.bound();
     EndTurnButton* endTurn = b != nullptr ? b->endTurnButton.get() : nullptr;
-    if (endTurn != nullptr && turn != nullptr) {
-        const bool shown = m_possibleOrders != nullptr && turn->phasingSide == m_possibleOrders->side();
+    const bool shown = endTurn != nullptr && turn != nullptr && m_possibleOrders != nullptr &&
+                       turn->phasingSide == m_possibleOrders->side();
+    turnBegan(mayKeepSelection && shown);
+    m_services.camera.applyCameraEntities();
+    if (endTurn != nullptr && turn != nullptr)
         endTurn->show(shown);
-        if (!shown)
-            m_selection.clearSelection(-1);
-    } else {
-        m_selection.clearSelection(-1);
-    }
     if (BoundHud* bound = m_hud.bound()) {
         if (bound->combatPanel)
             bound->combatPanel->hide();

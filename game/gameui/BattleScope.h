@@ -13,6 +13,7 @@
 #include "gameui/input/MapTapRoles.h"
 #include "gameui/input/SelectionRoles.h"
 #include "gameui/input/TapResolution.h"
+#include "gameui/Signal.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,6 @@
 
 namespace gameui {
 
-class HexHighlightPort;
 class LocalPossibleOrders;
 class RadarDot;
 
@@ -32,7 +32,7 @@ enum class SelectMode {
     AfterAction, // the unit acts on: the outcome markers of the last action go
 };
 
-// The in-game UI's selection as the battle's set-up and turns change it.
+// The selection (`UnitSelection`) as the turns, the taps and the commands change it.
 class SelectionControl {
 public:
     virtual int32_t selectedEntity() const = 0;
@@ -74,9 +74,10 @@ struct BattleScopeServices {
 class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort,
                           public OrdersSelectionPort {
 public:
-    // `highlight` is lent to the deployment view, and the world to `queries`, while a battle is loaded.
+    // The display's hex highlight is lent to the deployment view, and the world to `queries`, while a
+    // battle is loaded.
     BattleScope(const BattleScopeServices& services, HudParts& hud, SelectionDisplay& display, RadarDot& radar,
-        SelectionControl& selection, HexHighlightPort& highlight, BattleQueries& queries);
+        BattleQueries& queries);
     ~BattleScope();
     BattleScope(const BattleScope&) = delete;
     BattleScope& operator=(const BattleScope&) = delete;
@@ -87,6 +88,10 @@ public:
     void reload();
     // A turn starts: the orders go to the turn's local player and the selection is dropped.
     void beginTurn() override;
+    // Told as a turn starts (and as a battle is loaded over the screen), once the orders are the
+    // turn's local player's: the selection's offers and marks go. The selected unit stays only
+    // when told true: the local side plays on, with its end-turn button shown.
+    Signal<bool> turnBegan;
     // The scenario closes (its window's controls already gone).
     void close();
     // The world and the local player's orders (null: none) to every part that keeps them.
@@ -127,13 +132,13 @@ private:
     // local side changed.
     bool followLocalPlayer();
     void showLocalVisibility();
+    // `beginTurn`, the selection kept only when `mayKeepSelection`.
+    void startTurn(bool mayKeepSelection);
 
     BattleScopeServices m_services;
     HudParts& m_hud;
     SelectionDisplay& m_display;
     RadarDot& m_radar;
-    SelectionControl& m_selection;
-    HexHighlightPort& m_highlight;
     BattleQueries& m_queries;
     const staticmodel::World* m_world = nullptr;
     orders::PossibleOrders* m_possibleOrders = nullptr;

@@ -1,11 +1,9 @@
 #include "gameui/BattleSession.h"
 
-#include "core/Config.h"
 #include "core/session/PlayerManager.h"
 #include "net/launcher/LauncherHandler.h"
 #include "replay/GameLog.h"
 #include "scripting/EventManager.h"
-#include "sound/SoundPlayer.h"
 #include "systems/ReplaySystem.h"
 
 namespace gameui {
@@ -19,19 +17,6 @@ bool BattleSession::replaying() const { return m_services.replay.getReplayMode()
 int32_t BattleSession::stepCount() const { return m_services.replay.getStepCount(); }
 
 bool BattleSession::launchedForChallenge() const { return m_services.launcher.isLaunchedForChallenge(); }
-
-void BattleSession::playSound(const std::string& name)
-{
-    if (m_services.sounds != nullptr)
-        m_services.sounds->playSound(name);
-}
-
-bool BattleSession::analysisEnabled() const { return m_services.config.getBool("combat-analysis-enabled"); }
-
-void BattleSession::announceSelection(int32_t entity)
-{
-    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
-}
 
 void BattleSession::logNotification(const std::string& text) { m_services.log.logNotificationToAllPlayers(text); }
 

@@ -1,12 +1,12 @@
 // What the battle screen's script commands (gameui/BattleCommands.h) ask, each a small role
 // answered by the object that holds it: the selection's previews and offers by `UnitSelection`,
 // the camera by `CameraHandler`, the facing drag by `FacingView`, the deployment by
-// `DeploymentView`, the notification strip's timed messages by `NotificationView`, the unit's
+// `DeploymentView`, the unit's
 // buttons and panels by `HudParts`, the event log by `EventLogView`, the game's log and events by
 // `BattleSession` (they live below gameui), and the battle's windows by `ManagedHudWindows`
-// (`BattleWindowsPort`, beside it in gameui/hud/HudPorts.h). The roles the commands share with
-// the other parts are in gameui/BattlePorts.h, gameui/BattleScope.h, gameui/input/MapTapRoles.h,
-// gameui/panels/PanelPorts.h and gameui/combat/PreviewPorts.h.
+// (`HudWindows`, beside it in gameui/hud/HudPorts.h). The roles the commands share with
+// the other parts are in gameui/BattlePorts.h, gameui/BattleScope.h, gameui/input/MapTapRoles.h
+// and gameui/combat/PreviewPorts.h.
 #pragma once
 
 #include "gameui/BattlePorts.h"
@@ -19,9 +19,9 @@
 
 namespace gameui {
 
-class BattleWindowsPort;
+class HudWindows;
 class MapTapBattlePort;
-class NotificationPort;
+class NotificationView;
 class PreviewDrawingPort;
 class SelectionControl;
 
@@ -76,17 +76,6 @@ public:
 
 protected:
     ~DeploymentPort() = default;
-};
-
-// The notification strip's messages of a set time (its plain ones: `NotificationPort`,
-// gameui/panels/PanelPorts.h). Answered by `NotificationView`.
-class TimedNotificationPort {
-public:
-    // Shown for `seconds`.
-    virtual void addTimedMessage(const std::string& message, float seconds) = 0;
-
-protected:
-    ~TimedNotificationPort() = default;
 };
 
 // The bound HUD's buttons that act on the selected unit; each does nothing (and answers false)
@@ -170,11 +159,10 @@ struct CommandRoles {
     PreviewDrawingPort& drawing;
     FacingDragPort& facing;
     DeploymentPort& deployment;
-    // The "combat-analysis-enabled" setting (`BattleSession`).
-    const SettingsPort& settings;
-    // The notification strip (`NotificationView`).
-    NotificationPort& notifications;
-    TimedNotificationPort& timedNotifications;
+    // The combat analysis's setting (`kAnalysisSetting`).
+    core::Config& settings;
+    // The notification strip.
+    NotificationView& notifications;
     // The bound HUD (`HudParts`).
     UnitActionButtonsPort& buttons;
     UnitPanelPort& panels;
@@ -183,7 +171,7 @@ struct CommandRoles {
     const SessionPort& session;
     EventLogPort& eventLog;
     GameRecordPort& record;
-    BattleWindowsPort& windows;
+    HudWindows& windows;
 };
 
 } // namespace gameui

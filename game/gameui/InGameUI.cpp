@@ -4,9 +4,7 @@
 #include "gameui/InGameUI.h"
 
 #include "art/MapLayout.h"
-#include "components/PlanComponent.h"
 #include "components/PositionComponent.h"
-#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "gameui/ActionFollowUp.h"
 #include "gameui/hud/ActionPointsView.h"
@@ -78,7 +76,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
       // Each part is handed the services it uses.
       m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
           .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
-          .hudFrames = m_services.hudFrames}, m_pulse, *this)),
+          .hudFrames = m_services.hudFrames}, m_pulse)),
       m_buttons(std::make_unique<HudButtons>(HudButtonsServices{.combat = m_services.combat, .commands = m_services.commands,
           .events = m_services.events, .config = m_services.config, .windows = m_services.windows, .mapFrames = m_services.mapFrames,
           .hudFrames = m_services.hudFrames}, m_pulse, *this)),
@@ -120,31 +118,34 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
-        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, *this, *this, m_queries);
+        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
-        .ordersSelection = *m_battle, .plan = m_views, .events = m_session, .buttons = m_hud, .weapons = m_hud,
-        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display, .rules = m_queries}, m_queries, m_queries, *m_preview);
+        .ordersSelection = *m_battle, .plan = m_views, .buttons = m_hud, .weapons = m_hud,
+        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display}, m_queries, m_queries, *m_preview,
+        m_services.events);
+    m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_followUp = std::make_unique<ActionFollowUp>(
         FollowUpServices{.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}, *m_battle);
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
-        TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session, .sounds = m_session,
-            .windows = m_windows, .objectives = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
+        TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session,
+            .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
+            .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
-    m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_session,
+    m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
         .views = m_views, .hud = m_hud, .drawing = *m_display},
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
         CommandRoles{.selection = *m_selection, .preview = *m_selection, .turn = *m_battle, .orders = *m_battle,
             .issuer = *m_battle, .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
-            .deployment = m_services.deployment, .settings = m_session, .notifications = m_hud.notifications(),
-            .timedNotifications = m_hud.notifications(), .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
+            .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
+            .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
             .session = m_session, .eventLog = m_services.eventLog, .record = m_session, .windows = m_windows},
         m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
-        m_services.config.setBool("combat-analysis-enabled", false);
+        m_services.config.setBool(kAnalysisSetting, false);
 }
 
 InGameUI::~InGameUI()
@@ -200,7 +201,7 @@ void InGameUI::subscribe()
             m_services.timer.cancel(m_spawnTimer);
         m_spawnTimer = m_services.timer.addFrameTimer(1, [this] {
             m_spawnTimer = -1;
-            refreshObserverLabel();
+            m_hud.refreshObserverLabel();
         }, this);
     });
 }
@@ -460,7 +461,7 @@ void InGameUI::mouseHover(ax::Vec2 layerPoint)
     m_services.facing.dragTo(art::mapPosition(m_services.mod, layerPoint));
 }
 
-void InGameUI::refreshObserverLabel() { m_hud.refreshObserverLabel(); }
+void InGameUI::refreshStatus() { m_hud.refreshObserverLabel(); }
 
 void InGameUI::controlTextChanged(ax::ui::Text* label, float, float newHeight)
 {
@@ -534,10 +535,6 @@ void InGameUI::clearSelection(int32_t leftOut) { m_selection->clearSelection(lef
 
 void InGameUI::highlightReadyUnits(int32_t leftOut) { m_selection->highlightReadyUnits(leftOut); }
 
-void InGameUI::withdrawOffers() { m_selection->withdrawOffers(); }
-
-void InGameUI::dropOffers() { m_selection->dropOffers(); }
-
 void InGameUI::highlightFacingHexes(ax::Vec2 direction)
 {
     if (possibleOrders() == nullptr || world() == nullptr)
@@ -565,8 +562,5 @@ void InGameUI::selectFirstCloseWeapon()
         weapons->selectIndex(index);
 }
 
-void InGameUI::showUnitInfo(uint32_t entity) { m_windows.showUnitInfo(entity); }
-
-void InGameUI::highlight(const std::set<int32_t>& hexes) { m_display->highlightHexes(hexes); }
 
 } // namespace gameui

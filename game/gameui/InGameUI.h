@@ -32,6 +32,7 @@
 #include "gameui/hud/PulseValue.h"
 #include "gameui/overlays/SelectionDisplay.h"
 #include "gameui/input/UnitSelection.h"
+#include "sound/SoundPlayer.h"
 #include "systems/ReplayServices.h"
 #include "utils/ScopedLink.h"
 #include "wincontrollers/MapOverlayController.h"
@@ -70,10 +71,7 @@ class InGameUI final : public InGameUIInput,
                        public InGameUIHud,
                        public wincontrollers::MapOverlayInput,
                        public systems::ReplayPresenter,
-                       public WeaponChoicePort,
-                       public UnitInfoPort,
-                       public HexHighlightPort,
-                       public SelectionControl {
+                       public WeaponChoicePort {
 public:
     static constexpr float kSidePanelGap = SideColumn::kSidePanelGap;
 
@@ -119,23 +117,17 @@ public:
     void overlayClosing() override;
 
     // ---- systems::ReplayPresenter ----
-    void refreshStatus() override { refreshObserverLabel(); }
+    void refreshStatus() override;
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
-    // ---- SelectionControl (the selection's, gameui/input/UnitSelection.h) ----
+    // ---- The selection (gameui/input/UnitSelection.h), for the composition and tests ----
     // Selects the unit and shows its orders.
-    void selectEntity(int32_t entity, SelectMode mode) override;
-    void clearPreviews() override { m_preview->clear(); }
-    void highlightReadyUnits(int32_t leftOut) override;
-    void refreshObserverLabel() override;
-    void withdrawOffers() override;
-    void dropOffers() override;
+    void selectEntity(int32_t entity, SelectMode mode);
+    void highlightReadyUnits(int32_t leftOut);
 
     // ---- The information panels' ports ----
     void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
     void selectFirstCloseWeapon() override;
-    void showUnitInfo(uint32_t entity) override;
-    void highlight(const std::set<int32_t>& hexes) override;
 
     // ---- Event handlers ----
     void actionCompleted();
@@ -144,7 +136,7 @@ public:
     orders::PossibleOrders* possibleOrders() const { return m_battle->possibleOrders(); }
     const staticmodel::World* world() const { return m_battle->world(); }
     components::TurnCounterComponent* turnCounter() const { return m_battle->turnCounter(); }
-    int32_t selectedEntity() const override;
+    int32_t selectedEntity() const;
     const HexOrderMap& hexOrders() const { return m_selection->offers().hexOrders(); }
     const ChargeChoiceMap& chargeChoices() const { return m_selection->offers().chargeChoices(); }
     const std::set<int32_t>& rangeHexes() const { return m_selection->offers().rangeHexes(); }
@@ -191,8 +183,9 @@ private:
     PulseValue m_pulse;
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
-        .launcher = m_services.launcher, .config = m_services.config, .events = m_services.events,
-        .log = m_services.log, .sounds = m_services.sounds}};
+        .launcher = m_services.launcher, .events = m_services.events, .log = m_services.log}};
+    // What the turns play when the composition gave no sound player.
+    sound::SilentSoundPlayer m_silence;
     ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};
     // The facing and plan views as the taps and the selection ask them.
     MapViews m_views;

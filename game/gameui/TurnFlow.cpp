@@ -114,7 +114,7 @@ void TurnFlow::showObjectivesAtStart()
         return;
     cancelObjectives();
     m_roles.windows.showWindow(staticmodel::window::kObjectives);
-    m_roles.objectives.offerObjectivesContinue();
+    m_roles.windows.offerObjectivesContinue();
 }
 
 void TurnFlow::cancelObjectives()

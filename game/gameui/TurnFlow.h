@@ -9,6 +9,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "sound/SoundPlayer.h"
 
 #include <cstdint>
 #include <set>
@@ -29,12 +30,11 @@ struct TurnRoles {
     TurnStatePort& battle;
     // What follows an action (`ActionFollowUp`).
     FollowUpPort& followUp;
-    // The session and its sounds (`BattleSession`).
+    // The session (`BattleSession`) and the sounds.
     SessionPort& session;
-    SoundPort& sounds;
+    sound::SoundPlayer& sounds;
     // The windows (`ManagedHudWindows`).
     HudWindows& windows;
-    ObjectivesWindowPort& objectives;
     // The bound HUD (`HudParts`) and the action points view.
     TurnHudPort& hud;
     orders::ActionPointsDisplay& actionPoints;

@@ -551,11 +551,8 @@ protected:
     // The box on the screen of the unit's controls shown; none when none is shown.
     std::optional<ax::Rect> unitButtons()
     {
-        static constexpr const char* kNames[] = {"weaponButton0", "weaponButton1", "weaponButton2", "weaponButton3",
-            "nextWeaponButton", "weaponInfoBackground", "weaponInfoLabel", "rallyButton", "forceMarchButton",
-            "leaderMergeButton", "leaderSelectButton", "unitJoinButton0", "unitJoinButton1"};
         std::optional<ax::Rect> box;
-        for (const char* name : kNames) {
+        for (const char* name : battlescreen::kUnitControls) {
             ax::Node* node = menuui::findChildByName(overlayRoot(), name);
             if (node == nullptr || !node->isVisible())
                 continue;

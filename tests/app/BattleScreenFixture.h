@@ -52,6 +52,11 @@ namespace battlescreen {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr const char* kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+// The controls that act for the selected unit and show only with one: its weapons and their
+// label, rally, force march, merge, join.
+constexpr const char* kUnitControls[] = {"weaponButton0", "weaponButton1", "weaponButton2", "weaponButton3",
+    "nextWeaponButton", "weaponInfoBackground", "weaponInfoLabel", "rallyButton", "forceMarchButton",
+    "leaderMergeButton", "leaderSelectButton", "unitJoinButton0", "unitJoinButton1"};
 
 // The sample art first on the search paths, as the program finds it beside itself.
 class SampleArtPath {

@@ -1,5 +1,6 @@
 // The battle screen with a saved battle: a game loaded over the running battle shows the loaded
-// battle alone (its side's points, flag and event log), and a computer side-turn played on the
+// battle alone (its side's points, flag and event log, no unit selected and none of a unit's
+// controls, in either side's turn), and a computer side-turn played on the
 // screen from a saved game gives the orders the same side-turn gives played headless from it.
 #include "BattleScreenFixture.h"
 
@@ -11,6 +12,8 @@
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -74,6 +77,33 @@ protected:
             ax::SpriteFrameCache::getInstance()->getSpriteFrameByName(sheet + "/flag-" + component->sideSpec->code + ".png");
     }
     uint32_t pointsOf(uint32_t side) { return game().entities().getSideActionPoints(side)->points; }
+    // The controls of the selected unit that show, and the weapons panels that show.
+    std::vector<std::string> shownUnitControls()
+    {
+        std::vector<std::string> shown;
+        for (const char* name : battlescreen::kUnitControls) {
+            const ax::Node* node = menuui::findChildByName(overlay(), name);
+            if (node != nullptr && node->isVisible())
+                shown.emplace_back(name);
+        }
+        for (const char* name : {"panelMiniWeaponsView", "panelFullWeaponsView"}) {
+            const ax::Node* node = menuui::findChildByName(overlay(), name);
+            if (node != nullptr && node->isVisible())
+                shown.emplace_back(name);
+        }
+        return shown;
+    }
+    // The first of the local side's units on the map other than `besides`.
+    uint32_t ownUnit(uint32_t besides = UINT32_MAX)
+    {
+        for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
+            const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(unit);
+            if (allegiance != nullptr && allegiance->side == local && unit != besides && hexOf(unit) >= 0)
+                return unit;
+        }
+        ADD_FAILURE() << "the local side has no unit on the map";
+        return 0;
+    }
     gameui::EventLogView& eventLog() { return application.windows()->battle().eventLog(); }
 
     uint32_t local = 0;
@@ -112,6 +142,40 @@ TEST_F(SavedBattleScreen, AGameLoadedOverTheBattleShowsOnlyTheLoadedBattle)
     EXPECT_TRUE(showsFlagOf(other)) << "the loaded side's flag";
     EXPECT_EQ(ui().selectedEntity(), gameui::kNoSelection);
     EXPECT_EQ(eventLog().lines(), savedLines) << "the loaded battle's log";
+}
+
+// Saved in the local side's own turn with a unit selected, loaded after a move and another unit
+// selected: the loaded battle has nothing selected, so none of the unit's controls, its weapon label
+// or its weapons panels show, and the pips are the loaded battle's points.
+TEST_F(SavedBattleScreen, AGameLoadedInTheLocalSidesOwnTurnShowsNoUnitsControls)
+{
+    ASSERT_EQ(turn().phasingSide, local);
+    const uint32_t first = ownUnit();
+    ui().selectEntity(static_cast<int32_t>(first), gameui::SelectMode::Fresh);
+    programscene::runFrames(2);
+    ASSERT_FALSE(shownUnitControls().empty()) << "a selected unit shows its controls";
+    game().session().saveGame("own-turn.json");
+    ASSERT_TRUE(runUntil([&] { return !game().session().hasPendingSave(); }));
+    ASSERT_TRUE(state::savedGameExists("own-turn.json"));
+    const uint32_t savedPoints = pointsOf(local);
+
+    moveAUnit();
+    ui().selectEntity(static_cast<int32_t>(ownUnit(first)), gameui::SelectMode::Fresh);
+    programscene::runFrames(2);
+    ASSERT_NE(ui().selectedEntity(), gameui::kNoSelection);
+    ASSERT_FALSE(shownUnitControls().empty());
+    ASSERT_NE(pointsOf(local), savedPoints) << "the move spent points, so the loaded pips differ";
+    ASSERT_EQ(shownPips(), static_cast<int>(std::min(pointsOf(local), 7u)));
+
+    bool loaded = false;
+    game().session().loadSavedGame("own-turn.json", [&](bool ok) { loaded = ok; });
+    ASSERT_TRUE(loaded);
+    programscene::runFrames(2);
+    EXPECT_EQ(turn().phasingSide, local);
+    EXPECT_EQ(ui().selectedEntity(), gameui::kNoSelection);
+    EXPECT_EQ(shownUnitControls(), std::vector<std::string>{}) << "no unit is selected in the loaded battle";
+    EXPECT_EQ(pointsOf(local), savedPoints);
+    EXPECT_EQ(shownPips(), static_cast<int>(std::min(savedPoints, 7u))) << "the loaded battle's points";
 }
 
 // The computer's side-turn from a saved game, played on the screen (the program's own composition,

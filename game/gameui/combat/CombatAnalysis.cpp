@@ -15,6 +15,7 @@
 #include "gameui/combat/ClearPlace.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
 #include "gameui/hud/HudSupport.h"
+#include "gameui/hud/NotificationView.h"
 #include "gameui/panels/PanelText.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
@@ -63,8 +64,8 @@ std::unique_ptr<combat::CloseCombat> closeCombatOf(const orders::Order& order, c
 CombatAnalysis::CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerShooting,
     std::unique_ptr<ShootingModifierView> defenderShooting, std::unique_ptr<CloseCombatModifierView> attackerClose,
     std::unique_ptr<CloseCombatModifierView> defenderClose, core::Config& config, const CombatServices& services,
-    const CameraHandler& camera, const Controls& controls, float bottomMargin, EndTurnButtonPort& endTurn,
-    const staticmodel::World& world)
+    const CameraHandler& camera, const Controls& controls, float bottomMargin,
+    std::function<void(bool onScreen)> showEndTurn, const staticmodel::World& world)
     : m_attackerShooting(std::move(attackerShooting))
     , m_defenderShooting(std::move(defenderShooting))
     , m_attackerClose(std::move(attackerClose))
@@ -74,7 +75,7 @@ CombatAnalysis::CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerSho
     , m_camera(camera)
     , m_controls(controls)
     , m_world(world)
-    , m_endTurn(endTurn)
+    , m_showEndTurn(std::move(showEndTurn))
     , m_bottomMargin(bottomMargin)
 {
     setShown(false);
@@ -94,7 +95,8 @@ void CombatAnalysis::setShown(bool shown)
             node->setVisible(shown);
     if (m_controls.mainMenuButton != nullptr)
         m_controls.mainMenuButton->setVisible(!shown);
-    m_endTurn.show(!shown);
+    if (m_showEndTurn)
+        m_showEndTurn(!shown);
 }
 
 void CombatAnalysis::applyShowText()
@@ -367,13 +369,13 @@ bool CombatAnalysis::handleTap(ax::Vec2 point)
 // ---- CombatAnalysisPanel ----
 
 CombatAnalysisPanel::CombatAnalysisPanel(ax::ui::Layout* panel, core::Config& config, const staticmodel::World& world,
-    const CombatServices& services, NameLabelPort& nameLabel, const SpaceRangedAnalysis& rangedAnalysis,
+    const CombatServices& services, ax::Node* nameBackground, const SpaceRangedAnalysis& rangedAnalysis,
     const SpaceCloseAnalysis& closeAnalysis)
     : m_panel(panel)
     , m_config(config)
     , m_world(world)
     , m_services(services)
-    , m_nameLabel(nameLabel)
+    , m_nameBackground(nameBackground)
     , m_rangedAnalysis(rangedAnalysis)
     , m_closeAnalysis(closeAnalysis)
     , m_text(menuui::findChildText(panel, "combatAnalysisText"))
@@ -416,7 +418,8 @@ bool CombatAnalysisPanel::showOrder(const std::shared_ptr<orders::Order>& order)
     } else {
         result = false;
     }
-    m_nameLabel.setBackgroundVisible(!result);
+    if (m_nameBackground != nullptr)
+        m_nameBackground->setVisible(!result);
     return result;
 }
 
@@ -426,12 +429,13 @@ void CombatAnalysisPanel::hide()
         m_text->setString("");
     m_panel->setVisible(false);
     m_order.reset();
-    m_nameLabel.setBackgroundVisible(true);
+    if (m_nameBackground != nullptr)
+        m_nameBackground->setVisible(true);
 }
 
 // ---- CombatAnalysisToggle ----
 
-CombatAnalysisToggle::CombatAnalysisToggle(core::Config& config, ax::ui::Button& button, NotificationPort& notifications)
+CombatAnalysisToggle::CombatAnalysisToggle(core::Config& config, ax::ui::Button& button, NotificationView& notifications)
     : m_config(config), m_button(button), m_notifications(notifications)
 {
     updateImage();

@@ -9,12 +9,12 @@
 #include "gameui/combat/CloseCombatModifierView.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/combat/ModifierView.h"
-#include "gameui/panels/PanelPorts.h"
 
 #include "base/Rect.h"
 #include "base/Vec2.h"
 #include "gameui/Forward.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +23,7 @@
 namespace gameui {
 
 class CameraHandler;
+class NotificationView;
 class SpaceCloseAnalysis;
 class SpaceRangedAnalysis;
 
@@ -41,11 +42,12 @@ public:
 
     // Takes the views (the close ones both null when the layout has no close panels), hides the
     // arrows and buttons of a shown analysis and follows "combat-analysis-show-text".
+    // `showEndTurn` puts the end-turn button back on screen (true) or out of the way of the views.
     CombatAnalysis(std::unique_ptr<ShootingModifierView> attackerShooting,
         std::unique_ptr<ShootingModifierView> defenderShooting, std::unique_ptr<CloseCombatModifierView> attackerClose,
         std::unique_ptr<CloseCombatModifierView> defenderClose, core::Config& config, const CombatServices& services,
-        const CameraHandler& camera, const Controls& controls, float bottomMargin, EndTurnButtonPort& endTurn,
-        const staticmodel::World& world);
+        const CameraHandler& camera, const Controls& controls, float bottomMargin,
+        std::function<void(bool onScreen)> showEndTurn, const staticmodel::World& world);
     ~CombatAnalysis();
     CombatAnalysis(const CombatAnalysis&) = delete;
     CombatAnalysis& operator=(const CombatAnalysis&) = delete;
@@ -98,7 +100,7 @@ private:
     const CameraHandler& m_camera;
     Controls m_controls;
     const staticmodel::World& m_world;
-    EndTurnButtonPort& m_endTurn;
+    std::function<void(bool onScreen)> m_showEndTurn;
     float m_bottomMargin;
     std::shared_ptr<orders::Order> m_order;
     bool m_attackerLeft = false;
@@ -110,9 +112,10 @@ private:
 class CombatAnalysisPanel {
 public:
     // `panel` is "combatAnalysisPanel"; its text "combatAnalysisText" and image "imgCombatAnalysis"
-    // are found under it. The panel starts hidden.
+    // are found under it. The panel starts hidden. `nameBackground` (may be null), the background
+    // of the selected unit's name line, hides while the panel takes its place.
     CombatAnalysisPanel(ax::ui::Layout* panel, core::Config& config, const staticmodel::World& world,
-        const CombatServices& services, NameLabelPort& nameLabel, const SpaceRangedAnalysis& rangedAnalysis,
+        const CombatServices& services, ax::Node* nameBackground, const SpaceRangedAnalysis& rangedAnalysis,
         const SpaceCloseAnalysis& closeAnalysis);
 
     // Shows the outcome text of `order`; true when it is another order than the one shown.
@@ -125,7 +128,7 @@ private:
     core::Config& m_config;
     const staticmodel::World& m_world;
     CombatServices m_services;
-    NameLabelPort& m_nameLabel;
+    ax::Node* m_nameBackground;
     const SpaceRangedAnalysis& m_rangedAnalysis;
     const SpaceCloseAnalysis& m_closeAnalysis;
     ax::ui::Text* m_text;
@@ -135,7 +138,7 @@ private:
 
 class CombatAnalysisToggle {
 public:
-    CombatAnalysisToggle(core::Config& config, ax::ui::Button& button, NotificationPort& notifications);
+    CombatAnalysisToggle(core::Config& config, ax::ui::Button& button, NotificationView& notifications);
     ~CombatAnalysisToggle();
     CombatAnalysisToggle(const CombatAnalysisToggle&) = delete;
     CombatAnalysisToggle& operator=(const CombatAnalysisToggle&) = delete;
@@ -148,7 +151,7 @@ private:
 
     core::Config& m_config;
     ax::ui::Button& m_button;
-    NotificationPort& m_notifications;
+    NotificationView& m_notifications;
 };
 
 } // namespace gameui

@@ -5,6 +5,7 @@
 #include "gameui/combat/CloseCombatModifierView.h"
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/combat/CombatServices.h"
+#include "gameui/hud/EndTurnButton.h"
 #include "gameui/input/CameraHandler.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/AncientTroopList.h"
@@ -13,7 +14,6 @@
 #include "ui/Button.h"
 #include "ui/Layout.h"
 
-#include "2d/Sprite.h"
 #include "base/Node.h"
 
 namespace gameui {
@@ -31,8 +31,7 @@ CombatPanes::CombatPanes(const CombatPanesServices& services) : m_services(servi
 
 CombatPanes::~CombatPanes() = default;
 
-void CombatPanes::bind(BoundHud& b, ax::Node* root, const staticmodel::World* world, EndTurnButtonPort& endTurnPort,
-    NameLabelPort& label)
+void CombatPanes::bind(BoundHud& b, ax::Node* root, const staticmodel::World* world)
 {
     auto* attacker = menuui::findChildLayout(root, "panelAttacker");
     auto* attackerClose = menuui::findChildLayout(root, "panelAttackerClose");
@@ -51,7 +50,8 @@ void CombatPanes::bind(BoundHud& b, ax::Node* root, const staticmodel::World* wo
     if (attacker == nullptr || defender == nullptr || leftArrow == nullptr || rightArrow == nullptr ||
         !b.endTurnButton || confirm == nullptr || cancelButton == nullptr || mainMenu == nullptr) {
         if (textPanel != nullptr)
-            b.combatPanel = std::make_unique<CombatAnalysisPanel>(textPanel, m_services.config, *world, c, label,
+            b.combatPanel = std::make_unique<CombatAnalysisPanel>(textPanel, m_services.config, *world, c,
+                menuui::findChildByName(root, "selectedEntityNameBackground"),
                 m_services.rangedAnalysis, m_services.closeAnalysis);
         return;
     }
@@ -76,9 +76,12 @@ void CombatPanes::bind(BoundHud& b, ax::Node* root, const staticmodel::World* wo
         if (const ax::Node* node = menuui::findChildByName(root, tooltip))
             controls.drawnOver.push_back(node);
     const float endTurnHeight = endTurn != nullptr ? endTurn->getContentSize().height : 0.0f;
+    // The button goes with the binding, after the analysis.
+    EndTurnButton& endTurnButton = *b.endTurnButton;
     b.combatAnalysis = std::make_unique<CombatAnalysis>(createShootingModifierView(*m_eraFactory, attackerSetup),
         createShootingModifierView(*m_eraFactory, defenderSetup), std::move(closeAttacker), std::move(closeDefender),
-        m_services.config, c, m_services.camera, controls, endTurnHeight, endTurnPort, *world);
+        m_services.config, c, m_services.camera, controls, endTurnHeight,
+        [&endTurnButton](bool onScreen) { endTurnButton.show(onScreen); }, *world);
 }
 
 } // namespace gameui

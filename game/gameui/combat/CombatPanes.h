@@ -11,9 +11,6 @@
 
 namespace gameui {
 
-class EndTurnButtonPort;
-class NameLabelPort;
-
 // What the panes are built over.
 struct CombatPanesServices {
     // The mod, the entity store and the queries the panes evaluate an attack with.
@@ -33,12 +30,12 @@ public:
     CombatPanes(const CombatPanes&) = delete;
     CombatPanes& operator=(const CombatPanes&) = delete;
 
-    // Builds the pane below the root into `bound` (nothing without a world). The analysis moves
-    // the bound end-turn button out of its way; the text panel writes beside the name `label`.
     // The camera's horizontal extent follows the bound analysis's views (nothing without them).
     void fitCamera(const BoundHud& bound);
-    void bind(BoundHud& bound, ax::Node* root, const staticmodel::World* world, EndTurnButtonPort& endTurn,
-        NameLabelPort& label);
+    // Builds the pane below the root into `bound` (nothing without a world). The analysis moves
+    // the bound end-turn button out of its way; the text panel takes the place of the selected
+    // unit's name line, whose background it hides.
+    void bind(BoundHud& bound, ax::Node* root, const staticmodel::World* world);
 
 private:
     CombatPanesServices m_services;

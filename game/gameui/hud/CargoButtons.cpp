@@ -2,7 +2,6 @@
 
 #include "2d/Sprite.h"
 #include "art/Frames.h"
-#include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/MovementAbility.h"
 #include "components/ParentLinkComponent.h"

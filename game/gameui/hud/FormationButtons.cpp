@@ -1,6 +1,5 @@
 #include "gameui/hud/FormationButtons.h"
 
-#include "components/AllegianceComponent.h"
 #include "components/ChildLinksComponent.h"
 #include "components/ComponentType.h"
 #include "components/NapoleonicDefenceComponent.h"

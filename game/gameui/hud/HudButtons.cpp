@@ -16,7 +16,6 @@
 #include "gameui/hud/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
-#include "ui/Button.h"
 #include "ui/Layout.h"
 
 #include "2d/Sprite.h"
@@ -85,7 +84,7 @@ void HudButtons::bindTurnButtons(BoundHud& b, ax::Node* root)
     }
 }
 
-void HudButtons::bindToggle(BoundHud& b, ax::Node* root, NotificationPort& notifications)
+void HudButtons::bindToggle(BoundHud& b, ax::Node* root, NotificationView& notifications)
 {
     if (m_services.combat.mod.getEra() == staticmodel::Era::Modern)
         return;

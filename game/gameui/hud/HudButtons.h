@@ -15,7 +15,7 @@
 namespace gameui {
 
 class HexHighlight;
-class NotificationPort;
+class NotificationView;
 
 // What the buttons are built over.
 struct HudButtonsServices {
@@ -41,7 +41,7 @@ public:
     // The losses meters and the end-turn, attack-hex and objectives buttons.
     void bindTurnButtons(BoundHud& bound, ax::Node* root);
     // The combat analysis's toggle (none in the Modern era), which says its state in `notifications`.
-    void bindToggle(BoundHud& bound, ax::Node* root, NotificationPort& notifications);
+    void bindToggle(BoundHud& bound, ax::Node* root, NotificationView& notifications);
     // The selected unit's buttons, given the local player's orders (null: none); the rally button
     // highlights with `highlight`.
     void bindUnitButtons(BoundHud& bound, ax::Node* root, wincontrollers::TooltipCollection* tooltips,

@@ -9,13 +9,12 @@
 #include "gameui/hud/SideFlags.h"
 #include "menuui/UILookup.h"
 #include "state/EntityManager.h"
-#include "wincontrollers/MapOverlayController.h"
 
 #include "2d/Sprite.h"
 
 namespace gameui {
 
-HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse, UnitInfoPort& unitInfo)
+HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse)
     : m_services(services), m_hudWindows(services.windows, services.combat.mod, services.combat.entities)
 {
     const CombatServices& c = m_services.combat;
@@ -24,7 +23,7 @@ HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse, UnitI
     m_formationButton = std::make_unique<FormationButton>(c.entities, m_services.commands, c.entityInfo, c.mod);
     m_offMapButton = std::make_unique<SelectOffMapButton>(c.entities, c.entityInfo, c.combat, m_services.events, c.mod, pulse);
     m_sideFlags = std::make_unique<SideFlags>(c.entities, m_services.hudFrames, c.mod);
-    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_services.commands, unitInfo);
+    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_services.commands, m_hudWindows);
 }
 
 HudLabels::~HudLabels() = default;

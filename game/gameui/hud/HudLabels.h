@@ -21,7 +21,6 @@ class ObserverLabel;
 class SelectOffMapButton;
 class SelectedUnitInfo;
 class SideFlags;
-class UnitInfoPort;
 
 // What the labels are built over.
 struct HudLabelsServices {
@@ -39,7 +38,7 @@ struct HudLabelsServices {
 class HudLabels {
 public:
     // Registers the buttons' commands; the off-map button follows the spawns from now on.
-    HudLabels(const HudLabelsServices& services, PulseValue& pulse, UnitInfoPort& unitInfo);
+    HudLabels(const HudLabelsServices& services, PulseValue& pulse);
     ~HudLabels();
     HudLabels(const HudLabels&) = delete;
     HudLabels& operator=(const HudLabels&) = delete;

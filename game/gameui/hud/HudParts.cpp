@@ -8,22 +8,14 @@
 #include "gameui/combat/CombatPanes.h"
 #include "gameui/hud/EndTurnButton.h"
 #include "gameui/hud/FormationButtons.h"
-#include "gameui/panels/FullWeaponsView.h"
 #include "gameui/hud/HudButtons.h"
 #include "gameui/hud/HudLabels.h"
 #include "gameui/hud/JoinButtons.h"
-#include "gameui/hud/LossesMeters.h"
-#include "gameui/panels/MiniWeaponsView.h"
-#include "gameui/panels/ModernUnitPanel.h"
-#include "gameui/hud/ObserverLabel.h"
 #include "gameui/hud/OffMapButtons.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
 #include "gameui/panels/SelectedUnitPanel.h"
 #include "gameui/panels/SideColumn.h"
-#include "gameui/hud/SidePointPanels.h"
-#include "gameui/panels/SpaceStatViews.h"
 #include "gameui/panels/TerrainView.h"
-#include "gameui/hud/UnitButtonGroup.h"
 #include "gameui/panels/UnitPanels.h"
 #include "gameui/hud/WeaponButtons.h"
 #include "gameui/input/SelectionOrders.h"
@@ -97,7 +89,7 @@ void HudParts::bindButtons(wincontrollers::MapOverlayController& overlay, const 
     m_pieces.labels.bindControls(root, tooltips);
     m_pieces.buttons.bindTurnButtons(b, root);
     m_pieces.labels.setEndTurnButton(b.endTurnButton.get());
-    m_pieces.panes.bind(b, root, world, m_endTurnPort, m_pieces.labels.observerLabel());
+    m_pieces.panes.bind(b, root, world);
     m_pieces.buttons.bindToggle(b, root, m_pieces.labels.notifications());
     m_pieces.buttons.bindUnitButtons(b, root, tooltips, world, highlight, orders);
     m_pieces.panels.bindSelectedUnitPanel(b, root);
@@ -216,12 +208,6 @@ bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
 void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
 
 void HudParts::tellPlayer(const std::string& text) { notifications().addMessage(text); }
-
-void HudParts::EndTurnPort::show(bool onScreen)
-{
-    if (owner.m_bound && owner.m_bound->endTurnButton)
-        owner.m_bound->endTurnButton->show(onScreen);
-}
 
 // ================================================================================================
 // What the selection shows

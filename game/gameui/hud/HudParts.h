@@ -19,7 +19,6 @@
 #include "gameui/input/MapTapRoles.h"
 #include "gameui/input/SelectionRoles.h"
 #include "gameui/Forward.h"
-#include "gameui/panels/PanelPorts.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
@@ -174,20 +173,12 @@ public:
     void deploymentEnded() override;
 
 private:
-    // The end-turn button as the combat analysis moves it.
-    struct EndTurnPort final : EndTurnButtonPort {
-        explicit EndTurnPort(HudParts& owner) : owner(owner) {}
-        void show(bool onScreen) override;
-        HudParts& owner;
-    };
-
     // The compact layouts' back panel shows with a selection.
     void showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown);
 
     menuui::WindowManager& m_windows;
     Pieces m_pieces;
     HudSelectionServices m_services;
-    EndTurnPort m_endTurnPort{*this};
     std::unique_ptr<BoundHud> m_bound;
 };
 

@@ -1,7 +1,6 @@
 #include "gameui/hud/HudPorts.h"
 
 #include "components/MovementAbility.h"
-#include "menuui/WindowController.h"
 #include "menuui/WindowManager.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/WindowNames.h"
@@ -34,12 +33,6 @@ void ManagedHudWindows::setControlText(const std::string& window, const std::str
 {
     m_windows.setControlText(window, control, text);
 }
-ax::Node* ManagedHudWindows::windowRoot(const std::string& name)
-{
-    wincontrollers::WindowController* controller = m_windows.controllerOf(name);
-    return controller != nullptr ? controller->getRootNode() : nullptr;
-}
-
 void ManagedHudWindows::offerObjectivesContinue()
 {
     if (auto* controller = m_windows.getController<wincontrollers::ObjectivesController>("objectives"))

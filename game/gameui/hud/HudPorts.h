@@ -47,14 +47,27 @@ protected:
     ~InGameUIHud() = default;
 };
 
-// The windows the HUD opens, closes and writes into.
+// Whose units the forces summary opens on: the side's own or the others'.
+enum class ForcesShown { Friendly, Enemy };
+
+// The windows the HUD, the turns and the script commands open, close and write into. Answered by
+// `ManagedHudWindows`.
 class HudWindows {
 public:
     virtual void showWindow(const std::string& name) = 0;
     virtual void closeWindow(const std::string& name) = 0;
     virtual void setControlText(const std::string& window, const std::string& control, const std::string& text) = 0;
-    // The open window's root node; null when it is not open.
-    virtual ax::Node* windowRoot(const std::string& name) = 0;
+    // Opens the "unit-info" window on the unit's page.
+    virtual void showUnitInfo(uint32_t unit) = 0;
+    // The objectives window, when open, offers to continue rather than to go back.
+    virtual void offerObjectivesContinue() = 0;
+    // The battle menu (its network form in a network game); over a finished battle that is not a
+    // network game, the objectives window, whose way on leads to the result.
+    virtual void showMainMenu(bool battleOver, bool networkGame) = 0;
+    // The resignation's confirmation and the battle menu close.
+    virtual void closeResignWindows() = 0;
+    // The window "unit-info" on the first own (or other) unit kind of `side`'s forces summary.
+    virtual void showForces(uint32_t side, ForcesShown forces) = 0;
 
 protected:
     ~HudWindows() = default;
@@ -116,28 +129,9 @@ private:
     orders::PossibleOrders* m_orders;
 };
 
-// Whose units the forces summary opens on: the side's own or the others'.
-enum class ForcesShown { Friendly, Enemy };
-
-// The battle's windows as the script commands (gameui/BattleCommands.h) ask them. Answered by
-// `ManagedHudWindows`.
-class BattleWindowsPort {
-public:
-    // The battle menu (its network form in a network game); over a finished battle that is not a
-    // network game, the objectives window, whose way on leads to the result.
-    virtual void showMainMenu(bool battleOver, bool networkGame) = 0;
-    // The resignation's confirmation and the battle menu close.
-    virtual void closeResignWindows() = 0;
-    // The window "unit-info" on the first own (or other) unit kind of `side`'s forces summary.
-    virtual void showForces(uint32_t side, ForcesShown forces) = 0;
-
-protected:
-    ~BattleWindowsPort() = default;
-};
-
 // The window manager as the HUD, the turns and the commands use it; the mod names the battle menu
 // and the entity store gives the forces summary.
-class ManagedHudWindows final : public HudWindows, public ObjectivesWindowPort, public BattleWindowsPort {
+class ManagedHudWindows final : public HudWindows {
 public:
     ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod, const state::EntityManager& entities)
         : m_windows(windows), m_mod(mod), m_entities(entities)
@@ -147,13 +141,11 @@ public:
     void showWindow(const std::string& name) override;
     void closeWindow(const std::string& name) override;
     void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
-    ax::Node* windowRoot(const std::string& name) override;
     void offerObjectivesContinue() override;
     void showMainMenu(bool battleOver, bool networkGame) override;
     void closeResignWindows() override;
     void showForces(uint32_t side, ForcesShown forces) override;
-    // The unit's page of the window "unit-info".
-    void showUnitInfo(uint32_t unit);
+    void showUnitInfo(uint32_t unit) override;
 
 private:
     menuui::WindowManager& m_windows;

@@ -4,16 +4,14 @@
 // in-game UI binds it to each map overlay, clears it when a scenario loads and ages it each frame.
 #pragma once
 
-#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
-#include "gameui/panels/PanelPorts.h"
 
 #include <string>
 #include <vector>
 
 namespace gameui {
 
-class NotificationView final : public NotificationPort, public TimedNotificationPort {
+class NotificationView final {
 public:
     // A message of this age or younger sent again is not shown twice.
     static constexpr float kDuplicateWindow = 0.133334f;
@@ -30,9 +28,9 @@ public:
     // Null unbinds; binding a text while none was bound shows the messages that waited.
     void bindText(ax::ui::Text* text);
     // Shown for 1.8 s plus 0.6 s per word (runs of characters other than space, tab and newline).
-    void addMessage(const std::string& message) override;
+    void addMessage(const std::string& message);
     // "clearLog" clears the view, "." only redraws it.
-    void addTimedMessage(const std::string& message, float seconds) override;
+    void addTimedMessage(const std::string& message, float seconds);
     void clear();
     void update(float dt);
 

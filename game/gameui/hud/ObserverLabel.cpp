@@ -1,6 +1,5 @@
 #include "gameui/hud/ObserverLabel.h"
 
-#include "base/Node.h"
 #include "components/ActionPointsComponent.h"
 #include "components/SelectableComponent.h"
 #include "components/SideComponent.h"
@@ -10,7 +9,6 @@
 #include "gameui/hud/HudPorts.h"
 #include "gameui/hud/OffMapButtons.h"
 #include "logic/EntityInfo.h"
-#include "menuui/UILookup.h"
 #include "orders/OrderRecorder.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Mod.h"
@@ -77,6 +75,9 @@ bool ObserverLabel::describe(std::string& text)
     } else if (!turn->pendingEntities.empty()) {
         // An action is under way: the unit that acts keeps its name on the label.
         text = m_lastName;
+    } else if (turn->stage == components::TurnCounterStage::Pregame) {
+        // Placing spends no points and gives no orders: the done and points texts would mislead.
+        text = translate("Place your units, then tap End deployment.");
     } else if (!done) {
         text = translate("Tap a unit to select it.");
     } else {
@@ -86,13 +87,6 @@ bool ObserverLabel::describe(std::string& text)
                                                                   : "You have moved all your units.");
     }
     return true;
-}
-
-void ObserverLabel::setBackgroundVisible(bool visible)
-{
-    ax::Node* root = m_windows.windowRoot(kObserverWindow);
-    if (ax::Node* background = menuui::findChildByName(root, "selectedEntityNameBackground"))
-        background->setVisible(visible);
 }
 
 } // namespace gameui

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/panels/PanelPorts.h"
 
 #include <string>
 
@@ -16,7 +15,7 @@ class HudOrders;
 class HudWindows;
 class SelectOffMapButton;
 
-class ObserverLabel final : public NameLabelPort {
+class ObserverLabel final {
 public:
     ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
         const logic::EntityInfo& entityInfo, const orders::OrderRecorder& replay, const core::PlayerRoster& players);
@@ -27,8 +26,6 @@ public:
     void setOffMapButton(SelectOffMapButton* button) { m_offMapButton = button; }
 
     void refresh();
-    // "selectedEntityNameBackground" of the open "map-overlay".
-    void setBackgroundVisible(bool visible) override;
 
 private:
     // The text of a refresh with a local side; false when nothing is to change.

@@ -1,13 +1,13 @@
 #include "gameui/hud/SelectedUnitInfo.h"
 
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/HudPorts.h"
 #include "scripting/CommandManager.h"
 #include "ui/Button.h"
 
 namespace gameui {
 
-SelectedUnitInfo::SelectedUnitInfo(scripting::CommandManager& commands, UnitInfoPort& screen)
-    : m_commands(commands), m_screen(screen)
+SelectedUnitInfo::SelectedUnitInfo(scripting::CommandManager& commands, HudWindows& windows)
+    : m_commands(commands), m_windows(windows)
 {
     m_commands.registerCommand("selectedUnitInfo", [this] { showUnitInfo(); }, "", this);
 }
@@ -43,7 +43,7 @@ void SelectedUnitInfo::clear()
 
 void SelectedUnitInfo::showUnitInfo()
 {
-    m_screen.showUnitInfo(m_selected);
+    m_windows.showUnitInfo(m_selected);
 }
 
 void SelectedUnitInfo::applyVisibility()

@@ -9,12 +9,12 @@
 
 namespace gameui {
 
-class UnitInfoPort;
+class HudWindows;
 
 class SelectedUnitInfo {
 public:
     // Registers "selectedUnitInfo".
-    SelectedUnitInfo(scripting::CommandManager& commands, UnitInfoPort& screen);
+    SelectedUnitInfo(scripting::CommandManager& commands, HudWindows& windows);
     ~SelectedUnitInfo();
     SelectedUnitInfo(const SelectedUnitInfo&) = delete;
     SelectedUnitInfo& operator=(const SelectedUnitInfo&) = delete;
@@ -36,7 +36,7 @@ private:
     void applyVisibility();
 
     scripting::CommandManager& m_commands;
-    UnitInfoPort& m_screen;
+    HudWindows& m_windows;
     ax::ui::Button* m_button = nullptr;
     bool m_enabled = false;
     uint32_t m_selected = 0xFFFFFFFFu;

@@ -7,11 +7,9 @@
 
 #include "art/MapLayout.h"
 #include "components/AllegianceComponent.h"
-#include "components/CameraComponent.h"
 #include "components/ComponentType.h"
 #include "components/PositionComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/input/BattleInputPorts.h"
 #include "gameui/input/InputHandler.h"
 #include "scripting/CommandManager.h"
 #include "staticmodel/MapGrid.h"

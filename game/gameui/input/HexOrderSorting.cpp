@@ -1,7 +1,6 @@
 #include "gameui/input/HexOrderSorting.h"
 
 #include "components/MovementAbility.h"
-#include "gameui/hud/HudPorts.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOrder.h"

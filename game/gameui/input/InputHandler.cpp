@@ -17,7 +17,6 @@
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "core/Config.h"
-#include "gameui/input/BattleInputPorts.h"
 #include "gameui/hud/PerformanceMonitor.h"
 #include "menuui/WheelAmount.h"
 #include "staticmodel/HexMetrics.h"

@@ -1,6 +1,6 @@
 // What a tap on the battle map (gameui/input/MapTaps.h) asks, each a small role answered by the
 // object that holds it: the map's units and the rules by `BattleQueries`, the loaded battle by
-// `BattleScope`, the settings by `BattleSession`, the facing and plan views by `MapViews`, the HUD
+// `BattleScope`, the settings by `core::Config`, the facing and plan views by `MapViews`, the HUD
 // by `HudParts` and the map's display by `SelectionDisplay`.
 #pragma once
 
@@ -95,8 +95,8 @@ protected:
 struct MapTapRoles {
     const MapTapQueries& map;
     MapTapBattlePort& battle;
-    // The "combat-analysis-enabled" setting (`BattleSession`).
-    const SettingsPort& settings;
+    // The combat analysis's setting (`kAnalysisSetting`).
+    core::Config& settings;
     MapViewsPort& views;
     TapHudPort& hud;
     TapDrawingPort& drawing;

@@ -1,27 +1,10 @@
 #include "gameui/input/MapTaps.h"
 
-#include "art/MapLayout.h"
-#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "gameui/BattleScope.h"
-#include "gameui/input/CameraHandler.h"
-#include "gameui/combat/CombatAnalysis.h"
-#include "gameui/combat/CombatServices.h"
-#include "gameui/overlays/FacingView.h"
-#include "gameui/hud/HudParts.h"
 #include "gameui/combat/OrderPreview.h"
-#include "gameui/overlays/SelectionDisplay.h"
 #include "gameui/input/SelectionOffers.h"
-#include "gameui/input/TapResolution.h"
-#include "gameui/panels/TerrainView.h"
-#include "gamerules/SightQuery.h"
-#include "logic/CombatInfo.h"
-#include "logic/PositionInfo.h"
-#include "orders/PossibleOrders.h"
-#include "state/EntityManager.h"
-#include "staticmodel/Hex.h"
-#include "staticmodel/World.h"
-#include "systems/PresentationSystems.h"
+#include "orders/Order.h"
 
 #include <utility>
 
@@ -61,7 +44,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     }
     const Press press = held >= kLongPress || source == TouchSource::MouseClick ? Press::Long : Press::Short;
     const TapState state{tapped, press == Press::Long, m_offers.hexOrders(), m_offers.chargeChoices(),
-        m_preview.order(), m_roles.settings.analysisEnabled(), m_selection.selectedEntity(), m_offers.walkingUnit(),
+        m_preview.order(), m_roles.settings.getBool(kAnalysisSetting), m_selection.selectedEntity(), m_offers.walkingUnit(),
         m_offers.walkDestination(), stackOffered};
     const TapOutcome outcome = resolveTap(state, m_taps);
     if (outcome.walkRepeated) {

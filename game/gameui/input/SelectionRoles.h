@@ -1,8 +1,7 @@
 // What the selection (gameui/input/UnitSelection.h) asks, each a small role answered by the object
-// that holds it: the local player's orders by `BattleScope`, the plan view by `MapViews`, the
-// EntitySelected event by `BattleSession` (the plan view and the event manager live below gameui),
-// the weapon and leader buttons and the panels by `HudParts`, the map's display of the selection
-// by `SelectionDisplay`, and the mod's rule on ranged weapons by `BattleQueries`.
+// that holds it: the local player's orders by `BattleScope`, the plan view by `MapViews` (the plan
+// view lives below gameui), the weapon and leader buttons and the panels by `HudParts`, the map's display of the selection
+// by `SelectionDisplay`.
 #pragma once
 
 #include "gameui/BattlePorts.h"
@@ -39,16 +38,6 @@ public:
 
 protected:
     ~PlanFollowPort() = default;
-};
-
-// The game's EntitySelected event. Answered by `BattleSession`.
-class SelectionEventPort {
-public:
-    // Fired with the selected unit (-1: none).
-    virtual void announceSelection(int32_t entity) = 0;
-
-protected:
-    ~SelectionEventPort() = default;
 };
 
 // The bound weapon, leader and load buttons as the selection changes. Answered by `HudParts`;
@@ -128,17 +117,6 @@ protected:
     ~UnitMarksPort() = default;
 };
 
-// The mod's rule on ranged weapons. Answered by `BattleQueries`, which holds the mod.
-class WeaponRulePort {
-public:
-    // The mod chooses the ranged weapon of each attack itself: the range outlined is of all the
-    // unit's weapons.
-    virtual bool autoSelectsRangedWeapon() const = 0;
-
-protected:
-    ~WeaponRulePort() = default;
-};
-
 // Who the selection asks, each for what it holds.
 struct SelectionRoles {
     // Whether there is a local player, and its units that can still act (`BattleScope`).
@@ -147,7 +125,6 @@ struct SelectionRoles {
     const LocalOrdersPort& orders;
     OrdersSelectionPort& ordersSelection;
     PlanFollowPort& plan;
-    SelectionEventPort& events;
     UnitButtonsPort& buttons;
     SelectedWeaponPort& weapons;
     SelectionHudPort& hud;
@@ -155,7 +132,6 @@ struct SelectionRoles {
     UnitMarksPort& marks;
     // The move and charge arrows go (`SelectionDisplay`).
     PreviewDrawingPort& arrows;
-    const WeaponRulePort& rules;
 };
 
 } // namespace gameui

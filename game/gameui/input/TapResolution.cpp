@@ -1,6 +1,5 @@
 #include "gameui/input/TapResolution.h"
 
-#include "gameui/Forward.h"
 
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"

@@ -8,14 +8,15 @@
 
 #include "gameui/BattleQueries.h"
 #include "orders/PossibleOrders.h"
+#include "scripting/EventManager.h"
 
 namespace gameui {
 
 using orders::OrderType;
 
-UnitSelection::UnitSelection(
-    const SelectionRoles& roles, const UnitHexQueries& map, const BattleQueries& queries, OrderPreview& preview)
-    : m_roles(roles), m_map(map), m_queries(queries), m_preview(preview)
+UnitSelection::UnitSelection(const SelectionRoles& roles, const UnitHexQueries& map, const BattleQueries& queries,
+    OrderPreview& preview, scripting::EventManager& events)
+    : m_roles(roles), m_map(map), m_queries(queries), m_preview(preview), m_events(events)
 {
 }
 
@@ -85,7 +86,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     } else {
         highlightReadyUnits(-1);
     }
-    const bool autoWeapon = m_roles.rules.autoSelectsRangedWeapon();
+    const bool autoWeapon = m_queries.autoSelectsRangedWeapon();
     if (entity != kNoSelection && (autoWeapon || rangedWeapon != nullptr))
         m_offers.setRange(m_queries.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
     m_roles.offers.showOutlines(m_offers.rangeHexes());
@@ -97,7 +98,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     const std::optional<uint32_t> phasingSide = m_queries.phasingSide();
     const bool phasing = entity != kNoSelection && phasingSide && m_queries.sideOf(entity) == phasingSide;
     m_roles.hud.showSelection(entity, rangedWeapon, phasing, meleeLike);
-    m_roles.events.announceSelection(entity);
+    m_events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
 
 void UnitSelection::offerHexOrders(HexOrderMap orders)
@@ -137,6 +138,15 @@ bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
 std::shared_ptr<orders::Order> UnitSelection::previewedOrder() const { return m_preview.order(); }
 
 void UnitSelection::refreshObserverLabel() { m_roles.hud.refreshObserverLabel(); }
+
+void UnitSelection::turnBegan(bool keepSelection)
+{
+    withdrawOffers();
+    highlightReadyUnits(-1);
+    refreshObserverLabel();
+    if (!keepSelection)
+        clearSelection(-1);
+}
 
 void UnitSelection::withdrawOffers()
 {

@@ -2,8 +2,8 @@
 // orders sorted by hex (gameui/input/HexOrderSorting.h) and offered on the map, its range outlined, the
 // HUD following it, and the previewed order drawn. Owns the orders on offer
 // (gameui/input/SelectionOffers.h). It asks each owner through a small role (gameui/input/SelectionRoles.h):
-// the battle scope for the local player's orders, the map's views for the plan view, the session
-// adapter for the EntitySelected event, the HUD for its buttons and panels, the selection's display
+// the battle scope for the local player's orders, the map's views for the plan view, the HUD for
+// its buttons and panels, the selection's display
 // for the map, the battle's queries for the mod's rule on ranged weapons; so it is built and tested
 // without them. It reads the units' sides, plans and ranges from the battle's queries, and answers
 // the commands' questions on its previewed and offered orders (`SelectionPreviewPort`). Lives as
@@ -28,9 +28,10 @@ namespace gameui {
 
 class UnitSelection final : public SelectionControl, public SelectionPreviewPort {
 public:
-    // `map` answers the sorting of the orders by hex; `queries` the sides, plans and ranges.
+    // `map` answers the sorting of the orders by hex; `queries` the sides, plans and ranges; each
+    // selection fires the game's EntitySelected on `events`.
     UnitSelection(const SelectionRoles& roles, const UnitHexQueries& map, const BattleQueries& queries,
-        OrderPreview& preview);
+        OrderPreview& preview, scripting::EventManager& events);
 
     // ---- SelectionControl ----
     int32_t selectedEntity() const override;
@@ -42,6 +43,9 @@ public:
     void refreshObserverLabel() override;
     void withdrawOffers() override;
     void dropOffers() override { m_offers.dropOrders(); }
+    // A turn began (`BattleScope::turnBegan`): the offers go, the ready units are marked anew, the
+    // label follows, and the selection goes unless `keepSelection`.
+    void turnBegan(bool keepSelection);
 
     SelectionOffers& offers() { return m_offers; }
     const SelectionOffers& offers() const { return m_offers; }
@@ -63,6 +67,7 @@ private:
     const UnitHexQueries& m_map;
     const BattleQueries& m_queries;
     OrderPreview& m_preview;
+    scripting::EventManager& m_events;
     SelectionOffers m_offers;
 };
 

@@ -11,7 +11,6 @@
 #include "base/Mat4.h"
 #include "gameui/input/InputHandler.h"
 #include "gameui/overlays/OverlaySupport.h"
-#include "renderer/backend/Program.h"
 #include "renderer/backend/ProgramState.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"

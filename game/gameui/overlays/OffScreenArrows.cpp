@@ -19,8 +19,6 @@
 #include "gameui/hud/PulseValue.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
-#include "renderer/backend/Program.h"
-#include "renderer/backend/ProgramState.h"
 #include "staticmodel/Mod.h"
 #include "staticmodel/World.h"
 #include "state/EntityManager.h"
@@ -65,21 +63,12 @@ ax::Vec2 boxExit(float hw, float hh, float theta, float x0, float x1, float y0, 
 }
 } // namespace off_screen_arrows
 
-bool LogicUnitQueries::hasRangedWeapon(uint32_t id) const
-{
-    return m_combatInfo.getRangedWeaponComponent(id) != nullptr;
-}
-
-int32_t LogicUnitQueries::fireModeClass(uint32_t id) const
-{
-    return m_entityInfo.getFireModeClass(id);
-}
-
 OffScreenArrows::OffScreenArrows(const staticmodel::Mod& mod, const state::EntityManager& entities,
     const CameraHandler& camera, const PulseValue& pulse, const art::Frames& frames, ax::Node& layer,
-    vdl::utils::ShaderManager& shaders, const core::PlayerRoster& players, const UnitQueries& units)
-    : m_mod(mod), m_entities(entities), m_camera(camera), m_pulse(pulse), m_players(players), m_units(units),
-      m_programs(shaders)
+    vdl::utils::ShaderManager& shaders, const core::PlayerRoster& players, const logic::CombatInfo& combat,
+    const logic::EntityInfo& entityInfo)
+    : m_mod(mod), m_entities(entities), m_camera(camera), m_pulse(pulse), m_players(players), m_combat(combat),
+      m_entityInfo(entityInfo), m_programs(shaders)
 {
     m_arrow = frames.createSprite("core-ingame-alpha/off-screen-unit-arrow.png");
     if (m_arrow == nullptr)
@@ -130,14 +119,14 @@ void OffScreenArrows::update()
         for (const uint32_t id : m_entities.holdersInIdOrder(ComponentType::Selectable)) {
             if (!m_entities.hasComponents(id, required))
                 continue;
-            if (!m_entities.hasAnyComponent(id, acting) && !m_units.hasRangedWeapon(id))
+            if (!m_entities.hasAnyComponent(id, acting) && m_combat.getRangedWeaponComponent(id) == nullptr)
                 continue;
             if (m_entities.getComponent<components::AllegianceComponent>(id)->side != local)
                 continue;
             const auto* link = m_entities.getComponent<components::ParentLinkComponent>(id);
             if (link != nullptr && link->parent != 0xFFFFFFFFu)
                 continue;
-            if (m_units.fireModeClass(id) != 0)
+            if (m_entityInfo.getFireModeClass(id) != 0)
                 continue;
             const ax::Vec3 p = m_entities.getComponent<components::PositionComponent>(id)->position;
             if (m_world->hexAtPoint({p.x, p.y}) == nullptr)

@@ -12,39 +12,14 @@
 
 namespace gameui {
 
-// What the arrow asks about a unit beyond its components.
-class UnitQueries {
-public:
-    virtual bool hasRangedWeapon(uint32_t id) const = 0;
-    // 0 while the unit has fired none of its ranged weapons this turn.
-    virtual int32_t fireModeClass(uint32_t id) const = 0;
-
-protected:
-    ~UnitQueries() = default;
-};
-
-// The same answered by the query services.
-class LogicUnitQueries final : public UnitQueries {
-public:
-    LogicUnitQueries(const logic::EntityInfo& entityInfo, const logic::CombatInfo& combatInfo)
-        : m_entityInfo(entityInfo), m_combatInfo(combatInfo)
-    {
-    }
-    bool hasRangedWeapon(uint32_t id) const override;
-    int32_t fireModeClass(uint32_t id) const override;
-
-private:
-    const logic::EntityInfo& m_entityInfo;
-    const logic::CombatInfo& m_combatInfo;
-};
-
 class OffScreenArrows {
 public:
     // The arrow "core-ingame-alpha/off-screen-unit-arrow.png" goes into `layer`; without the frame
-    // there is no arrow and update does nothing.
+    // there is no arrow and update does nothing. The rules tell which units have ranged weapons
+    // and which have fired them.
     OffScreenArrows(const staticmodel::Mod& mod, const state::EntityManager& entities, const CameraHandler& camera,
         const PulseValue& pulse, const art::Frames& frames, ax::Node& layer, vdl::utils::ShaderManager& shaders,
-        const core::PlayerRoster& players, const UnitQueries& units);
+        const core::PlayerRoster& players, const logic::CombatInfo& combat, const logic::EntityInfo& entityInfo);
     ~OffScreenArrows();
     OffScreenArrows(const OffScreenArrows&) = delete;
     OffScreenArrows& operator=(const OffScreenArrows&) = delete;
@@ -65,7 +40,8 @@ private:
     const CameraHandler& m_camera;
     const PulseValue& m_pulse;
     const core::PlayerRoster& m_players;
-    const UnitQueries& m_units;
+    const logic::CombatInfo& m_combat;
+    const logic::EntityInfo& m_entityInfo;
     const staticmodel::World* m_world = nullptr;
     ax::Sprite* m_arrow = nullptr;            // retained, in the layer
     OverlayPrograms m_programs; // the flat state is the arrow's own

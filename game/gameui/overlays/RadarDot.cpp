@@ -10,7 +10,6 @@
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "gameui/input/InputHandler.h"
-#include "gameui/overlays/OverlaySupport.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"
 #include "staticmodel/Mod.h"

@@ -8,7 +8,6 @@
 #include "gameui/overlays/FogOverlay.h"
 #include "gameui/overlays/HexHighlight.h"
 #include "gameui/hud/HudSupport.h"
-#include "gameui/combat/CombatServices.h"
 #include "gameui/hud/JoinButtons.h"
 #include "gameui/overlays/MoveArrows.h"
 #include "gameui/overlays/OffScreenArrows.h"
@@ -36,8 +35,7 @@ constexpr int kFacingReach = 12;
 
 SelectionDisplay::SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode,
     const PulseValue& pulse)
-    : m_services(services), m_overlayNode(overlayNode), m_pulse(pulse),
-      m_unitQueries(std::make_unique<LogicUnitQueries>(services.combat.entityInfo, services.combat.combat))
+    : m_services(services), m_overlayNode(overlayNode), m_pulse(pulse)
 {
 }
 
@@ -97,7 +95,8 @@ void SelectionDisplay::scenarioLoaded(const staticmodel::World& world)
         m_moveArrows = std::make_unique<MoveArrows>(m_services.combat.mod, *m_services.layers[1], *m_services.layers[2], m_services.mapFrames, m_services.shaders);
     if (!m_offScreenArrows)
         m_offScreenArrows = std::make_unique<OffScreenArrows>(m_services.combat.mod, m_services.combat.entities, m_services.camera, m_pulse,
-            m_services.mapFrames, *m_services.layers[4], m_services.shaders, m_services.players, *m_unitQueries);
+            m_services.mapFrames, *m_services.layers[4], m_services.shaders, m_services.players, m_services.combat.combat,
+            m_services.combat.entityInfo);
     m_offScreenArrows->setWorld(m_world);
 }
 
@@ -306,12 +305,6 @@ void SelectionDisplay::highlightUnits(const std::set<uint32_t>& ready)
     }
     m_hexHighlight->showHexes(hexes);
     m_joinHighlight->show(marked, false);
-}
-
-void SelectionDisplay::highlightHexes(const std::set<int32_t>& hexes)
-{
-    if (m_hexHighlight)
-        m_hexHighlight->showHexes(hexes);
 }
 
 void SelectionDisplay::showFacingSectors(int32_t unit, ax::Vec2 direction)

@@ -29,7 +29,6 @@ class AttackOutcomeMarkers;
 class FogOverlay;
 class HexHighlight;
 class JoinHighlight;
-class LogicUnitQueries;
 class MoveArrows;
 class OffScreenArrows;
 class SelectionRing;
@@ -88,7 +87,6 @@ public:
     // ---- Units ----
     // The ring round a hex looked at with a long press.
     void showSightRing(int32_t hex) override;
-    void highlightHexes(const std::set<int32_t>& hexes);
     // The hexes in front of, beside and behind `unit` facing `direction` (within 12 hexes).
     void showFacingSectors(int32_t unit, ax::Vec2 direction);
     void clearFacingSectors();
@@ -125,8 +123,6 @@ private:
     SelectionDisplayServices m_services;
     ax::Node& m_overlayNode;
     const PulseValue& m_pulse;
-    // What the off-screen arrows ask of a unit.
-    std::unique_ptr<LogicUnitQueries> m_unitQueries;
     const staticmodel::World* m_world = nullptr;
 
     std::unique_ptr<SelectionRing> m_ringA;

@@ -8,7 +8,6 @@
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
 #include "gameui/input/InputHandler.h"
-#include "gameui/overlays/OverlaySupport.h"
 #include "gameui/hud/PulseValue.h"
 #include "orders/OffMapEntities.h"
 #include "orders/PossibleOrders.h"

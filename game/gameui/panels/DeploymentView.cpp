@@ -13,7 +13,7 @@
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
 #include "gameui/hud/HudPorts.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/overlays/HexHighlight.h"
 #include "orders/OrderType.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
@@ -27,6 +27,7 @@
 #include "ui/ListView.h"
 #include "ui/Text.h"
 #include "utils/Log.h"
+#include "utils/MessageCatalogue.h"
 
 namespace gameui {
 
@@ -137,6 +138,33 @@ DeploymentView::Groups DeploymentView::buildGroups() const
     return groups;
 }
 
+DeploymentView::Groups DeploymentView::heldBackGroups() const
+{
+    Groups groups;
+    const components::TurnCounterComponent* turn = turnCounter();
+    if (turn == nullptr || turn->phasingSide != m_players.getLocalPlayer() || turn->stage != TurnCounterStage::Pregame)
+        return groups;
+    for (uint32_t id : m_entities.holdersInIdOrder(components::ComponentType::Deployment)) {
+        const auto* deployment = m_entities.getComponent<components::DeploymentComponent>(id);
+        const auto* allegiance = m_entities.getComponent<components::AllegianceComponent>(id);
+        if (allegiance == nullptr || allegiance->side != turn->phasingSide || deployment->deployed)
+            continue;
+        // Those `buildGroups` lists (a turn now, or 0 before the battle) are placed now.
+        const int64_t first = deployment->turn;
+        if (first <= turn->gameTurn || first == 0)
+            continue;
+        if (deployment->area != nullptr && !deployment->area->text->empty())
+            continue;
+        const components::Blueprint* blueprint = m_entities.getBlueprint(id);
+        if (blueprint == nullptr || m_positions.getHex(id) != nullptr)
+            continue;
+        DeploymentGroup& group = groups[blueprint->name()];
+        group.units.push_back(id);
+        group.notOnMap.push_back(id);
+    }
+    return groups;
+}
+
 void DeploymentView::rebuildList()
 {
     m_entryUnits.clear();
@@ -167,9 +195,10 @@ void DeploymentView::rebuildList()
     const LineGeometry cost = capturedGeometry(templateCost);
     const LineGeometry image = capturedGeometry(menuui::findChildImageView(m_controls.lineTemplate, "image"));
     size_t k = 0;
-    for (const auto& [blueprint, group] : groups) {
+    const Groups heldBack = heldBackGroups();
+    const auto entryAt = [&](size_t index) {
         ax::ui::Layout* entry = m_controls.lineTemplate;
-        if (k == 0) {
+        if (index == 0) {
             m_controls.lineTemplate->setVisible(true);
         } else {
             entry = ax::ui::Layout::create();
@@ -192,14 +221,23 @@ void DeploymentView::rebuildList()
             ax::ui::Text* title = textLikeTemplate(name);
             title->setName("name");
             entry->addChild(title);
-            if (k % 2 == 0) {
+            if (index % 2 == 0) {
                 entry->setBackGroundColorType(ax::ui::Layout::BackGroundColorType::SOLID);
                 entry->setBackGroundColor(ax::Color3B::BLACK);
                 entry->setBackGroundColorOpacity(128);
             }
             m_controls.list->addItem(entry);
         }
+        return entry;
+    };
+    for (const auto& [blueprint, group] : groups) {
+        fillEntry(k, group, entryAt(k));
+        ++k;
+    }
+    for (const auto& [blueprint, group] : heldBack) {
+        ax::ui::Layout* entry = entryAt(k);
         fillEntry(k, group, entry);
+        markHeldBack(entry);
         ++k;
     }
     if (m_chosenEntry >= 0 && m_chosenEntry < static_cast<int64_t>(m_controls.list->getItems().size()))
@@ -241,6 +279,18 @@ void DeploymentView::fillEntry(size_t k, const DeploymentGroup& group, ax::ui::L
     });
     m_entryUnits.push_back(group.units);
     m_entryNotOnMap.push_back(group.notOnMap);
+}
+
+void DeploymentView::markHeldBack(ax::ui::Layout* line)
+{
+    if (ax::ui::Text* cost = menuui::findChildText(line, "cost"))
+        cost->setString(vdl::utils::translate("Arrives later"));
+    // Greyed, as a person cannot place them.
+    for (const char* name : {"name", "quantity", "cost"})
+        if (ax::ui::Text* text = menuui::findChildText(line, name))
+            text->setTextColor(ax::Color4B(160, 160, 160, 255));
+    line->setTouchEnabled(false);
+    m_entryNotOnMap.back().clear();
 }
 
 std::string DeploymentView::pictureOf(const components::Blueprint& blueprint) const
@@ -369,7 +419,7 @@ void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
     const components::TurnCounterComponent* turn = turnCounter();
     if (turn != nullptr && turn->stage == TurnCounterStage::Pregame) {
         if (m_highlight != nullptr)
-            m_highlight->highlight({});
+            m_highlight->showHexes({});
         if (!valid)
             return;
         std::set<int32_t> hexes;
@@ -377,7 +427,7 @@ void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
             if (const int32_t hex = m_positions.getHexIndex(id); hex != -1)
                 hexes.insert(hex);
         if (!hexes.empty() && m_highlight != nullptr)
-            m_highlight->highlight(hexes);
+            m_highlight->showHexes(hexes);
     } else if (valid && m_hud != nullptr) {
         m_hud->selectEntityById(static_cast<int32_t>(m_entryUnits[static_cast<size_t>(m_chosenEntry)].front()));
     }

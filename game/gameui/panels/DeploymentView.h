@@ -17,7 +17,7 @@
 
 namespace gameui {
 
-class HexHighlightPort;
+class HexHighlight;
 class HudOrders;
 class InGameUIHud;
 
@@ -39,7 +39,7 @@ public:
 
     // ---- Wiring by the HUD ----
     void setHud(InGameUIHud* hud) { m_hud = hud; }
-    void setHighlight(HexHighlightPort* highlight) { m_highlight = highlight; }
+    void setHighlight(HexHighlight* highlight) { m_highlight = highlight; }
     void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
     // Finds the controls from the list's topmost ancestor (or `root` without a list).
     void bind(ax::ui::ListView* list, ax::Node* root);
@@ -50,6 +50,10 @@ public:
     // ---- Calls (the last three: the commands', `DeploymentPort`) ----
     // The units waiting for the local phasing side, grouped by blueprint name.
     Groups buildGroups() const;
+    // Before the battle, the local phasing side's units held back off the map to arrive later by
+    // themselves (reserves, random arrivals), grouped by blueprint name. The list shows them after
+    // the others, marked as arriving later: they are not placed now and hold up no end of deployment.
+    Groups heldBackGroups() const;
     void rebuildList();
     // EnterDeployment: the list opens for the local phasing side (pre-game), or its button shows.
     void enterDeployment(uint32_t side);
@@ -73,6 +77,8 @@ private:
     void setPanelVisible(bool visible);
     const components::TurnCounterComponent* turnCounter() const;
     void fillEntry(size_t k, const DeploymentGroup& group, ax::ui::Layout* line);
+    // A filled entry of units held back: marked, and neither touched nor waited for.
+    void markHeldBack(ax::ui::Layout* line);
     // The list picture of a unit of `blueprint`: its own, else the nearest parent's that the sheet has.
     std::string pictureOf(const components::Blueprint& blueprint) const;
 
@@ -90,7 +96,7 @@ private:
     scripting::EventManager& m_events;
     logic::PositionInfo& m_positions;
     const core::PlayerRoster& m_players;
-    HexHighlightPort* m_highlight = nullptr;
+    HexHighlight* m_highlight = nullptr;
     HudOrders* m_orders = nullptr;
     InGameUIHud* m_hud = nullptr;
     std::vector<std::vector<uint32_t>> m_entryUnits;

@@ -2,7 +2,6 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "components/AllegianceComponent.h"
-#include "components/ControlPointComponent.h"
 #include "components/ObjectiveComponent.h"
 #include "components/SideComponent.h"
 #include "components/VictoryPointsComponent.h"

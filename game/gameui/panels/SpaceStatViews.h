@@ -22,7 +22,7 @@ namespace gameui {
 class HelpUnitImages;
 class WeaponChoicePort;
 
-class SpaceStatViews final : public WeaponTabPort {
+class SpaceStatViews final {
 public:
     // `layout`: the overlay's, which sets the height of the weapon tabs.
     SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, const state::EntityManager& entities, const art::Frames& frames,
@@ -38,7 +38,7 @@ public:
     void refresh(uint32_t entity, uint32_t selectedGroup, const staticmodel::RangedWeaponSpec* selectedWeapon,
         bool closeOutOfRange);
     // "weaponTab": that group's tab; the group count stands for the close weapon.
-    void selectWeaponTab(uint32_t group, uint32_t tab) override;
+    void selectWeaponTab(uint32_t group, uint32_t tab);
     // "weaponGroup": the group's weapons (or, past the groups, the close weapon).
     void selectWeaponGroup(uint32_t group);
     void selectCloseWeapon();

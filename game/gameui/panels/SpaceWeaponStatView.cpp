@@ -10,7 +10,6 @@
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
-#include "utils/MessageCatalogue.h"
 #include "utils/Strings.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
 #include "gameui/panels/PanelPorts.h"
+#include "gameui/panels/SpaceStatViews.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "ui/Button.h"
@@ -15,7 +16,7 @@
 namespace gameui {
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel,
-    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, WeaponTabPort& owner,
+    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner,
     wincontrollers::TooltipCollection& tooltips, OverlayLayout layout)
     : m_hud(hud)
     , m_frames(frames)

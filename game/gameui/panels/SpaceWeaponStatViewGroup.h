@@ -21,6 +21,7 @@
 
 namespace gameui {
 
+class SpaceStatViews;
 class WeaponChoicePort;
 
 // The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
@@ -31,19 +32,10 @@ enum class GroupFire { Unfired, Fired };
 // Whether the group is the one chosen on the HUD: its panel is then highlighted.
 enum class GroupChoice { Unchosen, Chosen };
 
-// A tab touched on a group's panel goes to the block that owns the group.
-class WeaponTabPort {
-public:
-    virtual void selectWeaponTab(uint32_t group, uint32_t tab) = 0;
-
-protected:
-    ~WeaponTabPort() = default;
-};
-
 class SpaceWeaponStatViewGroup {
 public:
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel, const art::Frames& frames, int32_t index,
-        bool blockCapitals, WeaponChoicePort& hud, WeaponTabPort& owner, wincontrollers::TooltipCollection& tooltips,
+        bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner, wincontrollers::TooltipCollection& tooltips,
         OverlayLayout layout);
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;
@@ -76,7 +68,8 @@ private:
 
     WeaponChoicePort& m_hud;
     const art::Frames& m_frames;
-    WeaponTabPort& m_owner;
+    // A tab touched on the panel goes to the block that owns the group.
+    SpaceStatViews& m_owner;
     int32_t m_index;
     int32_t m_selectedTab = 0;
     SpaceWeaponStatView m_ownPanel;

@@ -1,6 +1,5 @@
 #include "gameui/panels/StatView.h"
 
-#include "gameui/panels/PanelStrings.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

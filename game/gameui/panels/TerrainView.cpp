@@ -6,7 +6,6 @@
 #include "gameui/panels/TerrainView.h"
 
 #include "gameui/hud/HudSupport.h"
-#include "gameui/panels/PanelStrings.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -14,7 +13,6 @@
 #include "art/Frames.h"
 #include "components/Blueprint.h"
 #include "components/BridgeComponent.h"
-#include "components/CloseWeaponComponent.h"
 #include "components/CoverComponent.h"
 #include "components/ObstructionComponent.h"
 #include "components/SelectableComponent.h"

@@ -5,7 +5,7 @@
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/HudPorts.h"
 #include "gameui/input/MapTapRoles.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/NotificationView.h"
 #include "orders/PossibleOrders.h"
 
 #include "components/TurnCounterComponent.h"
@@ -16,8 +16,13 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "game/gameui/QueriesFixture.h"
+#include "game/gameui/input/InputFakes.h"
 #include "game/gameui/input/SelectionFakes.h"
 #include "support/LogCapture.h"
+#include "ui/Text.h"
+
+#include "core/Config.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,23 +56,30 @@ struct Ports final : gameui::SelectionControl,
                      gameui::PreviewDrawingPort,
                      gameui::FacingDragPort,
                      gameui::DeploymentPort,
-                     gameui::SettingsPort,
-                     gameui::NotificationPort,
-                     gameui::TimedNotificationPort,
                      gameui::UnitActionButtonsPort,
                      gameui::UnitPanelPort,
                      gameui::DeploymentHudPort,
                      gameui::SessionPort,
                      gameui::EventLogPort,
                      gameui::GameRecordPort,
-                     gameui::BattleWindowsPort {
-    explicit Ports(Calls& calls) : calls(calls) {}
+                     gameui::HudWindows {
+    explicit Ports(Calls& calls) : calls(calls)
+    {
+        // Wide enough that no message of the tests wraps.
+        strip->retain();
+        strip->setIgnoreSize(false);
+        strip->setContentSize({400.0f, 40.0f});
+        notifications.bindText(strip);
+    }
+    ~Ports() { strip->release(); }
+    Ports(const Ports&) = delete;
+    Ports& operator=(const Ports&) = delete;
 
     gameui::CommandRoles roles()
     {
         return {.selection = *this, .preview = *this, .turn = *this, .orders = *this, .issuer = *this, .camera = *this,
-            .drawing = *this, .facing = *this, .deployment = *this, .settings = *this, .notifications = *this,
-            .timedNotifications = *this, .buttons = *this, .panels = *this, .deploymentHud = *this, .session = *this,
+            .drawing = *this, .facing = *this, .deployment = *this, .settings = settings, .notifications = notifications,
+            .buttons = *this, .panels = *this, .deploymentHud = *this, .session = *this,
             .eventLog = *this, .record = *this, .windows = *this};
     }
 
@@ -128,14 +140,8 @@ struct Ports final : gameui::SelectionControl,
     void toggleReinforcements() override { calls.push_back("reinforcements"); }
     bool canEndDeployment() const override { return deploymentDone; }
     void endDeployment() override { calls.push_back("end deployment"); }
-    bool analysisEnabled() const override { return analysis; }
 
     // ---- The HUD ----
-    void addMessage(const std::string& text) override { calls.push_back("strip " + text); }
-    void addTimedMessage(const std::string& text, float seconds) override
-    {
-        calls.push_back("strip " + text + " for " + std::to_string(static_cast<int>(seconds)));
-    }
     int32_t nextOffMapUnit(int32_t) const override { return static_cast<int32_t>(kOffMapUnit); }
     bool toggleLeaderMerge() override { return bound("leader merge"); }
     bool selectNextLeader() override { return bound("next leader"); }
@@ -170,6 +176,14 @@ struct Ports final : gameui::SelectionControl,
         calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
     }
     void closeResignWindows() override { calls.push_back("close resign windows"); }
+    void showWindow(const std::string& name) override { calls.push_back("unexpected window " + name); }
+    void closeWindow(const std::string& name) override { calls.push_back("unexpected close " + name); }
+    void setControlText(const std::string&, const std::string&, const std::string&) override
+    {
+        calls.push_back("unexpected text");
+    }
+    void showUnitInfo(uint32_t) override { calls.push_back("unexpected unit info"); }
+    void offerObjectivesContinue() override { calls.push_back("unexpected objectives"); }
     void showForces(uint32_t side, gameui::ForcesShown forces) override
     {
         calls.push_back("forces of " + std::to_string(side) +
@@ -197,11 +211,16 @@ struct Ports final : gameui::SelectionControl,
     components::TurnCounterComponent turn;
     bool facing = false;
     bool deploymentDone = true;
-    bool analysis = true;
+    vdl::test::TempFolder folder;
+    // The player's settings; the combat analysis is on unless a test switches it off.
+    core::Config settings{folder.path()};
     bool hudBound = true;
     bool buttons = true;
     bool rangedChosen = true;
     bool network = false;
+    // The real notification strip, over a text of its own.
+    ax::ui::Text* strip = ax::ui::Text::createWithText("", "", 12.0f);
+    gameui::NotificationView notifications;
 };
 
 // The battle's store: the own units and the enemies, where the tests place them; unit 7 exists.
@@ -214,6 +233,18 @@ struct Commands : gameui_test::QueriesFixture {
         ASSERT_TRUE(manager.runText(script, error)) << script << ": " << error;
     }
 
+    // What the notification strip shows (each line with its whole seconds), then what the others
+    // were told, in order.
+    Calls told() const
+    {
+        Calls out;
+        for (const gameui::NotificationView::Entry& entry : ports.notifications.entries())
+            out.push_back("strip " + entry.line + " for " + std::to_string(static_cast<int>(entry.expiry)));
+        out.insert(out.end(), calls.begin(), calls.end());
+        return out;
+    }
+
+    gameui_test::RunningView running{1024.0f, 768.0f};
     Calls calls;
     scripting::QueryManager scriptQueries;
     scripting::ScriptMethodFactory factory{scriptQueries};
@@ -232,13 +263,13 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
         Setup setup;
         Calls calls;
     } cases[] = {
-        {"notify(\"Dawn\");", "kept in both logs", none, {"strip Dawn", "event log Dawn", "game log Dawn"}},
-        {"notifyMobile(\"Dawn\");", "kept in the event log", none, {"strip Dawn", "event log Dawn"}},
-        {"notifyNoLog(\"Dawn\");", "kept nowhere", none, {"strip Dawn"}},
+        {"notify(\"Dawn\");", "kept in both logs", none, {"strip Dawn for 2", "event log Dawn", "game log Dawn"}},
+        {"notifyMobile(\"Dawn\");", "kept in the event log", none, {"strip Dawn for 2", "event log Dawn"}},
+        {"notifyNoLog(\"Dawn\");", "kept nowhere", none, {"strip Dawn for 2"}},
         {"notifyDesktop(\"Dawn\");", "not on this screen", none, {}},
         {"notifyTimed(\"Dawn\", 3);", "for a while", none, {"strip Dawn for 3", "event log Dawn"}},
         {"notifySide(1, \"Dawn\");", "for the local side", none,
-            {"strip Dawn", "event log Dawn", "game log to 1 Dawn"}},
+            {"strip Dawn for 2", "event log Dawn", "game log to 1 Dawn"}},
         {"notifySide(2, \"Dawn\");", "for another side, only logged", none, {"game log to 2 Dawn"}},
         {"selectOffMapEntity();", "the next off-map unit", none, {"select 50"}},
         {"selectOffMapEntity();", "no orders", [](Ports& p) { p.orders = false; }, {}},
@@ -280,7 +311,7 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
         Commands t;
         c.setup(t.ports);
         t.run(c.script);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.told(), c.calls);
     }
 }
 
@@ -309,7 +340,7 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
         Commands t;
-        t.ports.analysis = c.analysis;
+        t.ports.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = c.previewed ? attack : nullptr;
         t.ports.orders = c.orders;
         t.ports.facing = c.facing;
@@ -401,7 +432,7 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Commands t;
-        t.ports.analysis = c.analysis;
+        t.ports.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = previewed;
         t.ports.rangedChosen = c.rangedChosen;
         t.ports.offered = c.offered;
@@ -413,9 +444,11 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
             EXPECT_EQ(t.ports.previewed, again->order);
     }
 
-    Commands huge;
-    huge.run("selectWeapon(3000000000);");
-    EXPECT_EQ(huge.calls.front(), "weapon " + std::to_string(INT32_MAX)) << "the index is kept within range";
+    {
+        Commands huge;
+        huge.run("selectWeapon(3000000000);");
+        EXPECT_EQ(huge.calls.front(), "weapon " + std::to_string(INT32_MAX)) << "the index is kept within range";
+    }
     for (const auto setup : {+[](Ports& p) { p.buttons = false; }, +[](Ports& p) { p.selected = -1; },
              +[](Ports& p) { p.orders = false; }}) {
         Commands t;
@@ -472,6 +505,7 @@ TEST(BattleCommands, TheCommandsGoWithTheirOwner)
     scripting::ScriptMethodFactory factory{queries};
     scripting::CommandManager manager{factory};
     Calls calls;
+    gameui_test::RunningView running{1024.0f, 768.0f};
     Ports ports{calls};
     gameui_test::QueriesFixture battle;
     {

@@ -36,4 +36,12 @@ struct QueriesFixture {
     gameui::BattleQueries queries{services};
 };
 
+// Changes a value the mod read, through its accessor: every fixture reads a mod of its own, so
+// nothing outlives the test.
+template <typename T>
+void setModValue(const T& accessorResult, T value)
+{
+    const_cast<T&>(accessorResult) = value;
+}
+
 } // namespace gameui_test

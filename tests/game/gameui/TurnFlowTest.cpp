@@ -34,8 +34,8 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, gameui::SoundPort,
-                     gameui::HudWindows, gameui::ObjectivesWindowPort, gameui::TurnHudPort,
+struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
+                     gameui::HudWindows, gameui::TurnHudPort,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : calls(calls) {}
 
@@ -71,8 +71,11 @@ struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::Sessio
     void showWindow(const std::string& name) override { calls.push_back("show " + name); }
     void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
     void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    ax::Node* windowRoot(const std::string&) override { return nullptr; }
+    void showUnitInfo(uint32_t) override {}
     void offerObjectivesContinue() override { calls.push_back("offer continue"); }
+    void showMainMenu(bool, bool) override { calls.push_back("unexpected main menu"); }
+    void closeResignWindows() override { calls.push_back("unexpected resign windows"); }
+    void showForces(uint32_t, gameui::ForcesShown) override { calls.push_back("unexpected forces"); }
     void refresh() override { calls.push_back("refresh action points"); }
     void refreshSidePanels() override { calls.push_back("refresh panels"); }
     void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
@@ -135,7 +138,7 @@ struct Turns : gameui_test::QueriesFixture {
     gameui::PulseValue pulse;
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports, ports, ports, ports}, selection, pulse};
+    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports, ports, ports}, selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)

@@ -17,6 +17,7 @@
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
 #include "gameui/combat/ShootingModifierViews.h"
+#include "gameui/hud/NotificationView.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
@@ -33,25 +34,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 namespace combat_analysis_test {
 
 using namespace gameui_test;
 
-struct EndTurn final : gameui::EndTurnButtonPort {
-    void show(bool onScreen) override { shown.push_back(onScreen); }
+// Where the analysis asked the end-turn button to be: true on screen, false out of the way.
+struct EndTurn {
+    std::function<void(bool)> show()
+    {
+        return [this](bool onScreen) { shown.push_back(onScreen); };
+    }
     std::vector<bool> shown;
-};
-
-struct NameLabel final : gameui::NameLabelPort {
-    void setBackgroundVisible(bool visible) override { this->visible = visible; }
-    bool visible = true;
-};
-
-struct Notifications final : gameui::NotificationPort {
-    void addMessage(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
 };
 
 struct NoRoster final : core::PlayerRoster {
@@ -133,7 +129,7 @@ struct Analysis {
         controls.mainMenuButton = button(*overlay, {900.0f, 660.0f});
         analysis = std::make_unique<gameui::CombatAnalysis>(gameui::createShootingModifierView(views(), attacker),
             gameui::createShootingModifierView(views(), defender), std::move(attackerClose), std::move(defenderClose),
-            config, services, camera, controls, 80.0f, endTurn, *battle.world);
+            config, services, camera, controls, 80.0f, endTurn.show(), *battle.world);
     }
     ~Analysis() { analysis.reset(); }
     combat::EraFactory& views()
@@ -434,7 +430,8 @@ TEST(CombatAnalysis, TheViewsKeepClearOfTheAttackersOtherUnitsWhereThereIsRoom)
 TEST(CombatAnalysisPanel, ShowsAttacksWhileHidingTheNameLine)
 {
     Analysis a;
-    NameLabel label;
+    ax::Node* label = ax::Node::create(); // the name line's background
+    a.overlay->addChild(label);
     gameui::SpaceRangedAnalysis ranged(a.battle.entities, a.battle.entityInfo, a.battle.combat, a.battle.positions, a.mod.mod);
     gameui::SpaceCloseAnalysis close(a.battle.entities, a.battle.entityInfo);
     auto* panel = ax::ui::Layout::create();
@@ -449,15 +446,20 @@ TEST(CombatAnalysisPanel, ShowsAttacksWhileHidingTheNameLine)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(textPanel.showOrder(a.volley()));
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_FALSE(label.visible);
+    EXPECT_FALSE(label->isVisible());
     EXPECT_FALSE(textPanel.showOrder(a.volley())) << "the same order";
-    EXPECT_TRUE(label.visible);
+    EXPECT_TRUE(label->isVisible());
     EXPECT_TRUE(textPanel.showOrder(std::make_shared<orders::MeleeOrder>(1, 2)));
     EXPECT_EQ(text->getString(), "") << "a melee on a target of other rules";
     textPanel.hide();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(textPanel.getOrder(), nullptr);
-    EXPECT_TRUE(label.visible);
+    EXPECT_TRUE(label->isVisible());
+
+    gameui::CombatAnalysisPanel noNameLine(panel, a.config, *a.battle.world, a.services, nullptr, ranged, close);
+    EXPECT_TRUE(noNameLine.showOrder(a.volley())) << "a layout without the name line's background";
+    noNameLine.hide();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 // A Space raider (1) on hex 14 with a bolter and a chainsword, a Space walker (2) two hexes away
@@ -483,6 +485,8 @@ struct SpacePanel {
         image->setName("imgCombatAnalysis");
         layout.root()->addChild(image);
         scene.view.scene->addChild(layout.root());
+        label = ax::Node::create();
+        scene.view.scene->addChild(label);
         panel = std::make_unique<gameui::CombatAnalysisPanel>(layout.root(), config, *battle.world, services, label,
             ranged, close);
     }
@@ -496,7 +500,7 @@ struct SpacePanel {
     gameui::CombatServices services{mod.mod, battle.entities, battle.positions, battle.combat, battle.entityInfo};
     gameui::SpaceRangedAnalysis ranged{battle.entities, battle.entityInfo, battle.combat, battle.positions, mod.mod};
     gameui::SpaceCloseAnalysis close{battle.entities, battle.entityInfo};
-    NameLabel label;
+    ax::Node* label = nullptr; // the name line's background, held by the scene
     PanelLayout layout;
     ax::ui::Text* text = nullptr;
     ax::ui::ImageView* image = nullptr;
@@ -522,7 +526,7 @@ TEST(CombatAnalysisPanel, ShowsTheSpaceOutcomeTextPaddedByTheMod)
         ASSERT_TRUE(p.panel->showOrder(c.order));
         EXPECT_EQ(p.panel->getOrder(), c.order);
         EXPECT_TRUE(p.layout.root()->isVisible());
-        EXPECT_FALSE(p.label.visible) << "the panel takes the name line's place";
+        EXPECT_FALSE(p.label->isVisible()) << "the panel takes the name line's place";
         const std::string shown = p.text->getString();
         EXPECT_EQ(shown.rfind(c.firstLines, 0), 0u) << shown;
         EXPECT_NE(shown.find("\nvs.\nWalker"), std::string::npos) << shown;
@@ -539,7 +543,7 @@ TEST(CombatAnalysisPanel, RefusesOtherOrdersAndEveryOrderWhileSwitchedOff)
     const auto volley = std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, p.battle.weapons.get("bolter"));
     EXPECT_FALSE(p.panel->showOrder(std::make_shared<orders::MoveOrder>(1, 15)));
     EXPECT_FALSE(p.layout.root()->isVisible());
-    EXPECT_TRUE(p.label.visible);
+    EXPECT_TRUE(p.label->isVisible());
     EXPECT_EQ(p.panel->getOrder(), nullptr);
 
     p.config.setBool("combat-analysis-enabled", false);
@@ -553,27 +557,40 @@ TEST(CombatAnalysisPanel, RefusesOtherOrdersAndEveryOrderWhileSwitchedOff)
     p.panel->hide();
     EXPECT_EQ(p.text->getString(), "");
     EXPECT_FALSE(p.layout.root()->isVisible());
-    EXPECT_TRUE(p.label.visible);
+    EXPECT_TRUE(p.label->isVisible());
 }
 
 TEST(CombatAnalysisToggle, AnnouncesTheSettingAndChangesItsImage)
 {
     Analysis a;
-    Notifications notifications;
+    gameui::NotificationView notifications;
+    ax::ui::Text* strip = ax::ui::Text::createWithText("", "", 12.0f);
+    strip->setContentSize({1000.0f, 40.0f});
+    a.overlay->addChild(strip);
+    notifications.bindText(strip);
+    // The messages the strip shows, newest first, one per message however many lines it takes.
+    const auto shown = [&notifications] {
+        std::vector<std::string> messages;
+        for (const gameui::NotificationView::Entry& entry : notifications.entries())
+            if (messages.empty() || messages.back() != entry.message)
+                messages.push_back(entry.message);
+        return messages;
+    };
+    notifications.addMessage("Earlier news.");
     ax::ui::Button* b = button(*a.overlay, {0.0f, 0.0f});
     a.scene.made.add("core-ingame/combatinfo-icon-on.png", 32.0f, 32.0f);
     vdl::test::LogCapture log;
     {
         gameui::CombatAnalysisToggle toggle(a.config, *b, notifications);
         a.config.setBool("combat-analysis-enabled", false);
-        EXPECT_EQ(notifications.messages, (std::vector<std::string>{"clearLog", "Combat Analysis is now off."}));
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Combat Analysis is now off."})) << "the strip cleared first";
         EXPECT_EQ(log.count("warning: Missing combat analysis toggle image: 'core-ingame/combatinfo-icon.png'"), 1u);
         a.config.setBool("combat-analysis-enabled", true);
-        EXPECT_EQ(notifications.messages.back(), "Combat Analysis is now on.");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Combat Analysis is now on."}));
         EXPECT_EQ(log.count("warning: Missing combat analysis toggle image: 'core-ingame/combatinfo-icon-on.png'"), 0u);
     }
     a.config.setBool("combat-analysis-enabled", false);
-    EXPECT_EQ(notifications.messages.size(), 4u) << "the listener left with the toggle";
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Combat Analysis is now on."})) << "the listener left with the toggle";
 }
 
 } // namespace combat_analysis_test

@@ -59,9 +59,6 @@ namespace panel_picture_test {
 
 using namespace gameui_test;
 
-struct EndTurn final : gameui::EndTurnButtonPort {
-    void show(bool) override {}
-};
 struct French final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return 1; }
 };
@@ -130,7 +127,7 @@ struct Battle {
                 menuui::findChildLayout(overlay, "panelAttackerClose"), frames, true, troops, mod()),
             std::make_unique<gameui::CloseCombatModifierView>(
                 menuui::findChildLayout(overlay, "panelDefenderClose"), frames, false, troops, mod()),
-            config, services, camera, controls, 80.0f, endTurn, *world);
+            config, services, camera, controls, 80.0f, [](bool) {}, *world);
     }
     ~Battle()
     {
@@ -200,7 +197,6 @@ struct Battle {
     gameui::ShootingModifierViewMaker maker;
     std::unique_ptr<combat::EraFactory> factory;
     gameui::CombatAnalysis::Controls controls{};
-    EndTurn endTurn;
     ax::Node* map = nullptr;
     ax::Node* overlay = nullptr;
     std::unique_ptr<gameui::CombatAnalysis> analysis;

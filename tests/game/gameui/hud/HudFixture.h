@@ -5,6 +5,7 @@
 #pragma once
 
 #include "2d/Sprite.h"
+#include "game/gameui/QueriesFixture.h"
 #include "game/gameui/overlays/OverlayFixture.h"
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
@@ -48,11 +49,14 @@ struct FakeWindows final : gameui::HudWindows {
         calls.push_back(window + "/" + control + " = " + text);
         lastText = text;
     }
-    ax::Node* windowRoot(const std::string& name) override { return name == "map-overlay" ? root : nullptr; }
+    void showUnitInfo(uint32_t unit) override { calls.push_back("unit info " + std::to_string(unit)); }
+    void offerObjectivesContinue() override { calls.push_back("offer continue"); }
+    void showMainMenu(bool, bool) override { calls.push_back("main menu"); }
+    void closeResignWindows() override { calls.push_back("close resign windows"); }
+    void showForces(uint32_t side, gameui::ForcesShown) override { calls.push_back("forces of " + std::to_string(side)); }
 
     std::vector<std::string> calls;
     std::string lastText;
-    ax::Node* root = nullptr;
 };
 
 // Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
@@ -115,7 +119,6 @@ struct Hud {
     {
         root = ax::Node::create();
         view.scene->addChild(root);
-        windows.root = root;
         orders.sideIndex = kBlue;
     }
     const staticmodel::Mod& mod() { return fixture.mod(); }
@@ -153,14 +156,6 @@ struct Hud {
     FakeOrders orders;
     ax::Node* root = nullptr; // held by the scene
 };
-
-// Changes a value the mod read, through its accessor: every fixture reads a mod of its own, so
-// nothing outlives the test.
-template <typename T>
-void setModValue(const T& accessorResult, T value)
-{
-    const_cast<T&>(accessorResult) = value;
-}
 
 // Runs a command text, failing the test when it does not parse.
 inline void run(scripting::CommandManager& commands, const std::string& text)

@@ -81,7 +81,13 @@ TEST(ObserverLabelTest, TextsInTheirOrderOfPrecedence)
             "You have moved all your units.", 2},
         {"our turn, the points spent", Label::kBlue, Stage::Playing, 0, false, true,
             "You have used all your action points.", 0},
+        {"placing, units left", Label::kBlue, Stage::Pregame, 0, false, false,
+            "Place your units, then tap End deployment."},
+        {"placing, the points spent", Label::kBlue, Stage::Pregame, 0, false, true,
+            "Place your units, then tap End deployment.", 0},
+        {"placing, a unit acting keeps its name", Label::kBlue, Stage::Pregame, 0, true, false, ""},
         {"their turn", Label::kRed, Stage::Playing, 0, false, false, "Your enemy is playing..."},
+        {"their placing", Label::kRed, Stage::Pregame, 0, false, false, "Your enemy is playing..."},
         {"game over beats their turn", Label::kRed, Stage::Over, 0, false, false, "The game is over."},
         {"replaying", Label::kBlue, Stage::Playing, 1, false, false, "Replay in progress..."},
         {"an action keeps the last name", Label::kBlue, Stage::Playing, 0, true, false, ""},
@@ -148,19 +154,6 @@ TEST(ObserverLabelTest, TheOffMapButtonIsMarkedWhenOnlyOffMapUnitsAreLeft)
     l.turn().stage = components::TurnCounterStage::Over;
     l.refreshed();
     EXPECT_FALSE(l.offMapHighlight->isVisible()) << "not once the game is over";
-}
-
-TEST(ObserverLabelTest, TheNameBackgroundIsShownAndHiddenInTheOpenWindow)
-{
-    Label l;
-    ax::ui::ImageView* background = l.add<ax::ui::ImageView>("selectedEntityNameBackground");
-    l.label.setBackgroundVisible(false);
-    EXPECT_FALSE(background->isVisible());
-    l.label.setBackgroundVisible(true);
-    EXPECT_TRUE(background->isVisible());
-    l.windows.root = nullptr; // the window is closed
-    l.label.setBackgroundVisible(false);
-    EXPECT_TRUE(background->isVisible());
 }
 
 // ---- The phasing side's flag ----

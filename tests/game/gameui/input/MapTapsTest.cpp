@@ -3,6 +3,9 @@
 // views, the HUD, the display and the selection, in order, and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
+#include "core/Config.h"
+#include "support/TempFolder.h"
+
 #include "gameui/input/SelectionOffers.h"
 #include "gameui/input/TapResolution.h"
 #include "game/gameui/input/SelectionFakes.h"
@@ -31,7 +34,7 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
 // Answers every role the taps ask besides the resolution's.
-struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::SettingsPort, gameui::MapViewsPort,
+struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::MapViewsPort,
                      gameui::TapHudPort, gameui::TapDrawingPort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
@@ -41,7 +44,6 @@ struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::Se
     {
         return point.x >= 0.0f && point.x < 10.0f ? static_cast<int32_t>(point.x) : -1;
     }
-    bool analysisEnabled() const override { return false; }
     bool pregame() const override { return inPregame; }
     bool deselectsAfterIssue(const orders::Order&) const override { return deselects; }
     void issue(const std::shared_ptr<orders::Order>& order) override
@@ -113,7 +115,11 @@ struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPrev
 };
 
 struct Taps {
-    Taps() { selection.selected = static_cast<int32_t>(kUnit); }
+    Taps()
+    {
+        selection.selected = static_cast<int32_t>(kUnit);
+        settings.setBool(gameui::kAnalysisSetting, false);
+    }
 
     void tap(ax::Vec2 point, float held = 0.1f, gameui::TouchSource source = gameui::TouchSource::Finger,
         gameui::TouchMotion motion = gameui::TouchMotion::Stayed)
@@ -123,12 +129,15 @@ struct Taps {
 
     Calls calls;
     Ports ports{calls};
+    vdl::test::TempFolder folder;
+    // The player's settings, the combat analysis switched off.
+    core::Config settings{folder.path()};
     gameui_test::RecordingPreview pane{calls};
     Map map{pane};
     gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{{ports, ports, ports, ports, ports, ports}, {map, map, map}, map, preview, selection, offers};
+    gameui::MapTaps taps{{ports, ports, settings, ports, ports, ports}, {map, map, map}, map, preview, selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)

@@ -43,16 +43,15 @@ const staticmodel::RangedWeaponSpec& gun()
 
 // Every role the selection asks, recording what it is told in one list.
 struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
-                     gameui::PlanFollowPort, gameui::SelectionEventPort, gameui::UnitButtonsPort,
+                     gameui::PlanFollowPort, gameui::UnitButtonsPort,
                      gameui::SelectedWeaponPort, gameui::SelectionHudPort, gameui::OffersDrawingPort,
-                     gameui::UnitMarksPort, gameui::PreviewDrawingPort, gameui::WeaponRulePort {
+                     gameui::UnitMarksPort, gameui::PreviewDrawingPort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     // Each role answered by this one fake.
     gameui::SelectionRoles roles()
     {
-        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .events = *this,
-            .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this, .rules = *this};
+        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this};
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return nullptr; }
@@ -82,12 +81,10 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
         const auto found = ordersOf.find(selected);
         return found != ordersOf.end() ? found->second : none;
     }
-    bool autoSelectsRangedWeapon() const override { return autoWeapon; }
     void selectPlan(int32_t unit, bool hasPlan) override
     {
         calls.push_back("plan " + std::to_string(unit) + (hasPlan ? " shown" : " hidden"));
     }
-    void announceSelection(int32_t entity) override { calls.push_back("announce " + std::to_string(entity)); }
     bool hasUnitButtons() const override { return buttons; }
     void refreshUnitChoices(int32_t entity) override { calls.push_back("unit choices " + std::to_string(entity)); }
     bool loadModeArmed() const override { return loadArmed; }
@@ -149,7 +146,6 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     int32_t selected = -1;
     std::map<int32_t, orders::PossibleOrderList> ordersOf;
     std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 2};
-    bool autoWeapon = false;
     bool loadArmed = false;
     mutable std::optional<bool> sortedWithLoadMode;
     const staticmodel::RangedWeaponSpec* weapon = &gameui_test::musket();
@@ -181,6 +177,10 @@ struct Selection : gameui_test::QueriesFixture {
         setPhasing(kOwnSide);
         ports.ordersOf[kUnit] = {moveOf(kUnit, 3), shotOf(kUnit, kEnemy), shotOf(kUnit, kOffMap)};
         ports.ordersOf[kPlanned] = {moveOf(kPlanned, 4)};
+        // The game's EntitySelected, in its place among what the selection tells.
+        battle.events.subscribe(scripting::EventTypeId::EntitySelected, this, [this](uint32_t entity) {
+            calls.push_back("announce " + std::to_string(static_cast<int32_t>(entity)));
+        });
     }
 
     void arm(uint32_t unit, std::initializer_list<const staticmodel::RangedWeaponSpec*> weapons)
@@ -210,7 +210,7 @@ struct Selection : gameui_test::QueriesFixture {
     Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui::UnitSelection selection{ports.roles(), map, queries, preview};
+    gameui::UnitSelection selection{ports.roles(), map, queries, preview, battle.events};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
@@ -272,7 +272,7 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
         SCOPED_TRACE(c.name);
         Selection s;
         s.setPhasing(c.phasing);
-        s.ports.autoWeapon = c.autoWeapon;
+        gameui_test::setModValue(s.battle.mod().autoSelectRangedWeapon(), c.autoWeapon);
         s.selection.selectEntity(c.unit, c.mode);
         EXPECT_EQ(s.calls, c.calls);
         EXPECT_EQ(s.selection.selectedEntity(), c.unit);

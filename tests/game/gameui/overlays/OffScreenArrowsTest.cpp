@@ -6,31 +6,29 @@
 #include "game/gameui/input/CameraFixture.h"
 #include "game/gameui/overlays/OverlayFixture.h"
 #include "components/BehaviourTreeComponent.h"
+#include "components/BlueprintManager.h"
+#include "components/EntityFactory.h"
 #include "components/MobilityComponent.h"
 #include "components/ParentLinkComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/SelectableComponent.h"
+#include "logic/QueryServices.h"
+#include "scripting/EventManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
 namespace off_screen_arrows_test {
 
 using namespace gameui_test;
-
-struct Units final : gameui::UnitQueries {
-    bool hasRangedWeapon(uint32_t) const override { return false; }
-    int32_t fireModeClass(uint32_t id) const override { return fired.count(id) != 0 ? 1 : 0; }
-    std::set<uint32_t> fired;
-};
 
 struct Arrow {
     Arrow()
         : c(60, 40)
         , frames(*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f)
         , arrows(c.battle.worlds.modFixture.mod, c.battle.entities, c.camera, pulse, frames, *c.view.scene, shaders,
-              c.roster, units)
+              c.roster, rules.combat, rules.entityInfo)
     {
         arrows.setWorld(c.battle.world.get());
     }
@@ -42,6 +40,12 @@ struct Arrow {
         c.battle.add<components::BehaviourTreeComponent>(id);
         c.battle.add<components::MobilityComponent>(id);
     }
+    // The unit fired a ranged weapon this turn.
+    void fired(state::EntityID id)
+    {
+        c.battle.add<components::RangedWeaponComponent>(id).links.push_back(components::RangedWeaponLink{});
+        c.battle.entities.getComponent<components::RangedWeaponComponent>(id)->links.back().fired = true;
+    }
     ax::Vec2 centreOf(int col, int row) const { return c.battle.world->hexAt(row * 60 + col)->centre(); }
 
     Cameras c;
@@ -49,7 +53,11 @@ struct Arrow {
     art::Frames frames;
     vdl::utils::ShaderManager shaders;
     gameui::PulseValue pulse;
-    Units units;
+    state::EntityFactory factory;
+    components::BlueprintManager blueprints{factory};
+    scripting::EventManager events;
+    logic::QueryServices rules{c.battle.entities, c.battle.positions, blueprints, c.battle.worlds.modFixture.mod, events,
+        nullptr};
     gameui::OffScreenArrows arrows;
 };
 
@@ -86,7 +94,7 @@ TEST(OffScreenArrowsTest, UnitsThatCannotActOrAreNotOursDoNotCount)
     Arrow a;
     a.unit(10, 50, 30, 1); // the enemy's
     a.unit(11, 40, 30);
-    a.units.fired.insert(11); // has fired
+    a.fired(11);
     a.unit(12, 45, 30);
     a.c.battle.add<components::ParentLinkComponent>(12).parent = 10; // an inner unit
     a.arrows.update();

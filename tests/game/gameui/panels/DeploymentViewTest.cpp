@@ -1,6 +1,7 @@
 // The deployment list over a small battle: entries in blueprint-name order with their counts,
 // costs and names, who is listed before and during the battle, the end of deployment (a unit that
-// must deploy blocks it; EndPhase before EndTurn), the reinforcement button and entry touches.
+// must deploy blocks it; EndPhase before EndTurn), the units held back marked as arriving later,
+// the reinforcement button and entry touches.
 #include "game/gameui/hud/HudFixture.h"
 #include "game/gameui/panels/PanelFixture.h"
 #include "menuui/UILookup.h"
@@ -8,13 +9,16 @@
 #include "components/DeploymentComponent.h"
 #include "components/SelectableComponent.h"
 #include "gameui/panels/DeploymentView.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/overlays/HexHighlight.h"
+#include "2d/Sprite.h"
+#include "art/MapLayout.h"
 #include "orders/SideOrders.h"
 #include "scripting/EventData.h"
 #include "support/LogCapture.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
+#include "utils/ShaderManager.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +29,6 @@ using gameui_test::Hud;
 
 struct Blue final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return Hud::kBlue; }
-};
-
-struct Highlight final : gameui::HexHighlightPort {
-    void highlight(const std::set<int32_t>& hexes) override { calls.push_back(hexes); }
-    std::vector<std::set<int32_t>> calls;
 };
 
 struct Deployment : ::testing::Test {
@@ -48,6 +47,7 @@ struct Deployment : ::testing::Test {
         hud.add<ax::ui::Button>("addReinforcementButton");
         hud.turn().stage = TurnCounterStage::Pregame;
         view.setHud(&hud.inGameUI);
+        highlight.setWorld(hud.fixture.battle.world.get());
         view.setHighlight(&highlight);
         view.setPossibleOrders(&hud.orders);
     }
@@ -71,11 +71,23 @@ struct Deployment : ::testing::Test {
             out.push_back(menuui::findChildText(item, control)->getString());
         return out;
     }
+    // The hexes the highlight shows, found by where its sprites stand (the map is flat).
+    std::set<int32_t> highlighted() const
+    {
+        const staticmodel::World& world = *hud.fixture.battle.world;
+        std::set<int32_t> out;
+        for (ax::Sprite* sprite : highlight.flatSprites().shown())
+            for (int32_t hex = 0; hex < 64; ++hex)
+                if (sprite->getPosition() == art::layerPosition(hud.fixture.battle.worlds.modFixture.mod.getPointsPerMapUnit(), world.hexAt(hex)->centre()))
+                    out.insert(hex);
+        return out;
+    }
     ax::ui::Widget* panel() const { return menuui::findChildImageView(hud.root, "panelDeployment"); }
 
     Hud hud;
     Blue blue;
-    Highlight highlight;
+    vdl::utils::ShaderManager shaders;
+    gameui::HexHighlight highlight{*hud.root, hud.mod(), shaders, hud.pulse, hud.frames, hud.fixture.battle.positions};
     std::map<std::string, std::unique_ptr<components::Blueprint>> blueprints;
     gameui::DeploymentView view{hud.entities(), hud.fixture.events, hud.fixture.battle.positions, "previews", blue};
     ax::ui::ListView* list = nullptr;
@@ -121,6 +133,46 @@ TEST_F(Deployment, WhoIsListed)
     EXPECT_TRUE(groups().empty());
 }
 
+// Before the battle the units held back to come later by themselves (reserves, random arrivals)
+// follow the others, marked as arriving later and not to be touched; one that may deploy holds up
+// no end of deployment. Units with an arrival point of their own and units already deployed are
+// not listed, and during the battle none held back is.
+TEST_F(Deployment, UnitsHeldBackComeLastMarkedAsArrivingLater)
+{
+    constexpr uint32_t kLater = 2147483647u;
+    unit(10, "zulu-foot", 1, "Foot");
+    unit(11, "alpha-guns", -1, "Guns");
+    components::DeploymentComponent& reserve = unit(12, "alpha-guns", -1, "Guns");
+    reserve.turn = kLater;
+    reserve.mayDeploy = true;
+    components::DeploymentComponent& random = unit(13, "mike-horse", -1, "Horse");
+    random.turn = kLater;
+    random.arrivalChance = 50;
+    components::DeploymentComponent& pointed = unit(14, "bravo-foot", -1, "Bravo");
+    pointed.turn = kLater;
+    pointed.area = vdl::utils::StringPool::intern("north");
+    components::DeploymentComponent& deployed = unit(15, "kilo-foot", -1, "Kilo");
+    deployed.turn = kLater;
+    deployed.deployed = true;
+    unit(16, "lima-foot", 5, "Lima").turn = kLater; // on the map already
+    view.bind(list, hud.root);
+    view.enterDeployment(Hud::kBlue);
+    EXPECT_EQ(column("name"), (std::vector<std::string>{"Guns", "Foot", "Guns", "Horse"}));
+    EXPECT_EQ(column("quantity"), (std::vector<std::string>{"1", "1", "1", "1"}));
+    EXPECT_EQ(column("cost"), (std::vector<std::string>{"0AP", "0AP", "Arrives later", "Arrives later"}));
+    EXPECT_EQ(view.entryUnits(), (std::vector<std::vector<uint32_t>>{{11}, {10}, {12}, {13}}));
+    std::vector<bool> touchable;
+    for (ax::ui::Widget* item : list->getItems())
+        touchable.push_back(item->isTouchEnabled());
+    EXPECT_EQ(touchable, (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(view.canEndDeployment()) << "a held-back unit that may deploy is not waited for";
+
+    hud.turn().stage = TurnCounterStage::Playing;
+    EXPECT_TRUE(view.heldBackGroups().empty());
+    view.rebuildList();
+    EXPECT_EQ(column("name"), (std::vector<std::string>{"Guns", "Foot"})) << "during the battle none held back";
+}
+
 TEST_F(Deployment, AUnitThatMustDeployBlocksTheEnd)
 {
     unit(10, "foot", -1).mayDeploy = true;
@@ -164,10 +216,11 @@ TEST_F(Deployment, TouchingAnEntryHighlightsBeforeTheBattleAndSelectsDuringIt)
     unit(12, "foot", -1);
     view.bind(list, hud.root);
     view.enterDeployment(Hud::kBlue);
+    highlight.showHexes({1}); // what the map showed before
     view.onEntryTouched(list->getItem(0), static_cast<int32_t>(ax::ui::Widget::TouchEventType::BEGAN));
-    EXPECT_TRUE(highlight.calls.empty());
+    EXPECT_EQ(highlighted(), std::set<int32_t>{1}) << "only a touch that ends highlights";
     view.onEntryTouched(list->getItem(0), static_cast<int32_t>(ax::ui::Widget::TouchEventType::ENDED));
-    EXPECT_EQ(highlight.calls, (std::vector<std::set<int32_t>>{{}, {3, 6}}));
+    EXPECT_EQ(highlighted(), (std::set<int32_t>{3, 6}));
     EXPECT_EQ(view.chosenEntry(), 0);
 
     // During the battle the placed units drop out and a touch selects one still to place.

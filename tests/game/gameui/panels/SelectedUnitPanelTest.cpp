@@ -96,16 +96,10 @@ TEST_F(Stack, ResetDropsTheTabs)
     EXPECT_EQ(sheets, (std::set<std::string>{"core-ingame/core-ingame.plist", "counters/counters.plist"}));
 }
 
-struct Screen final : gameui::UnitInfoPort {
-    void showUnitInfo(uint32_t entity) override { shown.push_back(entity); }
-    std::vector<uint32_t> shown;
-};
-
 TEST(SelectedUnitInfoTest, TheButtonShowsWhileAUnitIsSelectedAndThePlayerTakesPart)
 {
     Hud hud;
-    Screen screen;
-    gameui::SelectedUnitInfo info(hud.commands, screen);
+    gameui::SelectedUnitInfo info(hud.commands, hud.windows);
     ax::ui::Button* button = hud.add<ax::ui::Button>("selectedUnitInfoButton");
     info.setButton(button);
     EXPECT_FALSE(button->isVisible());
@@ -120,7 +114,7 @@ TEST(SelectedUnitInfoTest, TheButtonShowsWhileAUnitIsSelectedAndThePlayerTakesPa
 
     info.setSelectedEntity(6);
     gameui_test::run(hud.commands, "selectedUnitInfo();");
-    EXPECT_EQ(screen.shown, std::vector<uint32_t>{6});
+    EXPECT_EQ(hud.windows.calls, std::vector<std::string>{"unit info 6"});
 
     info.clear();
     info.setSelectedEntity(7);
