@@ -76,7 +76,11 @@ struct QuietHud final : gameui::InGameUIHud, gameui::HudWindows {
     void showWindow(const std::string&) override {}
     void closeWindow(const std::string&) override {}
     void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    ax::Node* windowRoot(const std::string&) override { return nullptr; }
+    void showUnitInfo(uint32_t) override {}
+    void offerObjectivesContinue() override {}
+    void showMainMenu(bool, bool) override {}
+    void closeResignWindows() override {}
+    void showForces(uint32_t, gameui::ForcesShown) override {}
 };
 
 // The view with a "map-overlay" root holding every HUD control, and the sample battle's services.

@@ -34,6 +34,10 @@
 #include "gameui/hud/PulseValue.h"
 #include "gameui/overlays/RadarDot.h"
 #include "logic/PositionInfo.h"
+#include "logic/QueryServices.h"
+#include "components/BlueprintManager.h"
+#include "components/EntityFactory.h"
+#include "scripting/EventManager.h"
 #include "orders/MoveOrder.h"
 #include "orders/PossibleOrder.h"
 #include "platform/FileUtils.h"
@@ -74,13 +78,6 @@ struct QuietPorts final : gameui::MapWindows, gameui::MapKeys, gameui::BattleFra
 struct LocalPlayer final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return 0; }
 };
-struct ReadyUnits final : gameui::UnitQueries {
-    bool hasRangedWeapon(uint32_t) const override { return false; }
-    int32_t fireModeClass(uint32_t) const override { return 0; }
-};
-
-// A running view with the HUD sheets, the sample mod and a 100 x 100 map ("green", the base terrain
-// the sample mod animates the fog on) whose every other row stands a level up.
 struct Stage : benchsupport::HudView {
     Stage() : HudView({"core-ingame-alpha", "core-ingame-alpha-height", "core-ingame-alpha-fow", "core-ingame"})
     {
@@ -176,6 +173,20 @@ void BM_HexHighlightApplyPulse500HeightSprites(benchmark::State& state)
 BENCHMARK(BM_HexHighlightApplyPulse500HeightSprites)->Unit(benchmark::kMicrosecond);
 
 // The camera and input handlers over the stage, side 0 viewing from `centre` during its turn.
+// The rules' own queries over the stage's units (none has a ranged weapon).
+struct ReadyUnits {
+    explicit ReadyUnits(Stage& stage)
+        : rules{stage.entities, stage.positions, blueprints, stage.mod.mod, events, nullptr}
+    {
+    }
+    state::EntityFactory factory;
+    components::BlueprintManager blueprints{factory};
+    scripting::EventManager events;
+    logic::QueryServices rules;
+};
+
+// A running view with the HUD sheets, the sample mod and a 100 x 100 map ("green", the base terrain
+// the sample mod animates the fog on) whose every other row stands a level up.
 struct CameraRig {
     CameraRig(Stage& stage, ax::Vec2 centre)
         : camera(stage.mod.mod, stage.entities, players, ports, commands)
@@ -208,7 +219,7 @@ void BM_OffScreenArrowAndRadarDots1000Units(benchmark::State& state)
 {
     Stage stage;
     CameraRig rig(stage, {5.0f, 5.0f});
-    ReadyUnits units;
+    ReadyUnits units(stage);
     stage.add<components::SideComponent>(0).hexVisibility.assign(10000, false);
     for (uint32_t k = 0; k < 1000; ++k) {
         const uint32_t id = 100 + k;
@@ -226,7 +237,7 @@ void BM_OffScreenArrowAndRadarDots1000Units(benchmark::State& state)
     art::ArtInfo info;
     art::FrameAnimationManager animations(info);
     gameui::OffScreenArrows arrows(stage.mod.mod, stage.entities, rig.camera, stage.pulse, stage.frames, *stage.layer,
-        stage.shaders, rig.players, units);
+        stage.shaders, rig.players, units.rules.combat, units.rules.entityInfo);
     arrows.setWorld(stage.world.get());
     gameui::RadarDot radar(stage.entities, stage.frames, *stage.layer, stage.mod.mod, animations);
     radar.setWorld(stage.world.get());

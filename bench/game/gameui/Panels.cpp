@@ -84,9 +84,6 @@ struct NoKeys final : gameui::MapKeys {
 struct LocalPlayer final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return benchsupport::kBlue; }
 };
-struct EndTurn final : gameui::EndTurnButtonPort {
-    void show(bool) override {}
-};
 
 ax::Sprite* frameSprite(ax::Node& parent, const char* name, const char* frame, ax::Vec2 at)
 {
@@ -156,7 +153,7 @@ struct AnalysisStage {
         controls.rightArrow = frameSprite(*view.layer, "right", "core-ingame-4444-ui/analysis-arrow-right.png", {0, 0});
         analysis = std::make_unique<gameui::CombatAnalysis>(gameui::createShootingModifierView(*factory, setup(true)),
             gameui::createShootingModifierView(*factory, setup(false)), nullptr, nullptr, battle.sample.config, services,
-            camera, controls, 80.0f, endTurn, *battle.world);
+            camera, controls, 80.0f, [](bool) {}, *battle.world);
     }
     static benchsupport::BattleOptions options()
     {
@@ -175,7 +172,6 @@ struct AnalysisStage {
     scripting::CommandManager commands{methods};
     gameui::CameraHandler camera{battle.sample.mod, battle.entities, player, keys, commands};
     gameui::CombatAnalysis::Controls controls{};
-    EndTurn endTurn;
     std::unique_ptr<gameui::CombatAnalysis> analysis;
     std::shared_ptr<orders::Order> volley =
         std::make_shared<orders::RangedAttackOrder>(1, 1, 2, 0, &battle.musket);
