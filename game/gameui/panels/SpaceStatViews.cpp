@@ -83,7 +83,8 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
         if (panel == nullptr)
             return;
         m_groups.push_back(std::make_unique<SpaceWeaponStatViewGroup>(
-            mod, panel, frames, i, m_blockCapitals, hud, *this, tooltips, layout));
+            mod, panel, frames, i, m_blockCapitals, hud,
+            [this](uint32_t group, uint32_t tab) { selectWeaponTab(group, tab); }, tooltips, layout));
     }
     m_unitImage = menuui::findChildSprite(&root, "selectedUnitImage");
     if (m_unitImage != nullptr)

@@ -5,7 +5,6 @@
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
 #include "gameui/panels/PanelPorts.h"
-#include "gameui/panels/SpaceStatViews.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "ui/Button.h"
@@ -16,11 +15,11 @@
 namespace gameui {
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel,
-    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner,
+    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, std::function<void(uint32_t group, uint32_t tab)> tabChosen,
     wincontrollers::TooltipCollection& tooltips, OverlayLayout layout)
     : m_hud(hud)
     , m_frames(frames)
-    , m_owner(owner)
+    , m_tabChosen(std::move(tabChosen))
     , m_index(index)
     , m_ownPanel(mod, panel, frames, index, blockCapitals, false, tooltips)
     , m_layout(layout)
@@ -207,7 +206,7 @@ ax::Vec2 SpaceWeaponStatViewGroup::getPosition() const
 void SpaceWeaponStatViewGroup::onPanelTouched()
 {
     if (!m_refs.empty())
-        m_owner.selectWeaponTab(static_cast<uint32_t>(m_index), static_cast<uint32_t>(m_selectedTab));
+        m_tabChosen(static_cast<uint32_t>(m_index), static_cast<uint32_t>(m_selectedTab));
 }
 
 } // namespace gameui

@@ -3,8 +3,8 @@
 // destroyed and selected), a "destroyed" overlay and the statistics panel of the chosen tab's
 // weapon. Choosing a tab makes that weapon the HUD's chosen weapon. With the mod's
 // "showAllWeaponsInGroup" the block has this one group, which fills up to three panels ("weapon"
-// + 0, 1, 2) at once and has no touch area. Owned by the Space statistics block
-// (gameui/panels/SpaceStatViews.h), which its tabs answer to.
+// + 0, 1, 2) at once and has no touch area. Owned by the Space statistics block,
+// whose `tabChosen` its touched panel calls.
 #pragma once
 
 #include "base/Vec2.h"
@@ -14,6 +14,7 @@
 #include "menuui/ScopedTouch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,7 +22,6 @@
 
 namespace gameui {
 
-class SpaceStatViews;
 class WeaponChoicePort;
 
 // The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
@@ -35,7 +35,7 @@ enum class GroupChoice { Unchosen, Chosen };
 class SpaceWeaponStatViewGroup {
 public:
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel, const art::Frames& frames, int32_t index,
-        bool blockCapitals, WeaponChoicePort& hud, SpaceStatViews& owner, wincontrollers::TooltipCollection& tooltips,
+        bool blockCapitals, WeaponChoicePort& hud, std::function<void(uint32_t group, uint32_t tab)> tabChosen, wincontrollers::TooltipCollection& tooltips,
         OverlayLayout layout);
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;
@@ -69,7 +69,7 @@ private:
     WeaponChoicePort& m_hud;
     const art::Frames& m_frames;
     // A tab touched on the panel goes to the block that owns the group.
-    SpaceStatViews& m_owner;
+    std::function<void(uint32_t group, uint32_t tab)> m_tabChosen;
     int32_t m_index;
     int32_t m_selectedTab = 0;
     SpaceWeaponStatView m_ownPanel;
