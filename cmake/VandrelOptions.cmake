@@ -76,3 +76,10 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER "${launcher}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${launcher}")
 endif()
+
+# Warnings as errors for every target (all of them the project's own code: the third-party
+# libraries are the system's, and a warning their headers cause is silenced where they come in).
+# The scripts' builds turn it on, so that a new warning fails CI; a plain configure leaves it off,
+# so that a newer compiler's new warnings do not stop a build.
+option(VANDREL_WERROR "Treat compiler warnings as errors" OFF)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${VANDREL_WERROR})
