@@ -3,6 +3,13 @@
 # Game rules must give the same bits on every machine: no fused multiply-add contraction.
 add_compile_options(-ffp-contract=off)
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
+# g++ 12 at -O3 takes the standard library's own copies, inlined into a string joined to a literal
+# ("a" + s) or a vector's insert at its end, for overlapping or out-of-bounds ones (its bugs 105329,
+# 105651): reported in the library's headers, in any file that joins strings. Those checks are left
+# to clang's build and the sanitizers there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
 # g++ pairs a sized operator delete with every class that declares one; clang 14 does so only
 # when asked (the entity store's node pools declare sized deallocation).
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
