@@ -9,6 +9,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch
 # to clang's build and the sanitizers there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+  # It also asks for the members a designated initializer leaves to their defaults
+  # (`{.seed = 3}`, the C++20 way of naming only what differs); clang checks the other forms.
+  add_compile_options(-Wno-missing-field-initializers)
 endif()
 # g++ pairs a sized operator delete with every class that declares one; clang 14 does so only
 # when asked (the entity store's node pools declare sized deallocation).
