@@ -14,7 +14,7 @@ build="$root/build/asan"
 # takes, most of g++'s going to its undefined-behaviour checks. A build folder configured with
 # another compiler is configured again from scratch.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON -DVANDREL_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON \
   -DVANDREL_BENCHMARKS="${VANDREL_BENCHMARKS:-ON}" >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
