@@ -194,6 +194,310 @@ const char* levelName(int32_t level)
     return level >= 0 && level < 3 ? kNames[level] : "unknown";
 }
 
+// The run's start: the library folder, the art found without a screen, and the seed. Without a
+// seed one is drawn here, so the user can play the same battle again.
+void prepareRun(const BattleOptions& options, BattleResult& result)
+{
+    std::error_code error;
+    std::filesystem::create_directories(vdl::utils::getLibraryDirectory(), error);
+    useHeadlessArtSearchPaths();
+    result.seedDrawn = !options.seed;
+    result.seed = options.seed ? *options.seed : drawSeed();
+}
+
+// The game over the bundled mod; null, with the first problem in `result`, when the mod is broken.
+std::unique_ptr<core::Game> buildGame(BattleShell& shell, const BattleDisplay& display, BattleResult& result)
+{
+    core::GameOptions gameOptions;
+    gameOptions.shell = &shell;
+    gameOptions.drawMap = display.exists();
+    gameOptions.seed = result.seed;
+    vdl::utils::FirstProblem problem;
+    auto game = std::make_unique<core::Game>(gameOptions);
+    if (game->isBuilt())
+        return game;
+    result.status = 1;
+    result.message = "vandrel: could not build the mod from data/mod.json: " +
+        (problem.text().empty() ? std::string("no reason given") : problem.text());
+    return nullptr;
+}
+
+// The scenario started, or the saved game loaded, with the sides handed to the computer as asked.
+bool startBattle(core::Game& game, const BattleOptions& options, BattleResult& result)
+{
+    result.scenario = resolveScenario(options.scenario);
+    if (result.scenario.empty()) {
+        result.status = 1;
+        result.message = "vandrel: no scenario '" + options.scenario + "' under data/";
+        return false;
+    }
+    // Every step as its own frame: the state can be compared after each.
+    game.config().setInt("game-speed", 1);
+    ai::setEarlierApproachSides(options.earlierApproach);
+    if (options.allComputerDifficulty >= 0) {
+        game.players().toggleAITest(options.allComputerDifficulty);
+        game.players().setSideLevels(options.sideLevels.empty() ? std::vector<int32_t>{options.allComputerDifficulty}
+                                                               : options.sideLevels);
+    }
+    bool started = false;
+    vdl::utils::FirstProblem problem;
+    if (options.loadName.empty())
+        game.session().startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+    else
+        game.session().loadSavedGame(options.loadName, [&](bool ok) { started = ok; });
+    if (started)
+        return true;
+    // Broken data is an error, never a different battle: the first problem names the file and why.
+    result.status = 1;
+    result.message = "vandrel: cannot start " + result.scenario + ": " +
+        (problem.text().empty() ? std::string("no reason given") : problem.text());
+    return false;
+}
+
+// Every side's name, its tallies at zero, and the level of each the computer plays.
+void readSides(core::Game& game, BattleResult& result)
+{
+    for (const uint32_t side : game.entities().holdersInIdOrder(components::ComponentType::Side)) {
+        const auto* component = game.entities().getComponent<components::SideComponent>(side);
+        result.sideNames[side] = component->sideSpec ? component->sideSpec->displayName : "side " + std::to_string(side);
+        result.ordersBySide[side] = 0;
+        result.ordersByKind[side] = OrderKinds{};
+        if (game.players().isComputerPlayed(side))
+            result.computerLevels[side] = static_cast<int32_t>(component->aiDifficulty);
+    }
+}
+
+// Whether the battle can be played without a screen: one level per side when levels are listed,
+// and every side the computer's.
+bool playableHeadless(core::Game& game, const BattleOptions& options, BattleResult& result)
+{
+    if (options.sideLevels.size() > 1 && options.sideLevels.size() != result.sideNames.size()) {
+        result.status = 1;
+        result.message = "vandrel: --all-computer gives " + std::to_string(options.sideLevels.size()) +
+            " levels, but the scenario has " + std::to_string(result.sideNames.size()) + " sides";
+        return false;
+    }
+    // Without a screen nobody can play a side: such a battle would only run into its step limit.
+    for (const auto& [side, name] : result.sideNames) {
+        if (!game.players().isComputerPlayed(side)) {
+            result.status = 2;
+            result.message = "vandrel: " + name + " (side " + std::to_string(side) + ") of " + result.scenario +
+                " is played by a person, and a battle without a screen has nobody to play it: give --all-computer "
+                "casual, standard or hard";
+            game.session().closeScenario();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The battle played frame by frame to its end, with the saves and loads asked for on the way.
+class BattlePlay {
+public:
+    BattlePlay(core::Game& game, const BattleOptions& options, BattleResult& result,
+        const std::function<void(uint64_t, uint64_t)>& onStep)
+        : m_game(game), m_options(options), m_result(result), m_onStep(onStep)
+    {
+        m_gameTurn = turnCounter(game) ? turnCounter(game)->gameTurn : 0;
+        m_loadsSeen = game.session().savedGamesLoaded();
+        game.afterStep = [this] { afterStep(); };
+    }
+    ~BattlePlay() { m_game.afterStep = nullptr; }
+    BattlePlay(const BattlePlay&) = delete;
+    BattlePlay& operator=(const BattlePlay&) = delete;
+
+    // False when a save could not be loaded again: the run stops there.
+    bool play()
+    {
+        while (turnCounter(m_game) && turnCounter(m_game)->stage != components::TurnCounterStage::Over) {
+            if (repeatsALoad() || overStepLimit())
+                break;
+            if (m_firstStep) {
+                m_firstStepAt = std::chrono::steady_clock::now();
+                m_result.secondsToFirstStep = std::chrono::duration<double>(m_firstStepAt - m_options.processStart).count();
+                m_firstStep = false;
+            }
+            m_game.frame();
+            m_stepsDone = m_game.speed().stepsRun();
+            if (!saveAndLoadWhenDue())
+                return false;
+        }
+        return true;
+    }
+
+    uint64_t stepsDone() const { return m_stepsDone; }
+    int32_t gameTurn() const { return m_gameTurn; }
+    std::chrono::steady_clock::time_point firstStepAt() const { return m_firstStepAt; }
+
+private:
+    // The turn of the last step (a script's closeGame takes the turn counter away at the end of
+    // the frame), and the step's hash to the caller.
+    void afterStep()
+    {
+        if (const auto* counter = turnCounter(m_game))
+            m_gameTurn = counter->gameTurn;
+        if (m_onStep) {
+            ++m_stepsSeen;
+            m_onStep(m_stepsSeen, m_game.stateHash());
+        }
+    }
+
+    // The state right after each saved game the scenario's script loaded: the battle is seeded, so
+    // the same state loaded twice plays the same way again, to the same load.
+    bool repeatsALoad()
+    {
+        if (m_game.session().savedGamesLoaded() == m_loadsSeen)
+            return false;
+        m_loadsSeen = m_game.session().savedGamesLoaded();
+        if (m_loadedStates.insert(m_game.stateHash()).second)
+            return false;
+        m_result.status = 3;
+        m_result.message = "vandrel: the scenario's script loads a saved game it has loaded before (game turn " +
+            std::to_string(turnCounter(m_game)->gameTurn) + "): the battle repeats itself and would never end";
+        return true;
+    }
+
+    bool overStepLimit()
+    {
+        if (m_stepsDone < m_options.maxSteps)
+            return false;
+        m_result.status = 3;
+        m_result.message = "vandrel: the battle did not end within " + std::to_string(m_options.maxSteps) +
+            " simulation steps (game turn " + std::to_string(turnCounter(m_game)->gameTurn) + ")";
+        return true;
+    }
+
+    // The next save asked for, once its step is reached, then the game closed (unless loaded over)
+    // and loaded again. False when it could not be loaded.
+    bool saveAndLoadWhenDue()
+    {
+        if (m_options.saveName.empty() || m_nextSave >= m_options.saveAtSteps.size())
+            return true;
+        // The session writes the save at the end of the first frame with no action under way.
+        if (!m_saveAsked && m_stepsDone >= m_options.saveAtSteps[m_nextSave]) {
+            vdl::utils::removeFile(state::savedGamePath(m_options.saveName));
+            m_game.session().saveGame(m_options.saveName);
+            m_saveAsked = true;
+        }
+        if (!m_saveAsked || m_game.session().hasPendingSave())
+            return true;
+        m_saveAsked = false;
+        ++m_nextSave;
+        if (!state::savedGameExists(m_options.saveName))
+            return true; // the game ended before a quiet moment came
+        m_result.savedAtSteps.push_back(m_stepsDone);
+        m_result.hashAtSave.push_back(m_game.stateHash());
+        bool loaded = false;
+        if (!m_options.loadOverRunningGame)
+            m_game.session().closeScenario();
+        m_game.session().loadSavedGame(m_options.saveName, [&](bool ok) { loaded = ok; });
+        if (!loaded) {
+            m_result.status = 1;
+            m_result.message = "vandrel: the game saved at step " + std::to_string(m_stepsDone) + " could not be loaded";
+            return false;
+        }
+        m_result.hashAfterLoad.push_back(m_game.stateHash());
+        m_loadsSeen = m_game.session().savedGamesLoaded();
+        return true;
+    }
+
+    core::Game& m_game;
+    const BattleOptions& m_options;
+    BattleResult& m_result;
+    const std::function<void(uint64_t, uint64_t)>& m_onStep;
+    uint64_t m_stepsSeen = 0;
+    int32_t m_gameTurn = 0;
+    bool m_firstStep = true;
+    std::chrono::steady_clock::time_point m_firstStepAt = std::chrono::steady_clock::now();
+    size_t m_nextSave = 0;
+    bool m_saveAsked = false;
+    uint64_t m_stepsDone = 0;
+    std::set<uint64_t> m_loadedStates;
+    uint64_t m_loadsSeen = 0;
+};
+
+// A battle taken away before its end has no outcome and no score: say what took it away.
+void explainClosedBattle(core::Game& game, int32_t gameTurn, BattleResult& result)
+{
+    const std::string& closedBy = game.session().closedBy();
+    const std::string when = " in game turn " + std::to_string(gameTurn) + ", before it ended";
+    if (closedBy.rfind("its script's ", 0) == 0) {
+        result.status = 4;
+        result.message = "vandrel: the scenario's script closed the battle (" + closedBy.substr(13) + ")" + when;
+    } else if (!closedBy.empty()) {
+        // Broken data the script asked for: an error naming the file and why.
+        result.status = 1;
+        result.message = "vandrel: the scenario's script loaded a saved game, and " + closedBy +
+            "; the battle closed" + when;
+    } else {
+        result.status = 4;
+        result.message = "vandrel: the battle lost its turn counter" + when;
+    }
+}
+
+// The winner and the scenario's words on the end, with the battle's report logged and scored.
+void recordOutcome(core::Game& game, BattleResult& result)
+{
+    auto* counter = turnCounter(game);
+    if (counter == nullptr)
+        return;
+    result.gameTurns = counter->gameTurn;
+    if (counter->stage != components::TurnCounterStage::Over)
+        return;
+    const uint32_t winner = state::battleWinner(game.entities());
+    const auto name = result.sideNames.find(winner);
+    result.outcome = winner == state::kNoEntity ? "draw"
+        : (name != result.sideNames.end() ? name->second : "side " + std::to_string(winner)) + " wins";
+    result.reason = game.session().endingText();
+    const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
+    game.log().logBattleReport(report);
+    scores::recordBattleScore(report, game.localPlayer().current(), game.achievements());
+    std::ostringstream text;
+    text << report;
+    logger_log(LOGGER_INFO, "%s", text.str().c_str());
+}
+
+// Every side's orders, in all and by kind, and the computer's thinking times.
+void tallySides(core::Game& game, BattleResult& result)
+{
+    for (const auto& [side, count] : game.log().ordersBySide())
+        result.ordersBySide[side] = count;
+    // Named, not structured, bindings: clang 14 cannot capture a structured binding in a lambda.
+    for (const auto& sideKinds : game.log().ordersBySideAndKind()) {
+        const auto& kinds = sideKinds.second;
+        const auto of = [&kinds](orders::OrderType type) { return kinds[static_cast<size_t>(type)]; };
+        OrderKinds& tally = result.ordersByKind[sideKinds.first];
+        tally.moves = of(orders::OrderType::Move) + of(orders::OrderType::PathMove);
+        tally.rangedAttacks = of(orders::OrderType::RangedAttack);
+        tally.melees = of(orders::OrderType::Melee);
+        tally.charges = of(orders::OrderType::Charge);
+        uint32_t all = 0;
+        for (const uint32_t count : kinds)
+            all += count;
+        tally.other = all - tally.moves - tally.rangedAttacks - tally.melees - tally.charges;
+    }
+    if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
+        for (const auto& [side, figures] : thinking->figures()) {
+            if (result.sideNames.count(side) != 0)
+                result.thinking[side] = {figures.meanMs, figures.worstMs};
+        }
+    }
+}
+
+// The game closed, its log uploaded (an upload that failed is tried again after 120 frames, twice
+// at most), and the log's path and the process's peak memory noted.
+void closeGame(core::Game& game, const BattleShell& shell, BattleResult& result)
+{
+    game.session().closeScenario();
+    game.session().exit();
+    for (int frame = 0; frame < 400 && !shell.ended; ++frame)
+        game.timer().tickFrameTimers();
+    result.battleLogPath = game.log().compressedPath();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    result.peakMemoryKiB = usage.ru_maxrss;
+}
+
 } // namespace
 
 std::string resolveScenario(const std::string& argument)
@@ -222,235 +526,37 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
 {
     BattleResult result;
     const auto start = std::chrono::steady_clock::now();
-    std::error_code error;
-    std::filesystem::create_directories(vdl::utils::getLibraryDirectory(), error);
-    useHeadlessArtSearchPaths();
-    // Without a seed one is drawn here, so the user can play the same battle again.
-    result.seedDrawn = !options.seed;
-    result.seed = options.seed ? *options.seed : drawSeed();
-
+    prepareRun(options, result);
     BattleShell shell;
     BattleDisplay display(options);
-    core::GameOptions gameOptions;
-    gameOptions.shell = &shell;
-    gameOptions.drawMap = display.exists();
-    gameOptions.seed = result.seed;
-    std::unique_ptr<core::Game> built;
-    {
-        vdl::utils::FirstProblem problem;
-        built = std::make_unique<core::Game>(gameOptions);
-        if (!built->isBuilt()) {
-            result.status = 1;
-            result.message = "vandrel: could not build the mod from data/mod.json: " +
-                (problem.text().empty() ? std::string("no reason given") : problem.text());
-            return result;
-        }
-    }
+    const std::unique_ptr<core::Game> built = buildGame(shell, display, result);
+    if (built == nullptr)
+        return result;
     core::Game& game = *built;
     HttpsLogUploader uploader;
     game.log().setUploader(&uploader);
-
-    result.scenario = resolveScenario(options.scenario);
-    if (result.scenario.empty()) {
-        result.status = 1;
-        result.message = "vandrel: no scenario '" + options.scenario + "' under data/";
+    if (!startBattle(game, options, result))
         return result;
-    }
-    // Every step as its own frame: the state can be compared after each.
-    game.config().setInt("game-speed", 1);
-    ai::setEarlierApproachSides(options.earlierApproach);
-    if (options.allComputerDifficulty >= 0) {
-        game.players().toggleAITest(options.allComputerDifficulty);
-        game.players().setSideLevels(options.sideLevels.empty() ? std::vector<int32_t>{options.allComputerDifficulty}
-                                                               : options.sideLevels);
-    }
-    bool started = false;
-    {
-        vdl::utils::FirstProblem problem;
-        if (options.loadName.empty())
-            game.session().startGame(result.scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
-        else
-            game.session().loadSavedGame(options.loadName, [&](bool ok) { started = ok; });
-        if (!started) {
-            // Broken data is an error, never a different battle: the first problem names the file and why.
-            result.status = 1;
-            result.message = "vandrel: cannot start " + result.scenario + ": " +
-                (problem.text().empty() ? std::string("no reason given") : problem.text());
-            return result;
-        }
-    }
-    const auto* sideIds = &game.entities();
-    for (const uint32_t side : sideIds->holdersInIdOrder(components::ComponentType::Side)) {
-        const auto* component = game.entities().getComponent<components::SideComponent>(side);
-        result.sideNames[side] = component->sideSpec ? component->sideSpec->displayName : "side " + std::to_string(side);
-        result.ordersBySide[side] = 0;
-        result.ordersByKind[side] = OrderKinds{};
-        if (game.players().isComputerPlayed(side))
-            result.computerLevels[side] = static_cast<int32_t>(component->aiDifficulty);
-    }
-    if (options.sideLevels.size() > 1 && options.sideLevels.size() != result.sideNames.size()) {
-        result.status = 1;
-        result.message = "vandrel: --all-computer gives " + std::to_string(options.sideLevels.size()) +
-            " levels, but the scenario has " + std::to_string(result.sideNames.size()) + " sides";
+    readSides(game, result);
+    if (!playableHeadless(game, options, result))
         return result;
-    }
-    // Without a screen nobody can play a side: such a battle would only run into its step limit.
-    for (const auto& [side, name] : result.sideNames) {
-        if (!game.players().isComputerPlayed(side)) {
-            result.status = 2;
-            result.message = "vandrel: " + name + " (side " + std::to_string(side) + ") of " + result.scenario +
-                " is played by a person, and a battle without a screen has nobody to play it: give --all-computer "
-                "casual, standard or hard";
-            game.session().closeScenario();
-            return result;
-        }
-    }
 
     display.fit(game);
-    uint64_t stepsSeen = 0;
-    // The turn of the last step: a script's closeGame takes the turn counter away at the end of
-    // the frame.
-    int32_t gameTurn = turnCounter(game) ? turnCounter(game)->gameTurn : 0;
-    game.afterStep = [&] {
-        if (const auto* counter = turnCounter(game))
-            gameTurn = counter->gameTurn;
-        if (onStep) {
-            ++stepsSeen;
-            onStep(stepsSeen, game.stateHash());
-        }
-    };
-    bool firstStep = true;
-    auto firstStepAt = std::chrono::steady_clock::now();
-    size_t nextSave = 0;
-    bool saveAsked = false;
-    uint64_t stepsDone = 0;
-    // The state right after each saved game the scenario's script loaded: the battle is seeded, so
-    // the same state loaded twice plays the same way again, to the same load.
-    std::set<uint64_t> loadedStates;
-    uint64_t loadsSeen = game.session().savedGamesLoaded();
-    while (turnCounter(game) && turnCounter(game)->stage != components::TurnCounterStage::Over) {
-        if (game.session().savedGamesLoaded() != loadsSeen) {
-            loadsSeen = game.session().savedGamesLoaded();
-            if (!loadedStates.insert(game.stateHash()).second) {
-                result.status = 3;
-                result.message = "vandrel: the scenario's script loads a saved game it has loaded before (game turn " +
-                    std::to_string(turnCounter(game)->gameTurn) + "): the battle repeats itself and would never end";
-                break;
-            }
-        }
-        if (stepsDone >= options.maxSteps) {
-            result.status = 3;
-            result.message = "vandrel: the battle did not end within " + std::to_string(options.maxSteps) +
-                " simulation steps (game turn " + std::to_string(turnCounter(game)->gameTurn) + ")";
-            break;
-        }
-        if (firstStep) {
-            firstStepAt = std::chrono::steady_clock::now();
-            result.secondsToFirstStep = std::chrono::duration<double>(firstStepAt - options.processStart).count();
-            firstStep = false;
-        }
-        game.frame();
-        stepsDone = game.speed().stepsRun();
-        if (options.saveName.empty() || nextSave >= options.saveAtSteps.size())
-            continue;
-        // The session writes the save at the end of the first frame with no action under way.
-        if (!saveAsked && stepsDone >= options.saveAtSteps[nextSave]) {
-            vdl::utils::removeFile(state::savedGamePath(options.saveName));
-            game.session().saveGame(options.saveName);
-            saveAsked = true;
-        }
-        if (saveAsked && !game.session().hasPendingSave()) {
-            saveAsked = false;
-            ++nextSave;
-            if (!state::savedGameExists(options.saveName))
-                continue; // the game ended before a quiet moment came
-            result.savedAtSteps.push_back(stepsDone);
-            result.hashAtSave.push_back(game.stateHash());
-            bool loaded = false;
-            if (!options.loadOverRunningGame)
-                game.session().closeScenario();
-            game.session().loadSavedGame(options.saveName, [&](bool ok) { loaded = ok; });
-            if (!loaded) {
-                result.status = 1;
-                result.message = "vandrel: the game saved at step " + std::to_string(stepsDone) + " could not be loaded";
-                return result;
-            }
-            result.hashAfterLoad.push_back(game.stateHash());
-            loadsSeen = game.session().savedGamesLoaded();
-        }
-    }
-
-    result.steps = stepsDone;
-    result.gameTurns = gameTurn;
-    if (!turnCounter(game) && result.status == 0) {
-        // No outcome, and no score: say what took the battle away.
-        const std::string& closedBy = game.session().closedBy();
-        const std::string when = " in game turn " + std::to_string(gameTurn) + ", before it ended";
-        if (closedBy.rfind("its script's ", 0) == 0) {
-            result.status = 4;
-            result.message = "vandrel: the scenario's script closed the battle (" + closedBy.substr(13) + ")" + when;
-        } else if (!closedBy.empty()) {
-            // Broken data the script asked for: an error naming the file and why.
-            result.status = 1;
-            result.message = "vandrel: the scenario's script loaded a saved game, and " + closedBy +
-                "; the battle closed" + when;
-        } else {
-            result.status = 4;
-            result.message = "vandrel: the battle lost its turn counter" + when;
-        }
-    }
-    result.battleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstStepAt).count();
-    if (auto* counter = turnCounter(game)) {
-        result.gameTurns = counter->gameTurn;
-        if (counter->stage == components::TurnCounterStage::Over) {
-            const uint32_t winner = state::battleWinner(game.entities());
-            const auto name = result.sideNames.find(winner);
-            result.outcome = winner == state::kNoEntity ? "draw"
-                : (name != result.sideNames.end() ? name->second : "side " + std::to_string(winner)) + " wins";
-            result.reason = game.session().endingText();
-            const scores::BattleReport report(game.entities(), game.players(), game.session().getScenarioPath(), game.mod());
-            game.log().logBattleReport(report);
-            scores::recordBattleScore(report, game.localPlayer().current(), game.achievements());
-            std::ostringstream text;
-            text << report;
-            logger_log(LOGGER_INFO, "%s", text.str().c_str());
-        }
-    }
-    for (const auto& [side, count] : game.log().ordersBySide())
-        result.ordersBySide[side] = count;
-    // Named, not structured, bindings: clang 14 cannot capture a structured binding in a lambda.
-    for (const auto& sideKinds : game.log().ordersBySideAndKind()) {
-        const auto& kinds = sideKinds.second;
-        const auto of = [&kinds](orders::OrderType type) { return kinds[static_cast<size_t>(type)]; };
-        OrderKinds& tally = result.ordersByKind[sideKinds.first];
-        tally.moves = of(orders::OrderType::Move) + of(orders::OrderType::PathMove);
-        tally.rangedAttacks = of(orders::OrderType::RangedAttack);
-        tally.melees = of(orders::OrderType::Melee);
-        tally.charges = of(orders::OrderType::Charge);
-        uint32_t all = 0;
-        for (const uint32_t count : kinds)
-            all += count;
-        tally.other = all - tally.moves - tally.rangedAttacks - tally.melees - tally.charges;
-    }
-    if (const core::ThinkingTimes* thinking = game.thinkingTimes()) {
-        for (const auto& [side, figures] : thinking->figures()) {
-            if (result.sideNames.count(side) != 0)
-                result.thinking[side] = {figures.meanMs, figures.worstMs};
-        }
-    }
+    BattlePlay play(game, options, result, onStep);
+    if (!play.play())
+        return result;
+    result.steps = play.stepsDone();
+    result.gameTurns = play.gameTurn();
+    if (!turnCounter(game) && result.status == 0)
+        explainClosedBattle(game, play.gameTurn(), result);
+    result.battleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - play.firstStepAt()).count();
+    recordOutcome(game, result);
+    tallySides(game, result);
     result.stateHash = game.stateHash();
     if (!options.screenshotPath.empty() && !writeView(options, display, game, result))
         return result;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    game.session().closeScenario();
-    game.session().exit();
-    // An upload that failed is tried again after 120 frames, twice at most.
-    for (int frame = 0; frame < 400 && !shell.ended; ++frame)
-        game.timer().tickFrameTimers();
-    result.battleLogPath = game.log().compressedPath();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    result.peakMemoryKiB = usage.ru_maxrss;
+    closeGame(game, shell, result);
     return result;
 }
 

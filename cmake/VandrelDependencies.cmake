@@ -39,6 +39,12 @@ if(NOT TARGET RapidJSON::RapidJSON)
   set_target_properties(RapidJSON::RapidJSON PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIRS}")
 endif()
+# RapidJSON 1.1's member iterators compare only through their const form, which C++20's reversed
+# comparisons make ambiguous to clang at every `!=` on them. clang reports it at the comparison in
+# our code, where a pragma around the include does not reach, so every user of the library is told
+# to let it be.
+set_property(TARGET RapidJSON::RapidJSON APPEND PROPERTY INTERFACE_COMPILE_OPTIONS
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-ambiguous-reversed-operator>)
 
 # FindOpenAL gives an imported target only in newer CMake releases.
 if(NOT TARGET OpenAL::OpenAL)

@@ -3,6 +3,16 @@
 # Game rules must give the same bits on every machine: no fused multiply-add contraction.
 add_compile_options(-ffp-contract=off)
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
+# g++ 12 at -O3 takes the standard library's own copies, inlined into a string joined to a literal
+# ("a" + s) or a vector's insert at its end, for overlapping or out-of-bounds ones (its bugs 105329,
+# 105651): reported in the library's headers, in any file that joins strings. Those checks are left
+# to clang's build and the sanitizers there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+  # It also asks for the members a designated initializer leaves to their defaults
+  # (`{.seed = 3}`, the C++20 way of naming only what differs); clang checks the other forms.
+  add_compile_options(-Wno-missing-field-initializers)
+endif()
 # g++ pairs a sized operator delete with every class that declares one; clang 14 does so only
 # when asked (the entity store's node pools declare sized deallocation).
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -76,3 +86,10 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER "${launcher}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${launcher}")
 endif()
+
+# Warnings as errors for every target (all of them the project's own code: the third-party
+# libraries are the system's, and a warning their headers cause is silenced where they come in).
+# The scripts' builds turn it on, so that a new warning fails CI; a plain configure leaves it off,
+# so that a newer compiler's new warnings do not stop a build.
+option(VANDREL_WERROR "Treat compiler warnings as errors" OFF)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${VANDREL_WERROR})

@@ -239,6 +239,11 @@ function(vandrel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
   _vandrel_test_optimize(${name})
+  # g++ takes GoogleTest's assertions under an `if` without braces for a dangling `else`, the
+  # macros' own guard notwithstanding; clang's build keeps the check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-dangling-else)
+  endif()
   _vandrel_unity(${name} ${VANDREL_UNITY_BATCH})
   # The software rasteriser (Mesa's llvmpipe) draws on the test's own thread: CTest runs a program
   # per core, and the rasteriser's own threads, one per core in every program, only add their

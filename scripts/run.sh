@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=${VANDREL_JOBS:-$(nproc)}
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANDREL_WERROR=ON >/dev/null
 # Only the program: the benchmarks are built by `cmake --build build/release --target benchmarks`.
 cmake --build "$root/build/release" -j "$jobs" --target vandrel
 if [ "$#" -eq 0 ]; then

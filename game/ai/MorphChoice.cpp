@@ -55,7 +55,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <sstream>
 
 namespace ai {
@@ -387,7 +387,7 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                 continue;
             }
             // Set up (a read of the whole map) only once a target within range needs a sight line.
-            std::optional<gamerules::ScopedLineOfSightRule> rule;
+            std::unique_ptr<gamerules::ScopedLineOfSightRule> rule;
             for (const uint32_t target : m_entities.holdersInIdOrder(ComponentType::HitPoints)) {
                 const staticmodel::Hex* targetHex = hexOfEntity(m_entities, m_world, target);
                 const auto* parent = m_entities.getComponent<components::ParentLinkComponent>(target);
@@ -415,7 +415,8 @@ void AIPlayer::collectRangedAttacksAs(uint32_t unit, const components::Blueprint
                     }
                     if (mode != staticmodel::IndirectFireMode::OverEverything) {
                         if (!rule) {
-                            rule.emplace(m_mod, m_world, m_entities, m_positions, lowBlocks, gamerules::Smoke::Ignored);
+                            rule = std::make_unique<gamerules::ScopedLineOfSightRule>(m_mod, m_world, m_entities,
+                                m_positions, lowBlocks, gamerules::Smoke::Ignored);
                         }
                         if (!gamerules::LineOfSightRule::traceBetweenHexes(m_world, here->index(), here->height(),
                                                                            targetHex->index(), targetHex->height(),

@@ -35,7 +35,7 @@ class AvoidArea final : public OrderFilterNode {
 public:
     AvoidArea(state::EntityManager& entities, logic::PositionInfo& positions, SharedAICache& sharedCache,
               PathFinder& pathFinder)
-        : m_entities(entities), m_positions(positions), m_sharedCache(sharedCache), m_pathFinder(pathFinder)
+        : m_entities(entities), m_positions(positions)
     {
     }
     void evaluate(const Candidates& candidates, std::vector<float>& scores, uint32_t unit, uint32_t side,
@@ -45,8 +45,6 @@ public:
 private:
     state::EntityManager& m_entities;
     logic::PositionInfo& m_positions;
-    SharedAICache& m_sharedCache; // held, not asked
-    PathFinder& m_pathFinder;     // held, not asked
 };
 
 // A carried unit stays aboard, or gets out (but not into another transporter) when enemies come

@@ -20,15 +20,11 @@ class StartGameAction final : public BehaviourNode {
 public:
     StartGameAction(uint32_t nodeId, const NodeServices& services)
         : BehaviourNode(nodeId)
-        , m_services(services)
     {
     }
     NodeType type() const override { return NodeType::StartGame; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
-
-private:
-    NodeServices m_services;
 };
 
 struct EndTurnActionData final : NodeData {
@@ -65,15 +61,11 @@ class EndPhaseAction final : public BehaviourNode {
 public:
     EndPhaseAction(uint32_t nodeId, const NodeServices& services)
         : BehaviourNode(nodeId)
-        , m_services(services)
     {
     }
     NodeType type() const override { return NodeType::EndPhase; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
-
-private:
-    NodeServices m_services;
 };
 
 class PointsDeterminationAction final : public BehaviourNode {
@@ -116,15 +108,11 @@ class DeploymentAction final : public BehaviourNode {
 public:
     DeploymentAction(uint32_t nodeId, const NodeServices& services)
         : BehaviourNode(nodeId)
-        , m_services(services)
     {
     }
     NodeType type() const override { return NodeType::Deployment; }
     NodeResult tick(components::BehaviourTreeComponent& tree, BehaviourContext& context, uint32_t entity,
         float dt) const override;
-
-private:
-    NodeServices m_services;
 };
 
 class ResignAction final : public BehaviourNode {

@@ -594,7 +594,6 @@ bool LineOfSightRule::traceBetweenHexes(const staticmodel::World& world, int32_t
 // ---- Standard rule --------------------------------------------------------------------------
 
 StandardLineOfSightRule::StandardLineOfSightRule(const staticmodel::Mod& mod, PositionQueries& positions)
-    : m_mod(mod)
 {
     m_positions = &positions;
 }
@@ -1013,7 +1012,6 @@ bool LineOfSightTrace::visitHexPair(int32_t a, int32_t b)
 // ---- 3D rule --------------------------------------------------------------------------------
 
 LineOfSightRule3D::LineOfSightRule3D(const staticmodel::Mod& mod, PositionQueries& positions)
-    : m_mod(mod)
 {
     m_positions = &positions;
 }

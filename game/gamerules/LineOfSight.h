@@ -188,7 +188,7 @@ private:
 // Walks from the standard rule's end back to its start and finds the hill hex nearest the end.
 class ReverseHillFinder final : public LineOfSightRule {
 public:
-    ReverseHillFinder(const staticmodel::World& world, const SightHexes& hexes) : m_world(world), m_hexes(hexes) {}
+    ReverseHillFinder(const staticmodel::World& world, const SightHexes& hexes) : m_hexes(hexes) {}
 
     LineOfSightRule* begin(int32_t fromHex, int32_t fromLevel, int32_t toHex, int32_t toLevel) override;
     bool visitHex(int32_t hex) override;
@@ -198,7 +198,6 @@ public:
     bool failed() const { return m_failed; }
 
 private:
-    const staticmodel::World& m_world;
     const SightHexes& m_hexes;
     bool m_seenHigh = false;
     int32_t m_target = -1;
@@ -249,7 +248,6 @@ private:
     bool isSmoke(int32_t hex) const { return (m_hexes.flagsOf(hex) & SightHexes::kSmoke) != 0; }
 
     bool m_hillsMatter = true;
-    const staticmodel::Mod& m_mod;
     const staticmodel::World* m_world = nullptr;
     std::set<int32_t> m_lowBlocks;
     std::set<int32_t> m_solidBlocks;
@@ -305,7 +303,6 @@ private:
     bool lineAtOrBelowGround(ax::Vec2 point, int32_t extra) const;
     ax::Vec2 footOf(ax::Vec2 centre) const;
 
-    const staticmodel::Mod& m_mod;
     const staticmodel::World* m_world = nullptr;
     std::set<int32_t> m_smokeHexes;
     std::vector<int32_t> m_extra; // by hex index; 0 where none

@@ -72,7 +72,6 @@ EditArmyController::EditArmyController(ax::Node* root, scripting::CommandManager
     , m_frames(frames)
     , m_specs(specs)
     , m_windows(windows)
-    , m_content(content)
     , m_mod(mod)
 {
     m_titleText = menuui::findChildText(root, "titleText");

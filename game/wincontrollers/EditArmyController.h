@@ -101,7 +101,6 @@ private:
     const art::Frames& m_frames;
     armies::ArmySpecList& m_specs;
     menuui::WindowManager& m_windows;
-    net::PlayerContent& m_content;
     const staticmodel::Mod& m_mod;
 
     std::unique_ptr<armies::ArmySpecChoice> m_choice;

@@ -79,7 +79,6 @@ MultiplayerController::MultiplayerController(ax::Node* root, scripting::CommandM
     scripting::Timer& timer, art::FrameAnimationManager& animations, vdl::utils::PasswordStore&,
     net::NetSession& netSession, armies::ArmySession& armySession, net::PlayerContent&)
     : m_root(root)
-    , m_commands(commands)
     , m_windows(windows)
     , m_client(client)
     , m_config(config)

@@ -84,7 +84,6 @@ private:
     auto guarded(F&& function);
 
     ax::Node* m_root;
-    scripting::CommandManager& m_commands;
     menuui::WindowManager& m_windows;
     net::Client& m_client;
     core::Config& m_config;

@@ -83,9 +83,9 @@ struct Node {
 };
 
 struct Hierarchy {
-    std::string id;
-    Matrix transform;
-    std::vector<Hierarchy> children;
+    std::string id{};
+    Matrix transform{};
+    std::vector<Hierarchy> children{};
 };
 
 struct Skin {

@@ -54,7 +54,6 @@ CargoButtons::CargoButtons(const staticmodel::Mod& mod, const state::EntityManag
     , m_entities(entities)
     , m_frames(frames)
     , m_commands(commands)
-    , m_positions(positions)
     , m_inGameUI(inGameUI)
     , m_entityInfo(entityInfo)
     , m_transportButton(menuui::findChildButton(root, "selectTransportButton"))

@@ -50,7 +50,6 @@ private:
     const state::EntityManager& m_entities;
     const art::Frames& m_frames;
     scripting::CommandManager& m_commands;
-    logic::PositionInfo& m_positions;
     InGameUIHud& m_inGameUI;
     const logic::EntityInfo& m_entityInfo;
     ax::ui::Button* m_transportButton = nullptr;

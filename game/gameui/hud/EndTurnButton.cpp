@@ -100,7 +100,7 @@ void EndTurnButton::moveOrEnd(const orders::PossibleOrder& endTurnOrder)
 
 ObjectivesButton::ObjectivesButton(ax::ui::Button& button, ax::Sprite& highlight, const PulseValue& pulse,
     scripting::CommandManager& commands, HudWindows& windows)
-    : m_commands(commands), m_button(button), m_highlight(highlight), m_pulse(pulse), m_windows(windows)
+    : m_commands(commands), m_highlight(highlight), m_pulse(pulse), m_windows(windows)
 {
     m_commands.registerCommand("showObjectives", [this] { showObjectives(); }, "", this);
 }

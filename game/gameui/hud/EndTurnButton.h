@@ -69,7 +69,6 @@ public:
 
 private:
     scripting::CommandManager& m_commands;
-    ax::ui::Button& m_button;
     ax::Sprite& m_highlight;
     const PulseValue& m_pulse;
     HudWindows& m_windows;

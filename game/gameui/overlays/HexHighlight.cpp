@@ -46,8 +46,7 @@ void releaseFrame(ax::SpriteFrame* frame)
 
 HexHighlight::HexHighlight(ax::Node& parent, const staticmodel::Mod& mod, vdl::utils::ShaderManager& shaders,
     const PulseValue& pulse, const art::Frames& frames, logic::PositionInfo& positions)
-    : m_shaders(shaders)
-    , m_mod(mod)
+    : m_mod(mod)
     , m_parent(parent)
     , m_programs(shaders)
     , m_pulse(pulse)

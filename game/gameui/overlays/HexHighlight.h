@@ -74,7 +74,6 @@ private:
     ax::Color3B colourOf(HighlightColour colour) const;
 
     const staticmodel::World* m_world = nullptr;
-    vdl::utils::ShaderManager& m_shaders;
     const staticmodel::Mod& m_mod;
     ax::Node& m_parent;
     SpritePool m_height;

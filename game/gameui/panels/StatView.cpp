@@ -20,7 +20,7 @@ namespace gameui {
 
 StatView::StatView(ax::ui::Layout* root, const art::Frames& frames, bool blockCapitals, int segments,
     wincontrollers::TooltipCollection& tooltips, const staticmodel::StatTypeEntry& entry)
-    : m_frames(&frames), m_tooltips(&tooltips), m_blockCapitals(blockCapitals), m_root(root), m_entry(entry)
+    : m_tooltips(&tooltips), m_blockCapitals(blockCapitals), m_entry(entry)
 {
     m_titleText = menuui::findChildText(root, "txtTitle");
     m_valueText = menuui::findChildText(root, "txt");

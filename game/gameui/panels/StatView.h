@@ -51,7 +51,6 @@ private:
     void cutBar(ax::Sprite* bar, float share) const;
     std::string capitals(const std::string& text) const;
 
-    const art::Frames* m_frames;
     wincontrollers::TooltipCollection* m_tooltips;
     ax::Sprite* m_bar = nullptr;
     ax::Sprite* m_alternateBar = nullptr;
@@ -60,7 +59,6 @@ private:
     ax::ui::Text* m_valueText = nullptr;
     ax::ui::ImageView* m_titleIcon = nullptr;
     ax::ui::ImageView* m_valueIcon = nullptr;
-    ax::ui::Layout* m_root;
     staticmodel::StatTypeEntry m_entry;
 };
 

@@ -40,6 +40,8 @@ public:
     // once (loop 0), looping (above 0) or as the movement says (negative). An empty name does
     // nothing; a name the data lacks leaves the current movement playing without its data.
     virtual void play(std::string_view name, int durationTo = -1, int loop = -1);
+    // The process's own play stays callable beside this one.
+    using ProcessBase::play;
     // The movement at that place of the data's movement names; an index outside changes nothing.
     virtual void playByIndex(int index, int durationTo = -1, int loop = -1);
     // Plays the movements one after another, each once; with loop the list repeats.

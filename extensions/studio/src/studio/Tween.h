@@ -21,6 +21,8 @@ public:
     // Plays the track (whose frame list is not empty): blends over durationTo frames, then plays
     // durationTween frames once or looping.
     virtual void play(MovementBoneData* track, int durationTo, int durationTween, int loop, int tweenEasing);
+    // The process's own play stays callable beside this one.
+    using ProcessBase::play;
     // Jumps to the frame of the track and plays on from there.
     virtual void gotoAndPlay(int frameIndex);
     virtual void gotoAndPause(int frameIndex);
