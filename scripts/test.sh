@@ -15,7 +15,7 @@ build="$root/build/asan"
 # another compiler is configured again from scratch.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DVANDREL_SANITIZE=ON \
-  -DVANDREL_BENCHMARKS="${VANDREL_BENCHMARKS:-ON}" >/dev/null
+  -DVANDREL_BENCHMARKS="${VANDREL_BENCHMARKS:-ON}" -DVANDREL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest -j "$jobs" --timeout 900 --output-on-failure --no-tests=error "$@"

@@ -70,7 +70,7 @@ enum class FakeFault {
 struct FakeFaultSpec {
     FakeFault kind = FakeFault::DropBefore;
     int32_t frames = 0;   // Hold
-    std::string body;     // Malformed
+    std::string body{};   // Malformed
 };
 
 // One stored step message of a challenge.

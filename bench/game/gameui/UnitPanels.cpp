@@ -115,7 +115,7 @@ struct WeaponsStage {
     ~WeaponsStage() { ax::FontAtlasCache::purgeCachedData(); }
 
     benchsupport::SampleBattle battle; // first: it points the game at the source tree
-    benchsupport::HudView view{{"core-ingame"}};
+    benchsupport::HudView view{std::initializer_list<const char*>{"core-ingame"}};
     LocalPlayer player;
     std::deque<staticmodel::RangedWeaponSpec> specs;
     std::unique_ptr<gamerules::LimitedInformation> limited;
@@ -177,7 +177,7 @@ struct TerrainStage {
     }
 
     benchsupport::SampleBattle battle;
-    benchsupport::HudView view{{"core-ingame"}};
+    benchsupport::HudView view{std::initializer_list<const char*>{"core-ingame"}};
     art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
     staticview::WorldRepresentation representation;
     staticmodel::BlueprintHelp help;

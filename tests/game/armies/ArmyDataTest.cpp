@@ -32,13 +32,13 @@ TEST(PlayerFolder, FolderNamesKeepSafeCharactersAndEncodeTheWholeName)
         {"bob", "player-bob-Ym9i"},
         {"ab", "player-ab-YWI _"},
         {"a/b+c", "player-abc-YS9iK2M _"},
-        {"??>", "player--Pz8_"},
+        {"?\?>", "player--Pz8_"},
         {"???", "player--Pz8-"},
         {"\xc3\xa9t\xc3\xa9", "player-t-w6l0w6k _"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(net::PlayerContent::folderNameForUser(c.user), c.folder) << c.user;
-    EXPECT_NE(net::PlayerContent::folderNameForUser("??>"), net::PlayerContent::folderNameForUser("???"))
+    EXPECT_NE(net::PlayerContent::folderNameForUser("?\?>"), net::PlayerContent::folderNameForUser("???"))
         << "names made only of dropped characters still differ";
 }
 

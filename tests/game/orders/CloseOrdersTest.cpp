@@ -652,10 +652,13 @@ TEST(RangedAttackCombat, ChosenByTheTargetsDefenceAsTheCombatFactoryDoes)
             battle.add<components::SpaceDefenceComponent>(target);
         const RangedAttackOrder order(10, 10, target, 0, musket);
         const auto rules = order.createCombat(battle.context);
-        if (c.rules == nullptr)
+        if (c.rules == nullptr) {
             EXPECT_EQ(rules, nullptr) << c.defence;
-        else
-            EXPECT_TRUE(rules != nullptr && typeid(*rules) == *c.rules) << c.defence;
+        } else {
+            ASSERT_NE(rules, nullptr) << c.defence;
+            const auto& made = *rules;
+            EXPECT_TRUE(typeid(made) == *c.rules) << c.defence;
+        }
         ++target;
     }
 }
@@ -668,7 +671,9 @@ TEST(RangedAttackCombat, FireTeamsFightASpaceDefenceByTheModernRule)
     battle.unit(21, 16, kRed, 4);
     battle.add<components::SpaceDefenceComponent>(21);
     const auto rules = RangedAttackOrder(10, 10, 21, 0, battle.weapons.get("rifle")).createCombat(battle.context);
-    EXPECT_TRUE(rules != nullptr && typeid(*rules) == typeid(combat::ModernCombat));
+    ASSERT_NE(rules, nullptr);
+    const auto& made = *rules;
+    EXPECT_TRUE(typeid(made) == typeid(combat::ModernCombat));
 }
 
 } // namespace

@@ -143,7 +143,8 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
         ax::Node* node = root(nullptr);
         std::unique_ptr<WindowController> controller = factory->createController(c.name, node, false, false);
         ASSERT_NE(controller, nullptr) << c.name;
-        EXPECT_EQ(typeid(*controller), c.type) << c.name;
+        const WindowController& made = *controller;
+        EXPECT_EQ(typeid(made), c.type) << c.name;
         EXPECT_EQ(controller->getRootNode(), node);
         EXPECT_NE(controller->tooltips, nullptr) << "every controller gets one";
         game->commands().unregisterOwner(controller.get());
