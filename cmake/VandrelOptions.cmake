@@ -8,7 +8,7 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch
 # 105651): reported in the library's headers, in any file that joins strings. Those checks are left
 # to clang's build and the sanitizers there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+  add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
   # It also asks for the members a designated initializer leaves to their defaults
   # (`{.seed = 3}`, the C++20 way of naming only what differs); clang checks the other forms.
   add_compile_options(-Wno-missing-field-initializers)

@@ -189,6 +189,9 @@ function(_vandrel_test_pch)
   endif()
   add_library(vandrel_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/Precompiled.cpp")
   target_link_libraries(vandrel_test_pch PRIVATE GTest::gtest)
+  # SDL2's flags define _REENTRANT for the programs that link it; a precompiled header takes only
+  # programs defined alike, so every test program and the header define it (glibc ignores it).
+  target_compile_definitions(vandrel_test_pch PRIVATE _REENTRANT)
   _vandrel_test_optimize(vandrel_test_pch)
   target_precompile_headers(vandrel_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
@@ -238,6 +241,7 @@ function(vandrel_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vandrel_test_pch)
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
   _vandrel_test_optimize(${name})
   # g++ takes GoogleTest's assertions under an `if` without braces for a dangling `else`, the
   # macros' own guard notwithstanding; clang's build keeps the check.
