@@ -79,7 +79,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
           .hudFrames = m_services.hudFrames}, m_pulse)),
       m_buttons(std::make_unique<HudButtons>(HudButtonsServices{.combat = m_services.combat, .commands = m_services.commands,
           .events = m_services.events, .config = m_services.config, .windows = m_services.windows, .mapFrames = m_services.mapFrames,
-          .hudFrames = m_services.hudFrames}, m_pulse, *this)),
+          .hudFrames = m_services.hudFrames}, m_pulse, m_signals)),
       m_panes(std::make_unique<CombatPanes>(CombatPanesServices{.combat = m_services.combat, .config = m_services.config,
           .camera = m_services.camera, .hudFrames = m_services.hudFrames, .rangedAnalysis = m_services.rangedAnalysis,
           .closeAnalysis = m_services.closeAnalysis})),
@@ -90,11 +90,11 @@ InGameUI::InGameUI(const InGameUIServices& services)
       m_panels(std::make_unique<UnitPanels>(UnitPanelsServices{.combat = m_services.combat, .commands = m_services.commands,
           .hudFrames = m_services.hudFrames, .facing = m_services.facing, .actionPoints = m_services.actionPoints,
           .helpImages = m_services.helpImages, .limitedInformation = m_services.limitedInformation,
-          .worldRepresentation = m_services.worldRepresentation}, *this, *this)),
+          .worldRepresentation = m_services.worldRepresentation}, m_signals)),
       m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels},
           HudSelectionServices{.combat = m_services.combat, .players = m_services.players}),
-      m_facingLink([this](InGameUIHud* hud) { m_services.facing.setInGameUI(hud); }, *this),
-      m_deploymentLink([this](InGameUIHud* hud) { m_services.deployment.setHud(hud); }, *this),
+      m_facingLink([this](HudSignals* signals) { m_services.facing.setSignals(signals); }, m_signals),
+      m_deploymentLink([this](HudSignals* signals) { m_services.deployment.setSignals(signals); }, m_signals),
       // The camera's moves place the combat analysis's views over their units.
       m_viewMovedLink([this](std::function<void()> moved) { m_services.camera.setViewMoved(std::move(moved)); }, [this] {
           if (CombatAnalysis* analysis = combatAnalysis())
@@ -133,6 +133,14 @@ InGameUI::InGameUI(const InGameUIServices& services)
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
+    m_signals.unitPicked.listen([this](int32_t entity) { m_selection->selectEntity(entity, SelectMode::Fresh); });
+    m_signals.unitDone.listen([this](int32_t entity) { m_selection->clearSelection(entity); });
+    m_signals.turnEnding.listen([this] { m_turns->prepareEndTurn(); });
+    m_signals.facingDragged.listen([this](ax::Vec2 direction) {
+        if (possibleOrders() != nullptr && world() != nullptr)
+            m_display->showFacingSectors(selectedEntity(), direction);
+    });
+    m_signals.facingDragEnded.listen([this] { m_display->clearFacingSectors(); });
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
         .views = m_views, .hud = m_hud, .drawing = *m_display},
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
@@ -207,8 +215,6 @@ void InGameUI::subscribe()
 }
 
 void InGameUI::actionCompleted() { m_turns->actionCompleted(); }
-
-void InGameUI::prepareEndTurn() { m_turns->prepareEndTurn(); }
 
 // ================================================================================================
 // Per battle
@@ -534,33 +540,6 @@ void InGameUI::selectEntity(int32_t entity, SelectMode mode) { m_selection->sele
 void InGameUI::clearSelection(int32_t leftOut) { m_selection->clearSelection(leftOut); }
 
 void InGameUI::highlightReadyUnits(int32_t leftOut) { m_selection->highlightReadyUnits(leftOut); }
-
-void InGameUI::highlightFacingHexes(ax::Vec2 direction)
-{
-    if (possibleOrders() == nullptr || world() == nullptr)
-        return;
-    m_display->showFacingSectors(selectedEntity(), direction);
-}
-
-void InGameUI::clearFacingHexes() { m_display->clearFacingSectors(); }
-
-// ---- The information panels' ports ----
-
-void InGameUI::selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon)
-{
-    if (WeaponButtons* weapons = weaponButtons())
-        weapons->selectIndex(weapons->indexOf(entity, weapon));
-}
-
-void InGameUI::selectFirstCloseWeapon()
-{
-    WeaponButtons* weapons = weaponButtons();
-    if (weapons == nullptr)
-        return;
-    const int32_t index = weapons->firstCloseWeaponIndex();
-    if (index >= 0)
-        weapons->selectIndex(index);
-}
 
 
 } // namespace gameui

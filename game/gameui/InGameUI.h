@@ -28,7 +28,6 @@
 #include "gameui/hud/HudPorts.h"
 #include "gameui/InGameUIServices.h"
 #include "gameui/hud/NotificationView.h"
-#include "gameui/panels/PanelPorts.h"
 #include "gameui/hud/PulseValue.h"
 #include "gameui/overlays/SelectionDisplay.h"
 #include "gameui/input/UnitSelection.h"
@@ -68,10 +67,8 @@ class TerrainView;
 class WeaponButtons;
 
 class InGameUI final : public InGameUIInput,
-                       public InGameUIHud,
                        public wincontrollers::MapOverlayInput,
-                       public systems::ReplayPresenter,
-                       public WeaponChoicePort {
+                       public systems::ReplayPresenter {
 public:
     static constexpr float kSidePanelGap = SideColumn::kSidePanelGap;
 
@@ -102,13 +99,6 @@ public:
     void update(float dt) override;
     void mouseHover(ax::Vec2 layerPoint) override;
 
-    // ---- InGameUIHud (the HUD buttons) ----
-    void selectEntityById(int32_t entity) override { selectEntity(entity, SelectMode::Fresh); }
-    void clearSelection(int32_t entity) override;
-    void prepareEndTurn() override;
-    void highlightFacingHexes(ax::Vec2 direction) override;
-    void clearFacingHexes() override;
-
     // ---- MapOverlayInput (the "map-overlay" controller) ----
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
     void controlTextChanged(ax::ui::Text* label, float oldHeight, float newHeight) override;
@@ -123,11 +113,10 @@ public:
     // ---- The selection (gameui/input/UnitSelection.h), for the composition and tests ----
     // Selects the unit and shows its orders.
     void selectEntity(int32_t entity, SelectMode mode);
+    void selectEntityById(int32_t entity) { selectEntity(entity, SelectMode::Fresh); }
+    // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
+    void clearSelection(int32_t leftOut);
     void highlightReadyUnits(int32_t leftOut);
-
-    // ---- The information panels' ports ----
-    void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override;
-    void selectFirstCloseWeapon() override;
 
     // ---- Event handlers ----
     void actionCompleted();
@@ -181,6 +170,9 @@ private:
     // The battle's read-only questions, lent the world by the battle scope.
     BattleQueries m_queries;
     PulseValue m_pulse;
+    // What the HUD, the facing view and the deployment view tell; listened to once the parts that
+    // act on it are made.
+    HudSignals m_signals;
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
         .launcher = m_services.launcher, .events = m_services.events, .log = m_services.log}};
@@ -234,8 +226,8 @@ private:
     // The facing view, the deployment view and the camera outlive this object: they reach it (to
     // highlight the facing hexes, to select a deployed unit, to place the combat analysis's views)
     // only while it lives. Made last, gone first.
-    vdl::utils::ScopedLink<InGameUIHud> m_facingLink;
-    vdl::utils::ScopedLink<InGameUIHud> m_deploymentLink;
+    vdl::utils::ScopedLink<HudSignals> m_facingLink;
+    vdl::utils::ScopedLink<HudSignals> m_deploymentLink;
     vdl::utils::ScopedCallback<void()> m_viewMovedLink;
 };
 

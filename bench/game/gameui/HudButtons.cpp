@@ -67,12 +67,7 @@ struct FixedOrders final : gameui::HudOrders {
     orders::PossibleOrderList list;
 };
 
-struct QuietHud final : gameui::InGameUIHud, gameui::HudWindows {
-    void selectEntityById(int32_t) override {}
-    void clearSelection(int32_t) override {}
-    void prepareEndTurn() override {}
-    void highlightFacingHexes(ax::Vec2) override {}
-    void clearFacingHexes() override {}
+struct QuietWindows final : gameui::HudWindows {
     void showWindow(const std::string&) override {}
     void closeWindow(const std::string&) override {}
     void setControlText(const std::string&, const std::string&, const std::string&) override {}
@@ -136,7 +131,9 @@ struct Stage : benchsupport::HudView {
     scripting::CommandManager commands{factory};
     core::Config config;
     core::PlayerRoster players;
-    QuietHud quiet;
+    // Told to nobody.
+    gameui::HudSignals signals;
+    QuietWindows quiet;
     FixedOrders orders;
 };
 
@@ -165,7 +162,7 @@ void BM_RefreshEveryHudButtonForALeader(benchmark::State& state)
     const staticmodel::Mod& mod = b.sample.mod;
     ax::Node* root = stage.root;
     gameui::EndTurnButton endTurn(stage.find<ax::ui::Button>("endTurnButton"), stage.find<ax::Sprite>("endTurnButtonHighlight"),
-        stage.pulse, stage.commands, stage.config, stage.quiet, b.entities, stage.quiet);
+        stage.pulse, stage.commands, stage.config, stage.quiet, b.entities, stage.signals);
     gameui::SelectOffMapButton offMap(b.entities, b.info, b.combat, b.events, mod, stage.pulse);
     offMap.bindControls(&stage.find<ax::ui::Button>("selectOffMapButton"), &stage.find<ax::Sprite>("selectOffMapButtonHighlight"),
         &tooltips);
@@ -180,10 +177,10 @@ void BM_RefreshEveryHudButtonForALeader(benchmark::State& state)
     gameui::JoinButtons join(mod, b.entities, root, b.positions, tooltips);
     gameui::RallyButton rally(mod, b.entities, root, b.positions, b.world.get(), nullptr);
     gameui::ForceMarchButton forceMarch(mod, b.entities, root);
-    gameui::CargoButtons cargo(mod, b.entities, root, stage.frames, stage.commands, b.positions, stage.quiet, b.info);
+    gameui::CargoButtons cargo(mod, b.entities, root, stage.frames, stage.commands, b.positions, stage.signals, b.info);
     gameui::LoadIntoTransportButton loadInto(b.entities, stage.commands, root);
     gameui::WeaponButtons weapons(mod, b.entities, root, b.combat, b.info, stage.frames, tooltips, stage.commands);
-    gameui::AttackHexButton attackHex(stage.find<ax::ui::Button>("attackHexButton"), stage.commands, stage.quiet);
+    gameui::AttackHexButton attackHex(stage.find<ax::ui::Button>("attackHexButton"), stage.commands, stage.signals);
 
     gameui::HudOrders* orders = &stage.orders;
     endTurn.setPossibleOrders(orders);

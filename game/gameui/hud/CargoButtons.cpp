@@ -48,13 +48,13 @@ const components::ChildLinksComponent* transportLinks(const state::EntityManager
 } // namespace
 
 CargoButtons::CargoButtons(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
-    const art::Frames& frames, scripting::CommandManager& commands, logic::PositionInfo& positions, InGameUIHud& inGameUI,
+    const art::Frames& frames, scripting::CommandManager& commands, logic::PositionInfo& positions, HudSignals& signals,
     const logic::EntityInfo& entityInfo)
     : m_mod(mod)
     , m_entities(entities)
     , m_frames(frames)
     , m_commands(commands)
-    , m_inGameUI(inGameUI)
+    , m_signals(signals)
     , m_entityInfo(entityInfo)
     , m_transportButton(menuui::findChildButton(root, "selectTransportButton"))
     , m_loadUnloadButton(menuui::findChildButton(root, "loadUnloadButton"))
@@ -208,17 +208,17 @@ void CargoButtons::loadUnload()
         return;
     m_orders->issue(order);
     if (order->getType() == orders::OrderType::Load) {
-        m_inGameUI.clearSelection(static_cast<int32_t>(static_cast<const orders::LoadOrder&>(*order).getCargo()));
+        m_signals.unitDone(static_cast<int32_t>(static_cast<const orders::LoadOrder&>(*order).getCargo()));
         return;
     }
     const uint32_t transport = order->getEntity();
     if (const auto* links = m_entities.getComponent<components::ChildLinksComponent>(transport))
         for (const components::ChildLink& link : links->links)
             if (!link.permanent && link.entity != state::kNoEntity) {
-                m_inGameUI.selectEntityById(static_cast<int32_t>(link.entity));
+                m_signals.unitPicked(static_cast<int32_t>(link.entity));
                 return;
             }
-    m_inGameUI.clearSelection(static_cast<int32_t>(transport));
+    m_signals.unitDone(static_cast<int32_t>(transport));
 }
 
 LoadIntoTransportButton::LoadIntoTransportButton(const state::EntityManager& entities, scripting::CommandManager& commands,

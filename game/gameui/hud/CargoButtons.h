@@ -14,7 +14,7 @@
 namespace gameui {
 
 class HudOrders;
-class InGameUIHud;
+struct HudSignals;
 
 class CargoButtons {
 public:
@@ -22,7 +22,7 @@ public:
     // help pictures come from `entityInfo`.
     CargoButtons(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
         const art::Frames& frames, scripting::CommandManager& commands, logic::PositionInfo& positions,
-        InGameUIHud& inGameUI, const logic::EntityInfo& entityInfo);
+        HudSignals& signals, const logic::EntityInfo& entityInfo);
     ~CargoButtons();
     CargoButtons(const CargoButtons&) = delete;
     CargoButtons& operator=(const CargoButtons&) = delete;
@@ -50,7 +50,7 @@ private:
     const state::EntityManager& m_entities;
     const art::Frames& m_frames;
     scripting::CommandManager& m_commands;
-    InGameUIHud& m_inGameUI;
+    HudSignals& m_signals;
     const logic::EntityInfo& m_entityInfo;
     ax::ui::Button* m_transportButton = nullptr;
     ax::ui::Button* m_loadUnloadButton = nullptr;

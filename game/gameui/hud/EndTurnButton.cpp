@@ -18,7 +18,7 @@ constexpr float kEndTurnOffScreen = 5000.0f;
 
 EndTurnButton::EndTurnButton(ax::ui::Button& button, ax::Sprite& highlight, const PulseValue& pulse,
     scripting::CommandManager& commands, core::Config& config, HudWindows& windows, const state::EntityManager& entities,
-    InGameUIHud& inGameUI)
+    HudSignals& signals)
     : m_commands(commands)
     , m_button(button)
     , m_highlight(highlight)
@@ -26,7 +26,7 @@ EndTurnButton::EndTurnButton(ax::ui::Button& button, ax::Sprite& highlight, cons
     , m_config(config)
     , m_windows(windows)
     , m_savedX(button.getPositionX())
-    , m_inGameUI(inGameUI)
+    , m_signals(signals)
 {
     m_commands.registerCommand("endTurn", [this] { endTurn(); }, "", this);
     m_commands.registerCommand("endTurnConfirmed", [this] { endTurnConfirmed(); }, "", this);
@@ -92,7 +92,7 @@ void EndTurnButton::moveOrEnd(const orders::PossibleOrder& endTurnOrder)
     const bool moved = m_orders->issueNextEndOfTurnMove();
     m_orders->setEndOfTurnMovesMode(moved);
     if (moved) {
-        m_inGameUI.prepareEndTurn();
+        m_signals.turnEnding();
         return;
     }
     m_orders->issue(std::move(order));

@@ -11,7 +11,7 @@ namespace gameui {
 
 class HudOrders;
 class HudWindows;
-class InGameUIHud;
+struct HudSignals;
 
 class EndTurnButton {
 public:
@@ -19,7 +19,7 @@ public:
     // before the game while a deployment is pending.
     EndTurnButton(ax::ui::Button& button, ax::Sprite& highlight, const PulseValue& pulse,
         scripting::CommandManager& commands, core::Config& config, HudWindows& windows,
-        const state::EntityManager& entities, InGameUIHud& inGameUI);
+        const state::EntityManager& entities, HudSignals& signals);
     ~EndTurnButton();
     EndTurnButton(const EndTurnButton&) = delete;
     EndTurnButton& operator=(const EndTurnButton&) = delete;
@@ -51,7 +51,7 @@ private:
     HudWindows& m_windows;
     HudOrders* m_orders = nullptr;
     float m_savedX;
-    InGameUIHud& m_inGameUI;
+    HudSignals& m_signals;
 };
 
 class ObjectivesButton {

@@ -44,8 +44,8 @@ constexpr const char* kPulsingSprites[] = {"addReinforcementHighlight", "animate
 
 } // namespace
 
-HudButtons::HudButtons(const HudButtonsServices& services, PulseValue& pulse, InGameUIHud& hud)
-    : m_services(services), m_pulse(pulse), m_hud(hud), m_hudWindows(services.windows, services.combat.mod, services.combat.entities)
+HudButtons::HudButtons(const HudButtonsServices& services, PulseValue& pulse, HudSignals& signals)
+    : m_services(services), m_pulse(pulse), m_signals(signals), m_hudWindows(services.windows, services.combat.mod, services.combat.entities)
 {
 }
 
@@ -73,10 +73,10 @@ void HudButtons::bindTurnButtons(BoundHud& b, ax::Node* root)
     if (endTurn != nullptr && endTurnHighlight != nullptr) {
         scaleArt(*endTurnHighlight, artScale);
         b.endTurnButton = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, m_pulse, m_services.commands,
-            m_services.config, m_hudWindows, c.entities, m_hud);
+            m_services.config, m_hudWindows, c.entities, m_signals);
     }
     if (attackHex != nullptr)
-        b.attackHexButton = std::make_unique<AttackHexButton>(*attackHex, m_services.commands, m_hud);
+        b.attackHexButton = std::make_unique<AttackHexButton>(*attackHex, m_services.commands, m_signals);
     if (objectives != nullptr && objectivesHighlight != nullptr) {
         scaleArt(*objectivesHighlight, artScale);
         b.objectivesButton = std::make_unique<ObjectivesButton>(*objectives, *objectivesHighlight, m_pulse,
@@ -101,7 +101,7 @@ void HudButtons::bindUnitButtons(BoundHud& b, ax::Node* root, wincontrollers::To
             m_services.mapFrames, *tooltips, m_services.commands);
     b.leaderButtons = std::make_unique<LeaderButtons>(c.mod, c.entities, root, c.positions, c.entityInfo);
     b.cargoButtons = std::make_unique<CargoButtons>(c.mod, c.entities, root, m_services.hudFrames, m_services.commands,
-        c.positions, m_hud, c.entityInfo);
+        c.positions, m_signals, c.entityInfo);
     b.cargoButtons->setWorld(world);
     b.loadButton = std::make_unique<LoadIntoTransportButton>(c.entities, m_services.commands, root);
     if (tooltips != nullptr) {

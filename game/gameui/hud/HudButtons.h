@@ -31,7 +31,7 @@ struct HudButtonsServices {
 
 class HudButtons {
 public:
-    HudButtons(const HudButtonsServices& services, PulseValue& pulse, InGameUIHud& hud);
+    HudButtons(const HudButtonsServices& services, PulseValue& pulse, HudSignals& signals);
     HudButtons(const HudButtons&) = delete;
     HudButtons& operator=(const HudButtons&) = delete;
 
@@ -60,7 +60,7 @@ public:
 private:
     HudButtonsServices m_services;
     PulseValue& m_pulse;
-    InGameUIHud& m_hud;
+    HudSignals& m_signals;
     ManagedHudWindows m_hudWindows;
 };
 

@@ -1,14 +1,14 @@
-// What the HUD buttons and labels ask of the layers around them, each as a small interface: the
-// in-game UI they call back, the windows they open and write into, and the local player's possible
-// orders they read and issue through; and the battle's windows as the script commands ask them.
-// The in-game UI and the composition implement them (the adapters below wrap the window manager
-// and `orders::PossibleOrders`); tests hand in fakes, so every button is built and tested without
-// the in-game UI.
+// What the HUD buttons and labels tell and ask of the layers around them: the signals the in-game
+// UI listens to, the windows they open and write into, and the local player's possible orders
+// they read and issue through; and the battle's windows as the script commands ask them. The
+// adapters below wrap the window manager and `orders::PossibleOrders`; tests listen to the signals
+// and hand in fakes of the others, so every button is built and tested without the in-game UI.
 #pragma once
 
 #include "gamerules/Forward.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
+#include "gameui/Signal.h"
 
 #include "base/Vec2.h"
 #include "orders/PossibleOrder.h"
@@ -30,21 +30,24 @@ namespace gameui {
 // The merge modes of the leader buttons: which kind of move the in-game UI then offers.
 enum class MergeMode : int32_t { Off, LeaderMerge, ArtilleryAttachment, PermanentMerge };
 
-// The in-game UI as the HUD buttons reach it.
-class InGameUIHud {
-public:
-    // Selects the unit and shows its orders again (-1: none).
-    virtual void selectEntityById(int32_t entity) = 0;
-    // Clears the selection after an order of `entity` that leaves nothing to show.
-    virtual void clearSelection(int32_t entity) = 0;
-    // Drops the combat previews, the order maps and the selection before an end-of-turn move.
-    virtual void prepareEndTurn() = 0;
-    // The hexes in front of, beside and behind the selected unit for that facing vector.
-    virtual void highlightFacingHexes(ax::Vec2 facing) = 0;
-    virtual void clearFacingHexes() = 0;
-
-protected:
-    ~InGameUIHud() = default;
+// What the HUD's buttons and panels, the facing view and the deployment view tell the battle
+// screen. The in-game UI holds them and listens; the views that outlive it are lent them while
+// it lives.
+struct HudSignals {
+    // A unit picked on the HUD (a passenger, the unit panel's target, a deployed unit) is
+    // selected afresh with its orders (-1: none).
+    Signal<int32_t> unitPicked;
+    // An order of the unit left nothing to show: the selection goes, the ready units' highlight
+    // leaving the unit out.
+    Signal<int32_t> unitDone;
+    // The end-turn button is about to move the side's aircraft: the combat previews, the orders on
+    // offer and the selection go.
+    Signal<> turnEnding;
+    // The selected unit's facing is dragged towards that vector: the hexes in front of, beside and
+    // behind it show for it.
+    Signal<ax::Vec2> facingDragged;
+    // The facing drag ended: those hexes go.
+    Signal<> facingDragEnded;
 };
 
 // Whose units the forces summary opens on: the side's own or the others'.

@@ -166,8 +166,8 @@ void SelectOffMapButton::refresh(int32_t excluded)
     }
 }
 
-AttackHexButton::AttackHexButton(ax::ui::Button& button, scripting::CommandManager& commands, InGameUIHud& inGameUI)
-    : m_button(button), m_commands(commands), m_inGameUI(inGameUI)
+AttackHexButton::AttackHexButton(ax::ui::Button& button, scripting::CommandManager& commands, HudSignals& signals)
+    : m_button(button), m_commands(commands), m_signals(signals)
 {
     m_commands.registerCommand("toggleAttackHex", [this] { toggleAttackHex(); }, "", this);
     m_button.setVisible(false);
@@ -197,7 +197,7 @@ void AttackHexButton::toggleAttackHex()
     if (m_orders == nullptr)
         return;
     m_armed = !m_armed;
-    m_inGameUI.selectEntityById(m_orders->selectedEntity());
+    m_signals.unitPicked(m_orders->selectedEntity());
 }
 
 } // namespace gameui

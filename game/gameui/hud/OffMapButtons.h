@@ -12,7 +12,7 @@
 namespace gameui {
 
 class HudOrders;
-class InGameUIHud;
+struct HudSignals;
 
 class SelectOffMapButton {
 public:
@@ -56,7 +56,7 @@ private:
 class AttackHexButton {
 public:
     // Registers "toggleAttackHex" and hides the button.
-    AttackHexButton(ax::ui::Button& button, scripting::CommandManager& commands, InGameUIHud& inGameUI);
+    AttackHexButton(ax::ui::Button& button, scripting::CommandManager& commands, HudSignals& signals);
     ~AttackHexButton();
     AttackHexButton(const AttackHexButton&) = delete;
     AttackHexButton& operator=(const AttackHexButton&) = delete;
@@ -72,7 +72,7 @@ public:
 private:
     ax::ui::Button& m_button;
     scripting::CommandManager& m_commands;
-    InGameUIHud& m_inGameUI;
+    HudSignals& m_signals;
     HudOrders* m_orders = nullptr;
     bool m_armed = false;
 };

@@ -239,6 +239,13 @@ int32_t WeaponButtons::firstCloseWeaponIndex() const
     return it == m_closeWeapons.end() ? -1 : static_cast<int32_t>(it - m_closeWeapons.begin());
 }
 
+void WeaponButtons::selectFirstCloseWeapon()
+{
+    const int32_t index = firstCloseWeaponIndex();
+    if (index >= 0)
+        selectIndex(index);
+}
+
 int32_t WeaponButtons::firstRangedWeaponIndex() const
 {
     const auto it = std::find_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.ranged != nullptr; });

@@ -1,7 +1,8 @@
 // The weapons the selected unit (with the units it carries) can use: one layout button per weapon
 // ("weaponButton0", 1, ...), the chosen one marked, named in "weaponInfoLabel" over
 // "weaponInfoBackground"; "nextWeaponButton" runs "selectNextWeapon". The in-game UI asks which
-// weapon is chosen when it builds the possible attacks and changes the choice by index.
+// weapon is chosen when it builds the possible attacks and changes the choice by index; the Space
+// statistics views' weapon tabs change it by weapon.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -39,6 +40,10 @@ public:
     void selectIndex(int32_t index);
     // The next entry; the last one stays chosen.
     void selectNextWeapon();
+    // That weapon of the unit (or of a unit it carries); the first entry when it is not listed.
+    void selectWeapon(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) { selectIndex(indexOf(entity, weapon)); }
+    // The first close-combat weapon; the choice stays when the list has none.
+    void selectFirstCloseWeapon();
     // When the chosen ranged weapon is not in the set, the first entry whose weapon is.
     void preferWeaponIn(const std::set<const staticmodel::RangedWeaponSpec*>& weapons);
 

@@ -130,8 +130,8 @@ void FacingView::beginFacingDrag(int32_t entity)
         return;
     m_arrow->setColor(ax::Color3B(0, 0, 255));
     m_arrow->setVisible(true);
-    if (m_inGameUI != nullptr)
-        m_inGameUI->highlightFacingHexes(facing->direction);
+    if (m_signals != nullptr)
+        m_signals->facingDragged(facing->direction);
 }
 
 ax::Vec2 FacingView::hoverPoint(ax::Vec2 point) const
@@ -147,8 +147,8 @@ void FacingView::dragTo(ax::Vec2 point)
             ax::Vec2 v;
             if (snappedDirection(point, v)) {
                 placeArrow(std::atan2(v.y, v.x));
-                if (m_inGameUI != nullptr)
-                    m_inGameUI->highlightFacingHexes(v);
+                if (m_signals != nullptr)
+                    m_signals->facingDragged(v);
             }
         }
     }
@@ -161,8 +161,8 @@ void FacingView::endDrag()
 {
     m_dragEntity = -1;
     setShown(m_arrow, false);
-    if (m_inGameUI != nullptr)
-        m_inGameUI->clearFacingHexes();
+    if (m_signals != nullptr)
+        m_signals->facingDragEnded();
 }
 
 bool FacingView::mapTouched(ax::Vec2 point)

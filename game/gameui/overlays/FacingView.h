@@ -18,7 +18,7 @@
 namespace gameui {
 
 class HudOrders;
-class InGameUIHud;
+struct HudSignals;
 class SpriteButton;
 
 class FacingView final : public FacingDragPort {
@@ -31,8 +31,8 @@ public:
     FacingView(const FacingView&) = delete;
     FacingView& operator=(const FacingView&) = delete;
 
-    // The in-game UI stores itself here when it is made.
-    void setInGameUI(InGameUIHud* inGameUI) { m_inGameUI = inGameUI; }
+    // The in-game UI lends its signals here while it lives.
+    void setSignals(HudSignals* signals) { m_signals = signals; }
     // Null possible orders also end a drag (the arrow stays as it is).
     void setContext(HudOrders* orders, const staticmodel::World* world);
     // Looks up the layout's turn buttons and hides those found.
@@ -77,7 +77,7 @@ private:
     const staticmodel::Mod& m_mod;
     scripting::CommandManager& m_commands;
     const logic::CombatInfo& m_combat;
-    InGameUIHud* m_inGameUI = nullptr;
+    HudSignals* m_signals = nullptr;
     HudOrders* m_orders = nullptr;
     int32_t m_dragEntity = -1;
     ax::Sprite* m_arrow = nullptr; // held by the arrow parent

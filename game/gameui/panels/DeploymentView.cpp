@@ -428,8 +428,8 @@ void DeploymentView::onEntryTouched(ax::ui::Widget* sender, int32_t touchType)
                 hexes.insert(hex);
         if (!hexes.empty() && m_highlight != nullptr)
             m_highlight->showHexes(hexes);
-    } else if (valid && m_hud != nullptr) {
-        m_hud->selectEntityById(static_cast<int32_t>(m_entryUnits[static_cast<size_t>(m_chosenEntry)].front()));
+    } else if (valid && m_signals != nullptr) {
+        m_signals->unitPicked(static_cast<int32_t>(m_entryUnits[static_cast<size_t>(m_chosenEntry)].front()));
     }
 }
 

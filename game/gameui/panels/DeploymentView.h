@@ -19,7 +19,7 @@ namespace gameui {
 
 class HexHighlight;
 class HudOrders;
-class InGameUIHud;
+struct HudSignals;
 
 class DeploymentView final : public DeploymentPort {
 public:
@@ -38,7 +38,7 @@ public:
     DeploymentView& operator=(const DeploymentView&) = delete;
 
     // ---- Wiring by the HUD ----
-    void setHud(InGameUIHud* hud) { m_hud = hud; }
+    void setSignals(HudSignals* signals) { m_signals = signals; }
     void setHighlight(HexHighlight* highlight) { m_highlight = highlight; }
     void setPossibleOrders(HudOrders* orders) { m_orders = orders; }
     // Finds the controls from the list's topmost ancestor (or `root` without a list).
@@ -98,7 +98,7 @@ private:
     const core::PlayerRoster& m_players;
     HexHighlight* m_highlight = nullptr;
     HudOrders* m_orders = nullptr;
-    InGameUIHud* m_hud = nullptr;
+    HudSignals* m_signals = nullptr;
     std::vector<std::vector<uint32_t>> m_entryUnits;
     std::vector<std::vector<uint32_t>> m_entryNotOnMap;
     int64_t m_chosenEntry = -1;

@@ -8,8 +8,8 @@
 
 namespace gameui {
 
-SelectedUnitPanel::SelectedUnitPanel(ax::Node* root, logic::PositionInfo& positions, InGameUIHud& hud)
-    : m_positions(positions), m_hud(hud)
+SelectedUnitPanel::SelectedUnitPanel(ax::Node* root, logic::PositionInfo& positions, HudSignals& signals)
+    : m_positions(positions), m_signals(signals)
 {
     m_panelBack = menuui::findChildLayout(root, "panelBack");
     m_unitPanel = menuui::findChildImageView(root, "selectedUnitPanel");
@@ -55,7 +55,7 @@ void SelectedUnitPanel::selectTab(uint32_t kind)
     default:
         break;
     }
-    m_hud.selectEntityById(target == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(target));
+    m_signals.unitPicked(target == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(target));
 }
 
 void SelectedUnitPanel::setSelectedEntity(uint32_t entity)

@@ -15,12 +15,12 @@
 
 namespace gameui {
 
-class InGameUIHud;
+struct HudSignals;
 
 class SelectedUnitPanel {
 public:
     // Finds the controls under `root` (the info button hidden).
-    SelectedUnitPanel(ax::Node* root, logic::PositionInfo& positions, InGameUIHud& hud);
+    SelectedUnitPanel(ax::Node* root, logic::PositionInfo& positions, HudSignals& signals);
 
     // The sheets the panel draws from (with action points).
     static void addRequiredResources(std::set<std::string>& sheets);
@@ -37,7 +37,7 @@ public:
 
 private:
     logic::PositionInfo& m_positions;
-    InGameUIHud& m_hud;
+    HudSignals& m_signals;
     ax::ui::Layout* m_panelBack = nullptr;
     ax::ui::ImageView* m_unitPanel = nullptr;
     ax::ui::ImageView* m_unitImage = nullptr;

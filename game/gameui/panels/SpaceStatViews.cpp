@@ -22,7 +22,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "gameui/panels/HelpUnitImages.h"
 #include "gameui/panels/PanelStrings.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
@@ -61,7 +61,7 @@ std::string wholePartText(float value)
 
 SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, const state::EntityManager& entities,
     const art::Frames& frames, const logic::CombatInfo& combat, const logic::EntityInfo& entityInfo,
-    scripting::CommandManager& commands, WeaponChoicePort& hud, wincontrollers::TooltipCollection& tooltips,
+    scripting::CommandManager& commands, WeaponButtons* weapons, wincontrollers::TooltipCollection& tooltips,
     OverlayLayout layout, const HelpUnitImages& helpImages)
     : m_mod(mod)
     , m_entities(entities)
@@ -70,7 +70,7 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
     , m_blockCapitals(mod.getBlockCapitalUnitStats())
     , m_frames(frames)
     , m_commands(commands)
-    , m_hud(hud)
+    , m_weapons(weapons)
     , m_helpImages(helpImages)
 {
     const std::vector<staticmodel::StatTypeEntry> unitEntries = mod.getStatTypeLists().unitStats();
@@ -83,7 +83,7 @@ SpaceStatViews::SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, cons
         if (panel == nullptr)
             return;
         m_groups.push_back(std::make_unique<SpaceWeaponStatViewGroup>(
-            mod, panel, frames, i, m_blockCapitals, hud,
+            mod, panel, frames, i, m_blockCapitals, weapons,
             [this](uint32_t group, uint32_t tab) { selectWeaponTab(group, tab); }, tooltips, layout));
     }
     m_unitImage = menuui::findChildSprite(&root, "selectedUnitImage");
@@ -419,7 +419,8 @@ void SpaceStatViews::selectWeaponGroup(uint32_t group)
 
 void SpaceStatViews::selectCloseWeapon()
 {
-    m_hud.selectFirstCloseWeapon();
+    if (m_weapons != nullptr)
+        m_weapons->selectFirstCloseWeapon();
     menuui::setImageViewImage(m_closePanel, "core-ingame/panel-weapon-selected.png");
     for (const auto& group : m_groups)
         group->deselect();

@@ -20,14 +20,15 @@
 namespace gameui {
 
 class HelpUnitImages;
-class WeaponChoicePort;
+class WeaponButtons;
 
 class SpaceStatViews final {
 public:
-    // `layout`: the overlay's, which sets the height of the weapon tabs.
+    // `layout`: the overlay's, which sets the height of the weapon tabs. The weapon chosen goes to
+    // `weapons` (null: the layout has no weapon buttons), bound before the views and gone after them.
     SpaceStatViews(const staticmodel::Mod& mod, ax::Node& root, const state::EntityManager& entities, const art::Frames& frames,
         const logic::CombatInfo& combat, const logic::EntityInfo& entityInfo, scripting::CommandManager& commands,
-        WeaponChoicePort& hud, wincontrollers::TooltipCollection& tooltips, OverlayLayout layout,
+        WeaponButtons* weapons, wincontrollers::TooltipCollection& tooltips, OverlayLayout layout,
         const HelpUnitImages& helpImages);
     ~SpaceStatViews();
     SpaceStatViews(const SpaceStatViews&) = delete;
@@ -70,7 +71,7 @@ private:
     bool m_blockCapitals;
     const art::Frames& m_frames;
     scripting::CommandManager& m_commands;
-    WeaponChoicePort& m_hud;
+    WeaponButtons* m_weapons;
     const HelpUnitImages& m_helpImages;
     ax::Sprite* m_unitImage = nullptr;
     float m_unitImageScale = 1.0f;

@@ -4,7 +4,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
-#include "gameui/panels/PanelPorts.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "ui/Button.h"
@@ -15,9 +15,9 @@
 namespace gameui {
 
 SpaceWeaponStatViewGroup::SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel,
-    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponChoicePort& hud, std::function<void(uint32_t group, uint32_t tab)> tabChosen,
+    const art::Frames& frames, int32_t index, bool blockCapitals, WeaponButtons* weapons, std::function<void(uint32_t group, uint32_t tab)> tabChosen,
     wincontrollers::TooltipCollection& tooltips, OverlayLayout layout)
-    : m_hud(hud)
+    : m_weapons(weapons)
     , m_frames(frames)
     , m_tabChosen(std::move(tabChosen))
     , m_index(index)
@@ -171,7 +171,8 @@ void SpaceWeaponStatViewGroup::selectTab(int32_t tab)
             dressTab(k, static_cast<int32_t>(k) == tab, false, {});
     }
     const logic::WeaponRef& chosen = m_refs[static_cast<size_t>(tab)];
-    m_hud.selectWeaponByName(static_cast<int32_t>(chosen.entity), chosen.spec());
+    if (m_weapons != nullptr)
+        m_weapons->selectWeapon(static_cast<int32_t>(chosen.entity), chosen.spec());
     menuui::setImageViewImage(m_touchPanel, "core-ingame/panel-weapon-selected.png");
     if (m_destroyedOverlay != nullptr)
         m_destroyedOverlay->setVisible(chosen.disabled);

@@ -22,7 +22,7 @@
 
 namespace gameui {
 
-class WeaponChoicePort;
+class WeaponButtons;
 
 // The layout of "map-overlay" the block sits in: the full one, or a per-device compact variant,
 // whose weapon tabs are lower except on a tablet.
@@ -35,7 +35,7 @@ enum class GroupChoice { Unchosen, Chosen };
 class SpaceWeaponStatViewGroup {
 public:
     SpaceWeaponStatViewGroup(const staticmodel::Mod& mod, ax::ui::ImageView* panel, const art::Frames& frames, int32_t index,
-        bool blockCapitals, WeaponChoicePort& hud, std::function<void(uint32_t group, uint32_t tab)> tabChosen, wincontrollers::TooltipCollection& tooltips,
+        bool blockCapitals, WeaponButtons* weapons, std::function<void(uint32_t group, uint32_t tab)> tabChosen, wincontrollers::TooltipCollection& tooltips,
         OverlayLayout layout);
     ~SpaceWeaponStatViewGroup();
     SpaceWeaponStatViewGroup(const SpaceWeaponStatViewGroup&) = delete;
@@ -66,7 +66,8 @@ private:
     std::string iconKind(size_t k) const;
     void showPanels();
 
-    WeaponChoicePort& m_hud;
+    // Null: the layout has no weapon buttons.
+    WeaponButtons* m_weapons;
     const art::Frames& m_frames;
     // A tab touched on the panel goes to the block that owns the group.
     std::function<void(uint32_t group, uint32_t tab)> m_tabChosen;

@@ -18,14 +18,13 @@
 
 namespace gameui {
 
-UnitPanels::UnitPanels(const UnitPanelsServices& services, InGameUIHud& hud, WeaponChoicePort& weapons)
-    : m_services(services), m_hud(hud), m_weapons(weapons)
+UnitPanels::UnitPanels(const UnitPanelsServices& services, HudSignals& signals) : m_services(services), m_signals(signals)
 {
 }
 
 void UnitPanels::bindSelectedUnitPanel(BoundHud& b, ax::Node* root)
 {
-    b.selectedUnitPanel = std::make_unique<SelectedUnitPanel>(root, m_services.combat.positions, m_hud);
+    b.selectedUnitPanel = std::make_unique<SelectedUnitPanel>(root, m_services.combat.positions, m_signals);
 }
 
 void UnitPanels::bindPanels(BoundHud& b, wincontrollers::MapOverlayController& overlay)
@@ -35,7 +34,7 @@ void UnitPanels::bindPanels(BoundHud& b, wincontrollers::MapOverlayController& o
     wincontrollers::TooltipCollection* tooltips = overlay.tooltips.get();
     if (c.mod.getEra() == staticmodel::Era::Space && tooltips != nullptr) {
         b.spaceStats = std::make_unique<SpaceStatViews>(c.mod, *root, c.entities, m_services.hudFrames, c.combat,
-            c.entityInfo, m_services.commands, m_weapons, *tooltips,
+            c.entityInfo, m_services.commands, b.weaponButtons.get(), *tooltips,
             overlay.isVariant() ? OverlayLayout::Compact : OverlayLayout::Full, m_services.helpImages);
     }
     m_services.facing.bindControls(root);

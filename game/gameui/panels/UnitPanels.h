@@ -16,8 +16,7 @@ class MapOverlayController;
 
 namespace gameui {
 
-class InGameUIHud;
-class WeaponChoicePort;
+struct HudSignals;
 
 // What the panels are built over.
 struct UnitPanelsServices {
@@ -36,8 +35,8 @@ struct UnitPanelsServices {
 class UnitPanels {
 public:
     // The selected-unit panel's tabs select through `hud`; the Space stat views choose weapons
-    // through `weapons`.
-    UnitPanels(const UnitPanelsServices& services, InGameUIHud& hud, WeaponChoicePort& weapons);
+    // on the bound weapon buttons.
+    UnitPanels(const UnitPanelsServices& services, HudSignals& signals);
 
     // ---- Binding ----
     // The selected-unit panel.
@@ -60,8 +59,7 @@ public:
 
 private:
     UnitPanelsServices m_services;
-    InGameUIHud& m_hud;
-    WeaponChoicePort& m_weapons;
+    HudSignals& m_signals;
 };
 
 } // namespace gameui

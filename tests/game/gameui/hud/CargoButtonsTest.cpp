@@ -26,7 +26,7 @@ struct Cargo : Hud {
             cargoButtons.push_back(add<ax::ui::Button>("selectCargoButton" + std::to_string(n)));
         add<ax::ui::Button>("selectCargoButton" + std::to_string(buttons + 1)); // past a gap: not found
         cargo = std::make_unique<gameui::CargoButtons>(mod(), entities(), root, frames, commands,
-            fixture.battle.positions, inGameUI, fixture.info);
+            fixture.battle.positions, heard.signals, fixture.info);
         cargo->setPossibleOrders(&orders);
         cargo->setWorld(fixture.battle.world.get());
         commands.registerCommand("selectEntity", [this](uint32_t id) { selections.push_back(id); }, "", this);
@@ -136,14 +136,14 @@ TEST(CargoButtonsTest, LoadUnloadTakesTheFirstOfUnloadAndLoadAndTheSelectionFoll
         EXPECT_TRUE(c.loadUnloadButton->isVisible());
         run(c.commands, "loadUnload();");
         EXPECT_EQ(c.orders.journal, (std::vector<std::string>{"issue " + c.orders.list[0]->order->describe()}));
-        EXPECT_EQ(c.inGameUI.calls, (std::vector<std::string>{"select 11"})) << "the first passenger";
+        EXPECT_EQ(c.heard.calls, (std::vector<std::string>{"select 11"})) << "the first passenger";
     }
     {
         Cargo c;
         c.transport(10, {-1});
         c.orders.add<orders::UnloadOrder>(10u);
         run(c.commands, "loadUnload();");
-        EXPECT_EQ(c.inGameUI.calls, (std::vector<std::string>{"clear 10"})) << "nobody left aboard";
+        EXPECT_EQ(c.heard.calls, (std::vector<std::string>{"clear 10"})) << "nobody left aboard";
     }
     {
         Cargo c;
@@ -152,7 +152,7 @@ TEST(CargoButtonsTest, LoadUnloadTakesTheFirstOfUnloadAndLoadAndTheSelectionFoll
         c.orders.add<orders::UnloadOrder>(10u);
         run(c.commands, "loadUnload();");
         EXPECT_EQ(c.orders.issued.at(0), c.orders.list[0]->order);
-        EXPECT_EQ(c.inGameUI.calls, (std::vector<std::string>{"clear 12"}));
+        EXPECT_EQ(c.heard.calls, (std::vector<std::string>{"clear 12"}));
     }
 }
 

@@ -23,7 +23,7 @@ struct EndTurn : Hud {
     gameui::EndTurnButton& make()
     {
         endTurn = std::make_unique<gameui::EndTurnButton>(*button, *highlight, pulse, commands, config, windows,
-            entities(), inGameUI);
+            entities(), heard.signals);
         endTurn->setPossibleOrders(&orders);
         return *endTurn;
     }
@@ -88,13 +88,13 @@ TEST(EndTurnButtonTest, TwoAircraftFlyTheirRingsOneAfterTheOtherBeforeTheTurnEnd
     run(e.commands, "endTurn();");
     ASSERT_EQ(e.orders.journal, (std::vector<std::string>{"ring move 2"}));
     EXPECT_TRUE(e.orders.mode);
-    EXPECT_EQ(e.inGameUI.calls, (std::vector<std::string>{"prepareEndTurn"}));
+    EXPECT_EQ(e.heard.calls, (std::vector<std::string>{"prepareEndTurn"}));
     e.endTurn->continueEndTurn(); // the first ring move completed
     EXPECT_EQ(e.orders.journal.back(), "ring move 1");
     e.endTurn->continueEndTurn();
     EXPECT_EQ(e.orders.journal.back(), "issue End the turn");
     EXPECT_FALSE(e.orders.mode);
-    EXPECT_EQ(e.inGameUI.calls.size(), 2u);
+    EXPECT_EQ(e.heard.calls.size(), 2u);
     e.endTurn->continueEndTurn(); // later actions of the next turn: the mode is off
     EXPECT_EQ(e.orders.journal.size(), 3u);
 }

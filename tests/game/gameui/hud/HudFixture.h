@@ -1,7 +1,7 @@
 // The HUD buttons over a small battle built in code: a running view with the sample art's HUD
 // sheets, the orders' battle with its query services, a command manager, a root node standing for
-// the "map-overlay" window, and recording fakes of the in-game UI, the windows and the local
-// player's possible orders.
+// the "map-overlay" window, and the HUD's signals heard, and recording fakes of the windows and
+// the local player's possible orders.
 #pragma once
 
 #include "2d/Sprite.h"
@@ -26,17 +26,23 @@
 
 namespace gameui_test {
 
-struct FakeInGameUI final : gameui::InGameUIHud {
-    void selectEntityById(int32_t entity) override { calls.push_back("select " + std::to_string(entity)); }
-    void clearSelection(int32_t entity) override { calls.push_back("clear " + std::to_string(entity)); }
-    void prepareEndTurn() override { calls.push_back("prepareEndTurn"); }
-    void highlightFacingHexes(ax::Vec2 facing) override
+// The HUD's signals with a listener on each that writes down what was told, in order.
+struct HeardSignals {
+    HeardSignals()
     {
-        calls.push_back("facing hexes");
-        facings.push_back(facing);
+        signals.unitPicked.listen([this](int32_t entity) { calls.push_back("select " + std::to_string(entity)); });
+        signals.unitDone.listen([this](int32_t entity) { calls.push_back("clear " + std::to_string(entity)); });
+        signals.turnEnding.listen([this] { calls.push_back("prepareEndTurn"); });
+        signals.facingDragged.listen([this](ax::Vec2 facing) {
+            calls.push_back("facing hexes");
+            facings.push_back(facing);
+        });
+        signals.facingDragEnded.listen([this] { calls.push_back("clear facing hexes"); });
     }
-    void clearFacingHexes() override { calls.push_back("clear facing hexes"); }
+    HeardSignals(const HeardSignals&) = delete;
+    HeardSignals& operator=(const HeardSignals&) = delete;
 
+    gameui::HudSignals signals;
     std::vector<std::string> calls;
     std::vector<ax::Vec2> facings;
 };
@@ -151,7 +157,7 @@ struct Hud {
     scripting::CommandManager commands{factory};
     core::Config config;
     core::PlayerRoster players;
-    FakeInGameUI inGameUI;
+    HeardSignals heard;
     FakeWindows windows;
     FakeOrders orders;
     ax::Node* root = nullptr; // held by the scene

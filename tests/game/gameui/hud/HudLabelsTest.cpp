@@ -26,7 +26,7 @@ struct Label : Hud {
         button = add<ax::ui::Button>("endTurnButton");
         highlight = addSprite("endTurnButtonHighlight");
         endTurn = std::make_unique<gameui::EndTurnButton>(*button, *highlight, pulse, commands, config, windows,
-            entities(), inGameUI);
+            entities(), heard.signals);
         offMapButton = add<ax::ui::Button>("selectOffMapButton");
         offMapHighlight = addSprite("selectOffMapButtonHighlight");
         offMap.bindControls(offMapButton, offMapHighlight, nullptr);

@@ -112,7 +112,7 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
 
     wincontrollers::TooltipCollection tooltips(h.root);
     gameui::EndTurnButton endTurn(*endTurnButton, *endTurnHighlight, h.pulse, h.commands, h.config, h.windows,
-        h.entities(), h.inGameUI);
+        h.entities(), h.heard.signals);
     vdl::test::Listeners recorder;
     gameui::ObserverLabel label(h.windows, h.entities(), h.mod(), f.info, recorder, h.players);
     gameui::SideFlags flags(h.entities(), h.frames, h.mod());

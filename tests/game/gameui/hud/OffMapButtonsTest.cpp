@@ -209,7 +209,7 @@ TEST(AttackHexButtonTest, TitleAfterTheOrderAndTheModeKeptOrDropped)
 {
     Hud h;
     auto* button = h.add<ax::ui::Button>("attackHexButton");
-    gameui::AttackHexButton attackHex(*button, h.commands, h.inGameUI);
+    gameui::AttackHexButton attackHex(*button, h.commands, h.heard.signals);
     EXPECT_FALSE(button->isVisible());
     run(h.commands, "toggleAttackHex();");
     EXPECT_FALSE(attackHex.isArmed()) << "without possible orders";
@@ -223,7 +223,7 @@ TEST(AttackHexButtonTest, TitleAfterTheOrderAndTheModeKeptOrDropped)
     EXPECT_EQ(button->getTitleText(), "Smoke") << "the first AttackHex entry";
     run(h.commands, "toggleAttackHex();");
     EXPECT_TRUE(attackHex.isArmed());
-    EXPECT_EQ(h.inGameUI.calls, (std::vector<std::string>{"select 10"}));
+    EXPECT_EQ(h.heard.calls, (std::vector<std::string>{"select 10"}));
     attackHex.refresh(10);
     EXPECT_TRUE(attackHex.isArmed()) << "re-selecting keeps the mode";
     h.orders.list.erase(h.orders.list.begin() + 1);

@@ -28,7 +28,7 @@ struct Tree final : components::BehaviourTreeIdentity {
 struct Facing : Hud {
     Facing()
     {
-        view.setInGameUI(&inGameUI);
+        view.setSignals(&heard.signals);
         view.setContext(&orders, fixture.battle.world.get());
         orders.face = true;
     }
@@ -99,7 +99,7 @@ TEST(FacingViewTest, FaceSnappingNeedsTheFaceFlagAndASelectedUnitAndEndsADrag)
     EXPECT_EQ(f.orders.issued.size(), 1u);
     EXPECT_FALSE(f.view.isDragging());
     EXPECT_FALSE(f.view.arrow()->isVisible());
-    EXPECT_EQ(f.inGameUI.calls.back(), "clear facing hexes");
+    EXPECT_EQ(f.heard.calls.back(), "clear facing hexes");
 }
 
 TEST(FacingViewTest, ADragShowsTheBlueArrowAndEndsAwayFromTheUnitWithASnappedFaceOrder)
@@ -113,7 +113,7 @@ TEST(FacingViewTest, ADragShowsTheBlueArrowAndEndsAwayFromTheUnitWithASnappedFac
     const ax::Vec2 spacing = f.mod().getPointsPerMapUnit();
     const ax::Vec2 c = f.centre(27);
     EXPECT_EQ(f.view.arrow()->getPosition(), ax::Vec2(std::nearbyint(c.x * spacing.x), std::nearbyint(c.y * spacing.y)));
-    EXPECT_EQ(f.inGameUI.calls, (std::vector<std::string>{"facing hexes"}));
+    EXPECT_EQ(f.heard.calls, (std::vector<std::string>{"facing hexes"}));
 
     EXPECT_TRUE(f.view.mapTouched(c)) << "a tap on the unit is consumed";
     EXPECT_TRUE(f.view.isDragging()) << "and keeps the drag";
@@ -121,14 +121,14 @@ TEST(FacingViewTest, ADragShowsTheBlueArrowAndEndsAwayFromTheUnitWithASnappedFac
     EXPECT_TRUE(f.orders.issued.empty());
 
     f.view.dragTo(c + ax::Vec2(0.1f, 3.0f));
-    EXPECT_EQ(f.inGameUI.calls.size(), 2u);
-    const ax::Vec2 snapped = f.inGameUI.facings.back();
+    EXPECT_EQ(f.heard.calls.size(), 2u);
+    const ax::Vec2 snapped = f.heard.facings.back();
     EXPECT_TRUE(f.view.mapTouched(c + ax::Vec2(0.1f, 3.0f)));
     ASSERT_EQ(f.orders.issued.size(), 1u);
     EXPECT_FLOAT_EQ(f.issuedAngle(0), std::atan2(snapped.y, snapped.x));
     EXPECT_FALSE(f.view.isDragging());
     EXPECT_FALSE(f.view.arrow()->isVisible());
-    EXPECT_EQ(f.inGameUI.calls.back(), "clear facing hexes");
+    EXPECT_EQ(f.heard.calls.back(), "clear facing hexes");
     EXPECT_FALSE(f.view.mapTouched(c + ax::Vec2(0.0f, 3.0f))) << "no drag, no sprite button";
 }
 

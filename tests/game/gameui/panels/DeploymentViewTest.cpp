@@ -46,7 +46,7 @@ struct Deployment : ::testing::Test {
         hud.add<ax::ui::Button>("endDeploymentButton");
         hud.add<ax::ui::Button>("addReinforcementButton");
         hud.turn().stage = TurnCounterStage::Pregame;
-        view.setHud(&hud.inGameUI);
+        view.setSignals(&hud.heard.signals);
         highlight.setWorld(hud.fixture.battle.world.get());
         view.setHighlight(&highlight);
         view.setPossibleOrders(&hud.orders);
@@ -228,7 +228,7 @@ TEST_F(Deployment, TouchingAnEntryHighlightsBeforeTheBattleAndSelectsDuringIt)
     hud.turn().deploymentPending = 1;
     hud.fixture.events.fire(scripting::EventData::make(scripting::EventTypeId::StartTurn));
     view.onEntryTouched(list->getItem(0), static_cast<int32_t>(ax::ui::Widget::TouchEventType::ENDED));
-    EXPECT_EQ(hud.inGameUI.calls, std::vector<std::string>{"select 12"});
+    EXPECT_EQ(hud.heard.calls, std::vector<std::string>{"select 12"});
 }
 
 TEST_F(Deployment, TheReinforcementButtonWorksOnlyWhileUnitsWait)

@@ -5,7 +5,6 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/QualityComponent.h"
-#include "gameui/panels/PanelPorts.h"
 #include "gameui/hud/SelectedUnitInfo.h"
 #include "gameui/panels/SelectedUnitPanel.h"
 
@@ -44,22 +43,22 @@ TEST_F(Stack, TheTabsSelectTheRolesOfTheSelectedUnitsHex)
     unit(20, 0);
     unit(21, 1);
     unit(22, 0, true);
-    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.inGameUI);
+    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.heard.signals);
     EXPECT_EQ(panel.tabCount(), 3u);
     EXPECT_FALSE(menuui::findChildButton(hud.root, "selectedUnitInfo")->isVisible());
 
     // Nothing recorded yet: no tab selects anything.
     panel.selectTab(0);
-    EXPECT_TRUE(hud.inGameUI.calls.empty());
+    EXPECT_TRUE(hud.heard.calls.empty());
 
     panel.setSelectedEntity(21);
     EXPECT_EQ(panel.hex(), 9);
     const std::vector<std::pair<uint32_t, std::string>> cases{
         {0, "select 22"}, {1, "select 20"}, {2, "select 21"}, {3, "select -1"}, {7, "select -1"}};
     for (const auto& [kind, call] : cases) {
-        hud.inGameUI.calls.clear();
+        hud.heard.calls.clear();
         panel.selectTab(kind);
-        EXPECT_EQ(hud.inGameUI.calls, std::vector<std::string>{call}) << kind;
+        EXPECT_EQ(hud.heard.calls, std::vector<std::string>{call}) << kind;
     }
 
     panel.setSelectedEntity(0xFFFFFFFFu);
@@ -70,25 +69,25 @@ TEST_F(Stack, AStackWithoutArtilleryDeselectsOnTheArtilleryTab)
 {
     unit(20, 0);
     unit(22, 0, true);
-    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.inGameUI);
+    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.heard.signals);
     panel.setSelectedEntity(22);
     panel.selectTab(2);
-    EXPECT_EQ(hud.inGameUI.calls, std::vector<std::string>{"select -1"});
+    EXPECT_EQ(hud.heard.calls, std::vector<std::string>{"select -1"});
 }
 
 TEST_F(Stack, AnEmptyHexSelectsNothing)
 {
     hud.fixture.battle.unitAt(30, 12, Hud::kBlue); // no behaviour tree or defence: not a stack member
-    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.inGameUI);
+    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.heard.signals);
     panel.setSelectedEntity(30);
     EXPECT_EQ(panel.hex(), 12);
     panel.selectTab(0);
-    EXPECT_TRUE(hud.inGameUI.calls.empty());
+    EXPECT_TRUE(hud.heard.calls.empty());
 }
 
 TEST_F(Stack, ResetDropsTheTabs)
 {
-    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.inGameUI);
+    gameui::SelectedUnitPanel panel(hud.root, hud.fixture.battle.positions, hud.heard.signals);
     panel.reset();
     EXPECT_EQ(panel.tabCount(), 0u);
     std::set<std::string> sheets;

@@ -1,7 +1,8 @@
 // The Space statistics block on the Space test mod (tests/data/combat-space) with stat-type lists
 // added: bars and their fall-backs, the unit rows (armour, transport, victory points, quality,
 // type), the weapon panels (ammunition, tabs, the preferred weapon), the close weapon, the
-// commands "weaponTab" and "weaponGroup", and the missing-component warnings.
+// commands "weaponTab" and "weaponGroup" choosing on the HUD's weapon buttons, and the
+// missing-component warnings.
 #include "game/gameui/input/InputFakes.h"
 #include "game/gameui/panels/PanelFixture.h"
 #include "components/AllegianceComponent.h"
@@ -18,7 +19,8 @@
 #include "game/orders/OrdersFixture.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "gameui/panels/HelpUnitImages.h"
-#include "gameui/panels/PanelPorts.h"
+#include "game/gameui/hud/HudFixture.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "gameui/panels/SpaceStatViews.h"
 #include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "logic/QueryServices.h"
@@ -53,15 +55,6 @@ constexpr const char* kStatLists = R"("era": "Space",
  "weaponStatTypes": [
   {"type": "Ammo", "displayType": "Text"}, {"type": "APFirepower", "displayType": "Bar"},
   {"type": "StrengthArmouredAndSoft", "displayType": "Bar", "close": true}, {"type": "Range", "displayType": "Text"}])";
-
-struct Hud final : gameui::WeaponChoicePort {
-    void selectWeaponByName(int32_t entity, const staticmodel::RangedWeaponSpec* weapon) override
-    {
-        calls.push_back("weapon " + std::to_string(entity) + " " + (weapon != nullptr ? weapon->name : "none"));
-    }
-    void selectFirstCloseWeapon() override { calls.push_back("close"); }
-    std::vector<std::string> calls;
-};
 
 // The Space test mod with stat-type lists (and `extra` settings) in a resource folder of its own.
 struct SpaceMod {
@@ -164,8 +157,28 @@ struct Block : ::testing::Test {
     }
     void build()
     {
+        weaponButtons = std::make_unique<gameui::WeaponButtons>(mod.mod(), entities, root, rules.combat, rules.entityInfo,
+            scene.frames, tooltips, commands);
+        weaponButtons->setPossibleOrders(&orders);
         views = std::make_unique<gameui::SpaceStatViews>(mod.mod(), *root, entities, scene.frames, rules.combat,
-            rules.entityInfo, commands, hud, tooltips, gameui::OverlayLayout::Full, images);
+            rules.entityInfo, commands, weaponButtons.get(), tooltips, gameui::OverlayLayout::Full, images);
+    }
+    // The weapon buttons follow the unit with that entry chosen.
+    void choose(uint32_t unit, int32_t index)
+    {
+        weaponButtons->refresh(static_cast<int32_t>(unit));
+        weaponButtons->selectIndex(index);
+    }
+    // The weapon buttons' choice: "unit weapon", "close weapon" or "none".
+    std::string chosen() const
+    {
+        const auto& entries = weaponButtons->entries();
+        const auto index = static_cast<size_t>(weaponButtons->selectedIndex());
+        if (index >= entries.size())
+            return "none";
+        if (entries[index].ranged == nullptr)
+            return "close " + weaponButtons->closeWeapons()[index]->name;
+        return std::to_string(entries[index].entity) + " " + entries[index].ranged->name;
     }
     template <typename C>
     C& put(uint32_t id)
@@ -220,11 +233,12 @@ struct Block : ::testing::Test {
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
-    Hud hud;
+    gameui_test::FakeOrders orders; // the side of the units
     wincontrollers::TooltipCollection tooltips{nullptr};
     gameui::HelpUnitImages images;
     components::Blueprint blueprint{"space-marine-squad", true};
     staticmodel::SideSpec sides;
+    std::unique_ptr<gameui::WeaponButtons> weaponButtons;
     std::unique_ptr<gameui::SpaceStatViews> views;
 };
 
@@ -339,6 +353,9 @@ TEST_F(Block, WeaponPanelsAndTabs)
 {
     build();
     const uint32_t id = unit(10, {"lascannon", "bolter"});
+    put<components::CloseWeaponComponent>(id).weapon = weapons.load("chainsword");
+    choose(id, 1);
+    ASSERT_EQ(chosen(), "10 bolter");
     views->refresh(id, 0, weapons.get("bolter"), false);
     gameui::SpaceWeaponStatViewGroup& group = views->group(0);
     // The preferred weapon's tab is the chosen one and its statistics are shown.
@@ -349,7 +366,7 @@ TEST_F(Block, WeaponPanelsAndTabs)
     EXPECT_EQ(menuui::findChildText(menuui::findChildLayout(panel, "weaponStats3"), "txt")->getString(), "1 - 6");
 
     run("weaponTab(0, 0);");
-    EXPECT_EQ(hud.calls, std::vector<std::string>{"weapon 10 lascannon"});
+    EXPECT_EQ(chosen(), "10 lascannon");
     EXPECT_EQ(menuui::findChildText(panel, "textWeapon0Title")->getString(), "Lascannon");
     // A destroyed weapon's tab shows the destroyed kind; after deselection the group's own kind.
     auto& refs = const_cast<std::vector<logic::WeaponRef>&>(group.refs());
@@ -360,11 +377,10 @@ TEST_F(Block, WeaponPanelsAndTabs)
     EXPECT_EQ(group.tabIcon(0)->getSpriteFrame(), scene.frames.findFrame("core-ingame/icon-primary.png"));
 
     // Past the groups: nothing; the group count: the close weapon.
-    hud.calls.clear();
     run("weaponTab(3, 0);");
-    EXPECT_TRUE(hud.calls.empty());
+    EXPECT_EQ(chosen(), "10 lascannon");
     run("weaponTab(2, 0);");
-    EXPECT_EQ(hud.calls, std::vector<std::string>{"close"});
+    EXPECT_EQ(chosen(), "close chainsword");
     EXPECT_TRUE(views->isCloseWeaponSelected());
 
     // An empty list switches the group off, exactly as switchOff.
@@ -392,6 +408,7 @@ TEST_F(Block, ViewsThatGoTakeTheirTouchCallbacksFromTheLayoutsPanels)
 {
     build();
     const uint32_t id = unit(10, {"lascannon", "bolter"});
+    choose(id, 1);
     views->refresh(id, 0, weapons.get("bolter"), false);
     views.reset();
     // The layout outlives the views (a battle closes under an open overlay): a touch on its panels
@@ -402,7 +419,7 @@ TEST_F(Block, ViewsThatGoTakeTheirTouchCallbacksFromTheLayoutsPanels)
         ASSERT_NE(panel, nullptr) << name;
         panel->onTouchCancelled(&touch, nullptr);
     }
-    EXPECT_TRUE(hud.calls.empty());
+    EXPECT_EQ(chosen(), "10 bolter");
 }
 
 TEST_F(Block, AmmunitionLevelsAndTheCloseWeapon)
@@ -443,12 +460,13 @@ TEST_F(Block, AMissingGroupPanelStopsTheBlock)
     EXPECT_TRUE(log.has("warning: In SpaceStatViews, missing control 'weapon1'"));
     EXPECT_EQ(views->groupCount(), 1u);
     // The block stays inert: no command, and a selection changes nothing.
-    const uint32_t id = unit(10, {"lascannon"});
+    const uint32_t id = unit(10, {"lascannon", "bolter"});
+    choose(id, 1);
     views->refresh(id, 0, nullptr, false);
     EXPECT_TRUE(views->group(0).refs().empty());
     std::string error;
     commands.runText("weaponGroup(0);", error);
-    EXPECT_TRUE(hud.calls.empty());
+    EXPECT_EQ(chosen(), "10 bolter");
 }
 
 struct AllInGroup : Block {
@@ -464,11 +482,13 @@ TEST_F(AllInGroup, AGroupWithoutWeaponsSwitchesThePanelsOff)
     const uint32_t id = unit(10, {"lascannon", "bolter"});
     auto& holder = *entities.getComponent<components::RangedWeaponComponent>(id);
     holder.links[1].g = 2; // groups 0 and 2: group 1 has no weapons
+    choose(id, 0);
+    ASSERT_EQ(chosen(), "10 lascannon");
     views->refresh(id, 0, nullptr, false);
     EXPECT_FALSE(views->wasWeaponGroupChosen());
     run("weaponGroup(2);");
     EXPECT_TRUE(views->wasWeaponGroupChosen());
-    EXPECT_EQ(hud.calls, std::vector<std::string>{"weapon 10 bolter"});
+    EXPECT_EQ(chosen(), "10 bolter");
     run("weaponGroup(1);");
     EXPECT_TRUE(views->group(0).refs().empty());
     // Three groups and a tree that takes charges: every select button is enabled.
