@@ -6,7 +6,7 @@
 #include "components/TurnCounterComponent.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/combat/CombatServices.h"
-#include "gameui/BattleScope.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "logic/CombatInfo.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/PossibleOrders.h"
@@ -124,21 +124,5 @@ bool continueAttackSequence(orders::PossibleOrders& possible, const FollowUpServ
     s.log.logAttackSequenceSummary(possible.side());
     return false;
 }
-
-// ---- ActionFollowUp ----
-
-bool ActionFollowUp::issuePlannedAttacks() { return gameui::issuePlannedAttacks(*m_battle.possibleOrders(), m_services); }
-
-bool ActionFollowUp::continueAttackSequence(uint32_t unit)
-{
-    return gameui::continueAttackSequence(*m_battle.possibleOrders(), m_services, m_battle.world(), unit);
-}
-
-bool ActionFollowUp::keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const
-{
-    return gameui::keepsSelection(*m_battle.possibleOrders(), m_services.combat.entities, unit, ready);
-}
-
-void ActionFollowUp::logSequenceSummary() { m_services.log.logAttackSequenceSummary(m_battle.possibleOrders()->side()); }
 
 } // namespace gameui

@@ -35,6 +35,16 @@ public:
     virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
     // The orders of every unit worked out anew; nothing without a local player.
     virtual void updateOrders() = 0;
+    // What follows an action of the local player (gameui/ActionFollowUp.h); asked only with a
+    // local player. The planned attacks due this turn; true when one was issued.
+    virtual bool issuePlannedAttacks() = 0;
+    // The next shot of the unit's attack sequence; true when it was issued.
+    virtual bool continueAttackSequence(uint32_t unit) = 0;
+    // Whether the unit, still selected, has anything left worth keeping it selected for, `ready`
+    // being the units that could act before the action.
+    virtual bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const = 0;
+    // The summary of the local side's attack sequence goes to the battle's log.
+    virtual void logSequenceSummary() = 0;
 
 protected:
     ~TurnStatePort() = default;

@@ -19,6 +19,7 @@
 #include "gameui/hud/HudSupport.h"
 #include "gameui/hud/SidePointPanels.h"
 #include "orders/PossibleOrders.h"
+#include "replay/GameLog.h"
 #include "core/session/PlayerManager.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
@@ -70,6 +71,20 @@ void BattleScope::showLocalVisibility()
     if (const std::vector<bool>* visible = localVisibility())
         m_display.showVisibility(*visible);
 }
+
+bool BattleScope::issuePlannedAttacks() { return gameui::issuePlannedAttacks(*m_possibleOrders, m_services.followUp); }
+
+bool BattleScope::continueAttackSequence(uint32_t unit)
+{
+    return gameui::continueAttackSequence(*m_possibleOrders, m_services.followUp, m_world, unit);
+}
+
+bool BattleScope::keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const
+{
+    return gameui::keepsSelection(*m_possibleOrders, m_services.entities, unit, ready);
+}
+
+void BattleScope::logSequenceSummary() { m_services.followUp.log.logAttackSequenceSummary(m_possibleOrders->side()); }
 
 std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
 {

@@ -8,6 +8,7 @@
 // closes, so nothing keeps a pointer into a closed battle. Main thread only.
 #pragma once
 
+#include "gameui/ActionFollowUp.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
 #include "gameui/input/MapTapRoles.h"
@@ -65,9 +66,12 @@ struct BattleScopeServices {
     StackManager& stacks;
     // Tells the units that still wait to arrive, which are not offered as ready.
     const systems::OffMapEntitySystem& offMap;
+    // What the follow-ups of an action read and write besides the local player's orders.
+    FollowUpServices followUp;
 };
 
-// Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`),
+// Answers the turns' questions on the battle's turn, the local player's orders and what follows an
+// action (`TurnStatePort`),
 // a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
 // (`TapBattlePort`, `MapTapBattlePort`), and the selection's and the commands' on the local
 // player's orders and the unit they have selected (`LocalOrdersPort`, `OrdersSelectionPort`).
@@ -108,6 +112,10 @@ public:
     bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
     uint32_t localSide() const override;
     void updateOrders() override;
+    bool issuePlannedAttacks() override;
+    bool continueAttackSequence(uint32_t unit) override;
+    bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const override;
+    void logSequenceSummary() override;
     // False without a local player.
     bool isSeen(int32_t hex) const override;
     // -1 without a map.

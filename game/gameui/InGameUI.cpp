@@ -6,7 +6,6 @@
 #include "art/MapLayout.h"
 #include "components/PositionComponent.h"
 #include "core/Config.h"
-#include "gameui/ActionFollowUp.h"
 #include "gameui/hud/ActionPointsView.h"
 #include "gameui/BattleCommands.h"
 #include "gameui/input/CameraHandler.h"
@@ -118,18 +117,18 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
-        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, m_queries);
+        .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap,
+        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}},
+        m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
         .ordersSelection = *m_battle, .plan = m_views, .buttons = m_hud, .weapons = m_hud,
         .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display}, m_queries, m_queries, *m_preview,
         m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
-    m_followUp = std::make_unique<ActionFollowUp>(
-        FollowUpServices{.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}, *m_battle);
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
-        TurnRoles{.battle = *m_battle, .followUp = *m_followUp, .session = m_session,
+        TurnRoles{.battle = *m_battle, .session = m_session,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);

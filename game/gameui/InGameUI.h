@@ -49,7 +49,6 @@
 
 namespace gameui {
 
-class ActionFollowUp;
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
@@ -196,7 +195,6 @@ private:
     std::unique_ptr<OrderPreview> m_preview;
     // The selection asks each part for what it holds (gameui/input/SelectionRoles.h).
     std::unique_ptr<UnitSelection> m_selection;
-    std::unique_ptr<ActionFollowUp> m_followUp;
     std::unique_ptr<TurnFlow> m_turns;
     std::unique_ptr<MapTaps> m_taps;
     std::unique_ptr<BattleCommands> m_commands;

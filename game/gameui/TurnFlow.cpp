@@ -1,7 +1,6 @@
 #include "gameui/TurnFlow.h"
 
 #include "components/TurnCounterComponent.h"
-#include "gameui/ActionFollowUp.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/hud/HudPorts.h"
@@ -38,7 +37,7 @@ void TurnFlow::followAction()
 {
     // The units that could act before the planned attacks took their turn.
     const std::set<uint32_t> ready = m_roles.battle.readyUnits(orders::PlannedUnits::Leave);
-    if (m_roles.followUp.issuePlannedAttacks())
+    if (m_roles.battle.issuePlannedAttacks())
         return;
     const int32_t selected = m_selection.selectedEntity();
     if (selected == kNoSelection) {
@@ -46,13 +45,13 @@ void TurnFlow::followAction()
         m_selection.highlightReadyUnits(-1);
         m_selection.refreshObserverLabel();
         m_pulse.reset();
-        m_roles.followUp.logSequenceSummary();
+        m_roles.battle.logSequenceSummary();
     } else if (!m_services.queries.exists(static_cast<uint32_t>(selected))) {
         m_selection.clearSelection(-1);
         m_pulse.reset();
-    } else if (m_roles.followUp.continueAttackSequence(static_cast<uint32_t>(selected))) {
+    } else if (m_roles.battle.continueAttackSequence(static_cast<uint32_t>(selected))) {
         m_selection.selectEntity(selected, SelectMode::AfterAction);
-    } else if (m_roles.followUp.keepsSelection(static_cast<uint32_t>(selected), ready)) {
+    } else if (m_roles.battle.keepsSelection(static_cast<uint32_t>(selected), ready)) {
         m_selection.selectEntity(selected, SelectMode::Fresh);
     } else {
         m_selection.clearSelection(-1);

@@ -21,15 +21,12 @@ class ActionPointsDisplay;
 
 namespace gameui {
 
-class FollowUpPort;
 class HudWindows;
 
 // Who the turns ask, each for what it holds.
 struct TurnRoles {
-    // The battle's turn and the local player's orders (`BattleScope`).
+    // The battle's turn, the local player's orders and what follows an action (`BattleScope`).
     TurnStatePort& battle;
-    // What follows an action (`ActionFollowUp`).
-    FollowUpPort& followUp;
     // The session (`BattleSession`) and the sounds.
     SessionPort& session;
     sound::SoundPlayer& sounds;

@@ -117,6 +117,18 @@ struct Ports final : gameui::SelectionControl,
         return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("unexpected update"); }
+    bool issuePlannedAttacks() override
+    {
+        calls.push_back("unexpected planned attacks");
+        return false;
+    }
+    bool continueAttackSequence(uint32_t) override
+    {
+        calls.push_back("unexpected attack sequence");
+        return false;
+    }
+    bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return false; }
+    void logSequenceSummary() override { calls.push_back("unexpected sequence summary"); }
     const orders::PossibleOrderList& localOrders() const override { return possible; }
     bool mapReady() const override { return true; }
     bool pregame() const override { return false; }

@@ -64,6 +64,10 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
         return ready;
     }
     void updateOrders() override {}
+    bool issuePlannedAttacks() override { return false; }
+    bool continueAttackSequence(uint32_t) override { return false; }
+    bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return false; }
+    void logSequenceSummary() override {}
     int32_t selectedInOrders() const override { return selected; }
     void selectInOrders(int32_t entity) override
     {
