@@ -110,7 +110,7 @@ void BattleCommands::notify(const std::string& text, NotificationRecord record)
 
 void BattleCommands::notifySide(uint32_t side, const std::string& text)
 {
-    if (side == m_roles.session.localPlayer()) {
+    if (side == m_roles.turn.localPlayer()) {
         const std::string translated = vdl::utils::translate(text.c_str());
         m_roles.notifications.addMessage(translated);
         m_roles.eventLog.addText(translated);
@@ -319,7 +319,7 @@ void BattleCommands::confirmResign()
 void BattleCommands::showForces(ForcesShown forces)
 {
     // The forces summary of the orders' side, or without orders of the local player's.
-    const uint32_t side = m_roles.turn.hasLocalPlayer() ? m_roles.turn.localSide() : m_roles.session.localPlayer();
+    const uint32_t side = m_roles.turn.hasLocalPlayer() ? m_roles.turn.localSide() : m_roles.turn.localPlayer();
     m_roles.windows.showForces(side, forces);
 }
 
@@ -327,7 +327,7 @@ void BattleCommands::showMainMenu()
 {
     const components::TurnCounterComponent* turn = m_roles.turn.turnCounter();
     const bool over = turn != nullptr && turn->stage == components::TurnCounterStage::Over;
-    m_roles.windows.showMainMenu(over, m_roles.session.isNetworkGame());
+    m_roles.windows.showMainMenu(over, m_roles.turn.isNetworkGame());
 }
 
 } // namespace gameui

@@ -1,9 +1,6 @@
-// What the battle screen's parts ask of the battle, the session and the HUD, each a small role
-// answered by the object that holds what it asks: the battle's turn and the local player's orders
-// by `BattleScope`, the session's players, replay and launcher by `BattleSession`
-// (gameui/BattleSession.h, as those live below gameui and cannot implement a gameui role), the
-// end-turn button and the side panels by `HudParts`. Askers take
-// only the roles they use; their tests hand in fakes.
+// What the battle screen's parts ask of the battle and the HUD, the two seams their tests stand in
+// for: the battle's turn, the local player's orders and the session by `BattleScope`, the
+// end-turn button and the side panels by `HudParts`.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -45,25 +42,18 @@ public:
     virtual bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const = 0;
     // The summary of the local side's attack sequence goes to the battle's log.
     virtual void logSequenceSummary() = 0;
-
-protected:
-    ~TurnStatePort() = default;
-};
-
-// The session's players, replay and launcher. Answered by `BattleSession`.
-class SessionPort {
-public:
+    // The session: the side this device's user plays (even while another side's turn leaves no
+    // local player), whether it is a network game, whether a remote player's turn is being
+    // replayed, how far the steps taken in, local and remote, reach, and whether an external
+    // launcher started the game for a challenge and waits for its return.
     virtual uint32_t localPlayer() const = 0;
     virtual bool isNetworkGame() const = 0;
-    // Whether a remote player's turn is being replayed.
     virtual bool replaying() const = 0;
-    // The replay system's current step count: how far the steps taken in, local and remote, reach.
     virtual int32_t stepCount() const = 0;
-    // Whether an external launcher started the game for a challenge and waits for its return.
     virtual bool launchedForChallenge() const = 0;
 
 protected:
-    ~SessionPort() = default;
+    ~TurnStatePort() = default;
 };
 
 // The player's setting that lets the combat analysis show attacks (read from `core::Config`).

@@ -66,8 +66,10 @@ struct BattleScopeServices {
     StackManager& stacks;
     // Tells the units that still wait to arrive, which are not offered as ready.
     const systems::OffMapEntitySystem& offMap;
-    // What the follow-ups of an action read and write besides the local player's orders.
+    // What the follow-ups of an action read and write besides the local player's orders; the
+    // replay also tells whether a remote turn is replayed and how far the steps reach.
     FollowUpServices followUp;
+    const net::LauncherHandler& launcher;
 };
 
 // Answers the turns' questions on the battle's turn, the local player's orders and what follows an
@@ -116,6 +118,11 @@ public:
     bool continueAttackSequence(uint32_t unit) override;
     bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const override;
     void logSequenceSummary() override;
+    uint32_t localPlayer() const override;
+    bool isNetworkGame() const override;
+    bool replaying() const override;
+    int32_t stepCount() const override;
+    bool launchedForChallenge() const override;
     // False without a local player.
     bool isSeen(int32_t hex) const override;
     // -1 without a map.

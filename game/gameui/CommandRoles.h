@@ -167,8 +167,6 @@ struct CommandRoles {
     UnitActionButtonsPort& buttons;
     UnitPanelPort& panels;
     DeploymentHudPort& deploymentHud;
-    // The local player and the network game (`BattleSession`).
-    const SessionPort& session;
     EventLogPort& eventLog;
     GameRecordPort& record;
     HudWindows& windows;

@@ -118,7 +118,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
         .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap,
-        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}},
+        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log},
+        .launcher = m_services.launcher},
         m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
@@ -128,7 +129,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
-        TurnRoles{.battle = *m_battle, .session = m_session,
+        TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
@@ -149,7 +150,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
             .issuer = *m_battle, .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
             .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
-            .session = m_session, .eventLog = m_services.eventLog, .record = m_session, .windows = m_windows},
+            .eventLog = m_services.eventLog, .record = m_session, .windows = m_windows},
         m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
         m_services.config.setBool(kAnalysisSetting, false);

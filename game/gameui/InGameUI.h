@@ -172,9 +172,8 @@ private:
     // What the HUD, the facing view and the deployment view tell; listened to once the parts that
     // act on it are made.
     HudSignals m_signals;
-    // The session and the windows as the parts ask them.
-    BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
-        .launcher = m_services.launcher, .events = m_services.events, .log = m_services.log}};
+    // The game's log and events and the windows as the parts ask them.
+    BattleSession m_session{BattleSessionServices{.events = m_services.events, .log = m_services.log}};
     // What the turns play when the composition gave no sound player.
     sound::SilentSoundPlayer m_silence;
     ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};

@@ -73,9 +73,9 @@ void TurnFlow::gameOver()
     m_roles.hud.refreshScenarioInfo();
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
     if (turn != nullptr)
-        m_roles.sounds.playSound(turn->winner == m_roles.session.localPlayer() ? "victory" : "defeat");
-    if (m_roles.session.isNetworkGame()) {
-        if (m_roles.session.replaying() || (turn != nullptr && turn->stepIndex <= m_roles.session.stepCount()))
+        m_roles.sounds.playSound(turn->winner == m_roles.battle.localPlayer() ? "victory" : "defeat");
+    if (m_roles.battle.isNetworkGame()) {
+        if (m_roles.battle.replaying() || (turn != nullptr && turn->stepIndex <= m_roles.battle.stepCount()))
             scheduleObjectives();
         return;
     }
@@ -102,14 +102,14 @@ void TurnFlow::turnEndedExternally(bool gameOver)
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
     if (turn != nullptr && m_roles.battle.hasLocalPlayer() && turn->phasingSide == m_roles.battle.localSide())
         return;
-    if (m_roles.session.launchedForChallenge())
+    if (m_roles.battle.launchedForChallenge())
         m_roles.windows.showWindow(staticmodel::window::kTurnEndedExternalLauncher);
 }
 
 void TurnFlow::showObjectivesAtStart()
 {
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
-    if (turn == nullptr || turn->deploymentPending == 1 || m_roles.session.replaying())
+    if (turn == nullptr || turn->deploymentPending == 1 || m_roles.battle.replaying())
         return;
     cancelObjectives();
     m_roles.windows.showWindow(staticmodel::window::kObjectives);

@@ -25,10 +25,9 @@ class HudWindows;
 
 // Who the turns ask, each for what it holds.
 struct TurnRoles {
-    // The battle's turn, the local player's orders and what follows an action (`BattleScope`).
+    // The battle's turn, the local player's orders, what follows an action and the session
+    // (`BattleScope`).
     TurnStatePort& battle;
-    // The session (`BattleSession`) and the sounds.
-    SessionPort& session;
     sound::SoundPlayer& sounds;
     // The windows (`ManagedHudWindows`).
     HudWindows& windows;

@@ -59,7 +59,6 @@ struct Ports final : gameui::SelectionControl,
                      gameui::UnitActionButtonsPort,
                      gameui::UnitPanelPort,
                      gameui::DeploymentHudPort,
-                     gameui::SessionPort,
                      gameui::EventLogPort,
                      gameui::GameRecordPort,
                      gameui::HudWindows {
@@ -79,7 +78,7 @@ struct Ports final : gameui::SelectionControl,
     {
         return {.selection = *this, .preview = *this, .turn = *this, .orders = *this, .issuer = *this, .camera = *this,
             .drawing = *this, .facing = *this, .deployment = *this, .settings = settings, .notifications = notifications,
-            .buttons = *this, .panels = *this, .deploymentHud = *this, .session = *this,
+            .buttons = *this, .panels = *this, .deploymentHud = *this,
             .eventLog = *this, .record = *this, .windows = *this};
     }
 

@@ -33,7 +33,7 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui::TurnStatePort, gameui::SessionPort, sound::SoundPlayer,
+struct Ports final : gameui::TurnStatePort, sound::SoundPlayer,
                      gameui::HudWindows, gameui::TurnHudPort,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : calls(calls) {}
@@ -137,7 +137,7 @@ struct Turns : gameui_test::QueriesFixture {
     gameui::PulseValue pulse;
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports, ports}, selection, pulse};
+    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports}, selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)

@@ -68,6 +68,11 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     bool continueAttackSequence(uint32_t) override { return false; }
     bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return false; }
     void logSequenceSummary() override {}
+    uint32_t localPlayer() const override { return 0; }
+    bool isNetworkGame() const override { return false; }
+    bool replaying() const override { return false; }
+    int32_t stepCount() const override { return 0; }
+    bool launchedForChallenge() const override { return false; }
     int32_t selectedInOrders() const override { return selected; }
     void selectInOrders(int32_t entity) override
     {
