@@ -6,8 +6,9 @@
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
 // commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands ask small
 // roles that the part owning what is asked implements (the scope, the queries, the selection, the
-// HUD, the display, the preview, the camera, the views and the windows); `BattleSession` and
-// `MapViews` answer for what lives below gameui. It changes the
+// HUD, the display, the preview, the camera, the views and the windows); the HUD's buttons and
+// panels, the facing view and the deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h);
+// `BattleSession` and `MapViews` answer for what lives below gameui. It changes the
 // battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
@@ -112,7 +113,6 @@ public:
     // ---- The selection (gameui/input/UnitSelection.h), for the composition and tests ----
     // Selects the unit and shows its orders.
     void selectEntity(int32_t entity, SelectMode mode);
-    void selectEntityById(int32_t entity) { selectEntity(entity, SelectMode::Fresh); }
     // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
     void clearSelection(int32_t leftOut);
     void highlightReadyUnits(int32_t leftOut);

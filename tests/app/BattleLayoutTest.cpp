@@ -502,7 +502,7 @@ TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
     {
         SCOPED_TRACE("deselected again");
         run("selectEntity(" + std::to_string(kLineInfantry) + ");");
-        ui().selectEntityById(-1);
+        ui().selectEntity(-1, gameui::SelectMode::Fresh);
         programscene::runFrames(2);
         expectNothingCoveredOrCut();
     }
@@ -627,7 +627,7 @@ TEST_P(UnitButtonsAtSizes, TheUnitsControlsFollowTheSelectionAndGoWithIt)
     // The layout laid out again puts its controls back where it has them: they come back by the unit.
     ax::ui::refreshChildLayouts(overlayRoot());
     expectBeside(kLineInfantry, "the layout laid out again");
-    ui().selectEntityById(-1);
+    ui().selectEntity(-1, gameui::SelectMode::Fresh);
     programscene::runFrames(2);
     EXPECT_FALSE(unitButtons().has_value()) << "nothing selected: none of the unit's controls shows";
     for (const char* panel : {"panelMiniWeaponsView", "panelFullWeaponsView"})

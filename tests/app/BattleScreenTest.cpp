@@ -138,13 +138,13 @@ TEST_F(BattleScreenPlay, ASelectionIsAnnouncedAndThePlanViewFollowsTheUnit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         announced.clear();
-        ui().selectEntityById(c.unit);
+        ui().selectEntity(c.unit, gameui::SelectMode::Fresh);
         EXPECT_EQ(ui().selectedEntity(), c.unit);
         EXPECT_EQ(announced, std::vector<uint32_t>{static_cast<uint32_t>(c.unit)});
         EXPECT_EQ(game().plan().selected(), c.followed);
         EXPECT_EQ(game().plan().hasPlan(), c.planShown);
     }
-    ui().selectEntityById(static_cast<int32_t>(kSecondLine));
+    ui().selectEntity(static_cast<int32_t>(kSecondLine), gameui::SelectMode::Fresh);
     ui().clearSelection(-1);
     EXPECT_EQ(game().plan().selected(), 0xFFFFFFFFu) << "a cleared selection leaves the plan view on none";
     EXPECT_FALSE(game().plan().hasPlan());
