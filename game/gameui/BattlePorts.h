@@ -10,6 +10,7 @@
 #include "orders/PossibleOrder.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -35,6 +36,12 @@ public:
     virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
     // The orders of every unit worked out anew; nothing without a local player.
     virtual void updateOrders() = 0;
+
+    // ---- The script commands' orders ----
+    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
+    virtual const orders::PossibleOrderList& localOrders() const = 0;
+    // Issued through the local player's possible orders (nothing without them).
+    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
 
 protected:
     ~TurnStatePort() = default;
@@ -70,6 +77,28 @@ public:
     // The end-turn button goes on with its pending end-of-turn moves.
     virtual void continueEndTurn() = 0;
     virtual void enableEndTurn() = 0;
+
+    // ---- The script commands' buttons and panels of the selected unit; each does nothing (and
+    // answers false) while the layout lacks it ----
+    // The off-map button's next unit that may act after `current` (-1: none).
+    virtual int32_t nextOffMapUnit(int32_t current) const = 0;
+    virtual bool toggleLeaderMerge() = 0;
+    virtual bool selectNextLeader() = 0;
+    virtual bool toggleLoadMode() = 0;
+    // The join buttons join the unit of the button at `index`, or, in their unjoin mode, unjoin.
+    virtual void joinUnit(int32_t index) = 0;
+    virtual void setRallyPressed(bool pressed) = 0;
+    // The selected-unit panel's tab (leader, line unit, artillery).
+    virtual void selectUnitTab(uint32_t tab) = 0;
+    virtual bool hasWeaponButtons() const = 0;
+    // Only with weapon buttons.
+    virtual void chooseWeapon(int32_t index) = 0;
+    // Only with weapon buttons.
+    virtual bool rangedWeaponChosen() const = 0;
+    // False when the layout lacks either weapons view.
+    virtual bool showFullWeapons(bool shown) = 0;
+    // The side panels go under the scenario's information and the end-turn button is enabled.
+    virtual void deploymentEnded() = 0;
 
 protected:
     ~TurnHudPort() = default;

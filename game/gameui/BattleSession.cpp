@@ -2,8 +2,6 @@
 
 #include "core/session/PlayerManager.h"
 #include "net/launcher/LauncherHandler.h"
-#include "replay/GameLog.h"
-#include "scripting/EventManager.h"
 #include "systems/ReplaySystem.h"
 
 namespace gameui {
@@ -17,17 +15,5 @@ bool BattleSession::replaying() const { return m_services.replay.getReplayMode()
 int32_t BattleSession::stepCount() const { return m_services.replay.getStepCount(); }
 
 bool BattleSession::launchedForChallenge() const { return m_services.launcher.isLaunchedForChallenge(); }
-
-void BattleSession::logNotification(const std::string& text) { m_services.log.logNotificationToAllPlayers(text); }
-
-void BattleSession::logNotificationTo(uint32_t side, const std::string& text)
-{
-    m_services.log.logNotificationToPlayer(side, text);
-}
-
-void BattleSession::announceWeaponsViewed(uint32_t unit)
-{
-    m_services.events.fire(scripting::EventData::make(scripting::EventTypeId::UnitViewWeapons, unit));
-}
 
 } // namespace gameui

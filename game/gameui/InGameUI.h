@@ -183,7 +183,7 @@ private:
     PulseValue m_pulse;
     // The session and the windows as the parts ask them.
     BattleSession m_session{BattleSessionServices{.players = m_services.players, .replay = m_services.replay,
-        .launcher = m_services.launcher, .events = m_services.events, .log = m_services.log}};
+        .launcher = m_services.launcher}};
     // What the turns play when the composition gave no sound player.
     sound::SilentSoundPlayer m_silence;
     ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};

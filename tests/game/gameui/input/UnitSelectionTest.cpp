@@ -64,6 +64,7 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
         return ready;
     }
     void updateOrders() override {}
+    void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     int32_t selectedInOrders() const override { return selected; }
     void selectInOrders(int32_t entity) override
     {
