@@ -2,22 +2,57 @@
 // the leader, transport, join, rally and force-march buttons' commands, the combat analysis's
 // confirm and cancel, the deployment's end, the forces summary, the main menu and resignation.
 // Registered (empty help, this object as owner) while it lives; each works on the battle screen's
-// selection and the HUD's bound parts, and does nothing outside a battle. It asks each part for
-// what it holds through the roles that part answers (`CommandRoles`, gameui/CommandRoles.h), so it
-// is built and tested without them. Main thread only.
+// selection and the HUD's bound parts, and does nothing outside a battle. It calls the parts that
+// act (`BattleCommandParts`); the battle's turn and orders and the bound HUD through the one role
+// each answers (gameui/BattlePorts.h), as neither can be built small. Main thread only.
 #pragma once
 
-#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
+#include "gameui/hud/HudPorts.h"
 
 #include <cstdint>
 #include <string>
 
 namespace gameui {
 
+class NotificationView;
+class PreviewDrawingPort;
+class SelectionControl;
+class SelectionPreviewPort;
+class TurnHudPort;
+class TurnStatePort;
+
+// What the commands work on, each the part that holds it.
+struct BattleCommandParts {
+    // The selection (`UnitSelection`).
+    SelectionControl& selection;
+    SelectionPreviewPort& preview;
+    // The battle's turn, the local player's orders and their issue (`BattleScope`).
+    TurnStatePort& battle;
+    CameraHandler& camera;
+    // The map's arrows (`SelectionDisplay`).
+    PreviewDrawingPort& drawing;
+    FacingView& facing;
+    DeploymentView& deployment;
+    // The combat analysis's setting (`kAnalysisSetting`).
+    core::Config& settings;
+    // The notification strip.
+    NotificationView& notifications;
+    // The bound HUD's buttons and panels (`HudParts`).
+    TurnHudPort& hud;
+    // The local player and the network game.
+    const core::PlayerRoster& players;
+    EventLogView& eventLog;
+    // The battle's log, kept for every player.
+    replay::GameLog& gameLog;
+    // The game's events (UnitViewWeapons).
+    scripting::EventManager& events;
+    HudWindows& windows;
+};
+
 class BattleCommands {
 public:
-    BattleCommands(scripting::CommandManager& commands, const CommandRoles& roles, const BattleQueries& queries);
+    BattleCommands(scripting::CommandManager& commands, const BattleCommandParts& parts, const BattleQueries& queries);
     ~BattleCommands();
     BattleCommands(const BattleCommands&) = delete;
     BattleCommands& operator=(const BattleCommands&) = delete;
@@ -47,7 +82,7 @@ private:
     void endDeployment();
 
     scripting::CommandManager& m_commands;
-    CommandRoles m_roles;
+    BattleCommandParts m_parts;
     const BattleQueries& m_queries;
 };
 

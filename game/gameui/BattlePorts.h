@@ -7,6 +7,7 @@
 #include "orders/PossibleOrder.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     virtual bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const = 0;
     // The summary of the local side's attack sequence goes to the battle's log.
     virtual void logSequenceSummary() = 0;
+    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
+    virtual const orders::PossibleOrderList& localOrders() const = 0;
+    // Issued through the local player's possible orders (nothing without them).
+    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
     // The session: the side this device's user plays (even while another side's turn leaves no
     // local player), whether it is a network game, whether a remote player's turn is being
     // replayed, how far the steps taken in, local and remote, reach, and whether an external
@@ -70,6 +75,28 @@ public:
     // The end-turn button goes on with its pending end-of-turn moves.
     virtual void continueEndTurn() = 0;
     virtual void enableEndTurn() = 0;
+
+    // ---- The script commands' buttons and panels of the selected unit; each does nothing (and
+    // answers false) while the layout lacks it ----
+    // The off-map button's next unit that may act after `current` (-1: none).
+    virtual int32_t nextOffMapUnit(int32_t current) const = 0;
+    virtual bool toggleLeaderMerge() = 0;
+    virtual bool selectNextLeader() = 0;
+    virtual bool toggleLoadMode() = 0;
+    // The join buttons join the unit of the button at `index`, or, in their unjoin mode, unjoin.
+    virtual void joinUnit(int32_t index) = 0;
+    virtual void setRallyPressed(bool pressed) = 0;
+    // The selected-unit panel's tab (leader, line unit, artillery).
+    virtual void selectUnitTab(uint32_t tab) = 0;
+    virtual bool hasWeaponButtons() const = 0;
+    // Only with weapon buttons.
+    virtual void chooseWeapon(int32_t index) = 0;
+    // Only with weapon buttons.
+    virtual bool rangedWeaponChosen() const = 0;
+    // False when the layout lacks either weapons view.
+    virtual bool showFullWeapons(bool shown) = 0;
+    // The side panels go under the scenario's information and the end-turn button is enabled.
+    virtual void deploymentEnded() = 0;
 
 protected:
     ~TurnHudPort() = default;

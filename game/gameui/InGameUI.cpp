@@ -146,11 +146,11 @@ InGameUI::InGameUI(const InGameUIServices& services)
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
-        CommandRoles{.selection = *m_selection, .preview = *m_selection, .turn = *m_battle, .orders = *m_battle,
-            .issuer = *m_battle, .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
+        BattleCommandParts{.selection = *m_selection, .preview = *m_selection, .battle = *m_battle,
+            .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
-            .buttons = m_hud, .panels = m_hud, .deploymentHud = m_hud,
-            .eventLog = m_services.eventLog, .record = m_session, .windows = m_windows},
+            .hud = m_hud, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,
+            .events = m_services.events, .windows = m_windows},
         m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
         m_services.config.setBool(kAnalysisSetting, false);

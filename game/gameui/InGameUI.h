@@ -8,7 +8,7 @@
 // roles that the part owning what is asked implements (the scope, the queries, the selection, the
 // HUD, the display, the preview, the camera, the views and the windows); the HUD's buttons and
 // panels, the facing view and the deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h);
-// `BattleSession` and `MapViews` answer for what lives below gameui. It changes the
+// `MapViews` answers for what lives below gameui. It changes the
 // battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
@@ -18,7 +18,6 @@
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
-#include "gameui/BattleSession.h"
 #include "gameui/input/MapViews.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
@@ -172,8 +171,6 @@ private:
     // What the HUD, the facing view and the deployment view tell; listened to once the parts that
     // act on it are made.
     HudSignals m_signals;
-    // The game's log and events and the windows as the parts ask them.
-    BattleSession m_session{BattleSessionServices{.events = m_services.events, .log = m_services.log}};
     // What the turns play when the composition gave no sound player.
     sound::SilentSoundPlayer m_silence;
     ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};

@@ -7,7 +7,6 @@
 // game state.
 #pragma once
 
-#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -31,7 +30,7 @@ struct CombatServices;
 
 // A saved battle keeps the log's latest lines (`kSavedLines` of them), so a battle resumed or
 // loaded shows its own log, never the one on screen before.
-class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes, public EventLogPort,
+class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes,
                            public core::SavedSection {
 public:
     // A total height above this grows the scroll view's content and jumps to its bottom.
@@ -60,9 +59,8 @@ public:
     static void addRequiredResources(std::set<std::string>& sheets);
 
     void addLine(const std::string& text, bool bold);
-    // A notification: each piece between newlines as a bold line; "clearLog" adds nothing. The
-    // commands' `EventLogPort`.
-    void addText(const std::string& message) override;
+    // A notification: each piece between newlines as a bold line; "clearLog" adds nothing.
+    void addText(const std::string& message);
     void logActionPointRoll(uint32_t side, uint32_t carried, uint32_t rolled);
     void logPostMarchFatigue(uint32_t unit, int32_t roll);
     void logTurnStart();

@@ -8,12 +8,12 @@
 // the turns, the preview, the taps, the selection and the script commands ask of the bound parts:
 // for the selection, the weapon, leader and load buttons following the unit, its starting weapon,
 // the choices that sort its orders, and its buttons and panels (gameui/input/SelectionRoles.h); for
-// the commands, the unit's action buttons, its panel's tabs and weapons, and the end of the
-// deployment (gameui/CommandRoles.h). Main thread only.
+// the turns and the script commands, the end-turn button, the side panels, the unit's action
+// buttons, its panel's tabs and weapons, and the end of the deployment (`TurnHudPort`,
+// gameui/BattlePorts.h). Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
-#include "gameui/CommandRoles.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/input/MapTapRoles.h"
@@ -56,8 +56,7 @@ struct HudSelectionServices {
 };
 
 class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort, public UnitButtonsPort,
-                       public SelectedWeaponPort, public SelectionHudPort, public UnitActionButtonsPort,
-                       public UnitPanelPort, public DeploymentHudPort {
+                       public SelectedWeaponPort, public SelectionHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -156,7 +155,7 @@ public:
     void showNoSelection(int32_t leftOut) override;
     void refreshObserverLabel() override;
 
-    // ---- What the commands ask (`UnitActionButtonsPort`, `UnitPanelPort`, `DeploymentHudPort`) ----
+    // ---- What the script commands ask (`TurnHudPort`) ----
     int32_t nextOffMapUnit(int32_t current) const override;
     bool toggleLeaderMerge() override;
     bool selectNextLeader() override;

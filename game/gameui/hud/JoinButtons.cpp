@@ -36,8 +36,7 @@ constexpr auto kJoinImageType = ax::ui::Widget::TextureResType::PLIST;
 
 JoinButtons::JoinButtons(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
     logic::PositionInfo& positions, wincontrollers::TooltipCollection& tooltips)
-    : m_mod(mod)
-    , m_entities(entities)
+    : m_entities(entities)
     , m_positions(positions)
     , m_tooltips(tooltips)
     , m_buttons{menuui::findChildButton(root, "unitJoinButton0"), menuui::findChildButton(root, "unitJoinButton1")}
@@ -228,11 +227,7 @@ void JoinHighlight::hide()
 
 RallyButton::RallyButton(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
     logic::PositionInfo& positions, const staticmodel::World* world, HexHighlight* hexHighlight)
-    : m_mod(mod)
-    , m_entities(entities)
-    , m_positions(positions)
-    , m_world(world)
-    , m_hexHighlight(hexHighlight)
+    : m_entities(entities)
     , m_button(menuui::findChildButton(root, "rallyButton"))
 {
     setShown(m_button, false);
@@ -258,7 +253,7 @@ void RallyButton::setPressed(bool pressed)
 }
 
 ForceMarchButton::ForceMarchButton(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root)
-    : m_mod(mod), m_entities(entities), m_button(menuui::findChildButton(root, "forceMarchButton"))
+    : m_entities(entities), m_button(menuui::findChildButton(root, "forceMarchButton"))
 {
     setShown(m_button, false);
 }

@@ -39,7 +39,6 @@ public:
 private:
     void showButton(size_t index, const char* normal, const char* pressed, bool enabled, const char* tooltip);
 
-    const staticmodel::Mod& m_mod;
     const state::EntityManager& m_entities;
     logic::PositionInfo& m_positions;
     wincontrollers::TooltipCollection& m_tooltips;
@@ -71,7 +70,6 @@ private:
 
 class RallyButton {
 public:
-    // The mod, store, positions, world and hex highlight are kept for the in-game UI's command.
     RallyButton(const staticmodel::Mod& mod, const state::EntityManager& entities, ax::Node* root,
         logic::PositionInfo& positions, const staticmodel::World* world, HexHighlight* hexHighlight);
 
@@ -83,11 +81,7 @@ public:
     void clearControls() { m_button = nullptr; }
 
 private:
-    const staticmodel::Mod& m_mod;
     const state::EntityManager& m_entities;
-    logic::PositionInfo& m_positions;
-    const staticmodel::World* m_world;
-    HexHighlight* m_hexHighlight;
     ax::ui::Button* m_button;
     HudOrders* m_orders = nullptr;
 };
@@ -104,7 +98,6 @@ public:
     void clearControls() { m_button = nullptr; }
 
 private:
-    const staticmodel::Mod& m_mod;
     const state::EntityManager& m_entities;
     ax::ui::Button* m_button;
     HudOrders* m_orders = nullptr;

@@ -2,12 +2,10 @@
 // of each side's Camera entity, map units), clamped to the map and the mod's camera borders. It
 // answers whether a map point is on screen, pans by the keyboard, scrolls smoothly to a point for
 // the order dispatcher (orders::CameraControl), brings a unit into view for the battle screen's
-// commands (`UnitCameraPort`) and registers the zoom commands "setZoom",
-// "changeZoom", "zoomIn" and "zoomOut". Zooming and placing the map camera go through the input
+// commands and registers the zoom commands "setZoom", "changeZoom", "zoomIn" and "zoomOut". Zooming and placing the map camera go through the input
 // handler, which the composition hands over once both exist. Main thread only.
 #pragma once
 
-#include "gameui/CommandRoles.h"
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/Forward.h"
 
@@ -22,7 +20,7 @@
 
 namespace gameui {
 
-class CameraHandler final : public orders::CameraControl, public MapCamera, public UnitCameraPort {
+class CameraHandler final : public orders::CameraControl, public MapCamera {
 public:
     // Registers the zoom commands (empty help text, this handler as owner).
     CameraHandler(const staticmodel::Mod& mod, state::EntityManager& entities, const core::PlayerRoster& players,
@@ -90,10 +88,10 @@ public:
     ax::Vec2 viewSizeInMapUnits() const;
     ax::Vec2 panVelocity() const { return m_panVelocity; }
 
-    // ---- A unit brought into view (UnitCameraPort) ----
+    // ---- A unit brought into view ----
     // `side`'s first camera entity takes the unit's position, then the cameras are clamped and the
     // viewer's placed; nothing without the unit's position or the side's camera.
-    void showUnit(uint32_t side, uint32_t unit) override;
+    void showUnit(uint32_t side, uint32_t unit);
 
 private:
     // Map units to the camera's zoomed points (map points x zoom), and back.

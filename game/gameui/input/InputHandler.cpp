@@ -96,7 +96,6 @@ InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCame
     , m_config(config)
     , m_mapCamera(mapCamera)
     , m_mapRoot(mapRoot)
-    , m_mod(mod)
     , m_keys(keys)
     , m_lowMemoryDefinitionOverride(lowMemoryDefinitionOverride)
     , m_monitor(monitor)

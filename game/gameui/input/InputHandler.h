@@ -123,7 +123,6 @@ private:
     bool m_mouseDrag = false;
     ax::Camera& m_mapCamera;
     ax::Node& m_mapRoot;
-    const staticmodel::Mod& m_mod;
     const MapKeys& m_keys;
     bool m_active = false;
     bool m_lowMemoryDefinitionOverride;

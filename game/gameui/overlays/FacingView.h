@@ -5,7 +5,6 @@
 // buttons and the key bindings run with 60 and -60. Map points given here are in map units.
 #pragma once
 
-#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 #include "base/Vec2.h"
@@ -21,7 +20,7 @@ class HudOrders;
 struct HudSignals;
 class SpriteButton;
 
-class FacingView final : public FacingDragPort {
+class FacingView final {
 public:
     // Registers "faceSnapping".
     FacingView(const state::EntityManager& entities, const art::Frames& frames, ax::Node& arrowParent,
@@ -40,11 +39,9 @@ public:
     void clearControls();
     void addRequiredResources(std::set<std::string>& resources) const;
 
-    // Starts showing the drag arrow for the unit (-1 ends the drag display).
+    // Starts showing the drag arrow for the unit; -1 ends the drag where it is, with no order.
     void beginFacingDrag(int32_t entity);
-    // The commands' `FacingDragPort`: whether a drag runs, and its end with no order.
-    bool isDragging() const override { return m_dragEntity != -1; }
-    void stopDragging() override { beginFacingDrag(-1); }
+    bool isDragging() const { return m_dragEntity != -1; }
     // The arrow follows the point; the sprite buttons follow the hover.
     void dragTo(ax::Vec2 point);
     // Ends a drag away from the unit with a Face order and taps the sprite buttons; true when

@@ -57,7 +57,7 @@ uint32_t seedOf(const std::string& text)
 
 FogOverlay::FogOverlay(ax::Node& parent, const staticmodel::Mod& mod, vdl::utils::ShaderManager& shaders,
     const art::Frames& frames, art::FrameAnimationManager& animations)
-    : m_mod(mod), m_shaders(shaders), m_parent(parent), m_animations(animations), m_programs(shaders), m_frames(frames)
+    : m_mod(mod), m_parent(parent), m_animations(animations), m_programs(shaders), m_frames(frames)
 {
     using namespace fog_overlay;
     for (const auto name : mod.getFogOfWarAnimations())

@@ -76,7 +76,6 @@ private:
 
     const staticmodel::Mod& m_mod;
     const staticmodel::World* m_world = nullptr;
-    vdl::utils::ShaderManager& m_shaders;
     ax::Node& m_parent;
     art::FrameAnimationManager& m_animations;
     SpritePool m_height;

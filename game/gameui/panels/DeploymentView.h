@@ -6,7 +6,6 @@
 // the player then gives on the map. Made once for the process; bound with the map overlay.
 #pragma once
 
-#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 
 #include <cstdint>
@@ -21,7 +20,7 @@ class HexHighlight;
 class HudOrders;
 struct HudSignals;
 
-class DeploymentView final : public DeploymentPort {
+class DeploymentView final {
 public:
     // One list entry: the units of one blueprint name, in identifier order.
     struct DeploymentGroup {
@@ -47,7 +46,7 @@ public:
     // The HUD's sheet and the sheet of the entries' pictures ("<folder>/<folder>.plist").
     void addRequiredResources(std::set<std::string>& sheets) const;
 
-    // ---- Calls (the last three: the commands', `DeploymentPort`) ----
+    // ---- Calls (the last three: the script commands') ----
     // The units waiting for the local phasing side, grouped by blueprint name.
     Groups buildGroups() const;
     // Before the battle, the local phasing side's units held back off the map to arrive later by
@@ -61,11 +60,11 @@ public:
     // At every selection; a deselection hides the panel and the reinforcement button.
     void onEntitySelected(uint32_t entity);
     // The HUD's "addReinforcement": opens or closes the list while units wait.
-    void toggleReinforcements() override;
+    void toggleReinforcements();
     // False while a unit that must deploy is still off the map.
-    bool canEndDeployment() const override;
+    bool canEndDeployment() const;
     // Issues the end of the phase (or of the turn) for the local side.
-    void endDeployment() override;
+    void endDeployment();
     void onEntryTouched(ax::ui::Widget* sender, int32_t touchType);
 
     bool isPanelVisible() const { return m_panelShown; }

@@ -1,35 +1,52 @@
-// The battle screen's commands through fake ports over a small store, run as scripts run them: what
-// each asks of the selection, the orders, the battle, the HUD, the session and the windows, in order.
+// The battle screen's commands over a small store, run as scripts run them: the real camera, facing
+// view, deployment list, notification strip, event log and battle log show what each command did;
+// what cannot be built small (the selection, the battle's turn and orders, the bound HUD, the
+// windows) is a fake recording what it is told, in order.
 #include "gameui/BattleCommands.h"
 
-#include "gameui/combat/PreviewPorts.h"
-#include "gameui/hud/HudPorts.h"
-#include "gameui/input/MapTapRoles.h"
-#include "gameui/hud/NotificationView.h"
-#include "orders/PossibleOrders.h"
-
-#include "components/TurnCounterComponent.h"
-#include "orders/ForceMarchRollOrder.h"
-#include "orders/RallyOrder.h"
-#include "orders/SideOrders.h"
-#include "scripting/CommandManager.h"
-#include "scripting/QueryManager.h"
-#include "scripting/ScriptMethodFactory.h"
 #include "game/gameui/QueriesFixture.h"
+#include "game/gameui/hud/HudFixture.h"
 #include "game/gameui/input/InputFakes.h"
 #include "game/gameui/input/SelectionFakes.h"
+#include "components/Blueprint.h"
+#include "components/CameraComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "core/Config.h"
+#include "gameui/BattlePorts.h"
+#include "gameui/BattleScope.h"
+#include "gameui/CommandRoles.h"
+#include "gameui/combat/CombatOutcomeTexts.h"
+#include "gameui/combat/PreviewPorts.h"
+#include "gameui/hud/EventLogView.h"
+#include "gameui/hud/NotificationView.h"
+#include "gameui/input/CameraHandler.h"
+#include "gameui/overlays/FacingView.h"
+#include "gameui/panels/DeploymentView.h"
+#include "net/Client.h"
+#include "orders/ForceMarchRollOrder.h"
+#include "orders/PossibleOrders.h"
+#include "orders/RallyOrder.h"
+#include "orders/SideOrders.h"
+#include "replay/GameLog.h"
+#include "scripting/CommandManager.h"
+#include "scripting/EventManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "scripting/Timer.h"
+#include "support/Gunzip.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "ui/ImageView.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/Text.h"
 
-#include "core/Config.h"
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <climits>
-#include <cstdlib>
 #include <functional>
-#include <map>
+#include <optional>
 
 namespace battle_commands_test {
 
@@ -41,46 +58,25 @@ using gameui_test::shotOf;
 
 constexpr uint32_t kOwnSide = 1;
 constexpr uint32_t kEnemySide = 2;
-constexpr uint32_t kLocalPlayer = 1;
 constexpr int32_t kUnit = 1;
 constexpr uint32_t kEnemy = 30;
 constexpr uint32_t kOffMapUnit = 50;
+constexpr uint32_t kWaiting = 60;
+constexpr uint32_t kTurnCounter = 90;
+constexpr uint32_t kOwnCamera = 100;
+constexpr uint32_t kEnemyCamera = 101;
+// Where the cameras stand until one is brought to a unit: no unit's place.
+constexpr float kCameraStart = -1000.0f;
 
-// Every role the commands ask, recording what they are told; one fake stands for all their owners.
+// What cannot be built small, recording what it is told: the selection (`UnitSelection`), the
+// battle's turn and orders (`BattleScope`), the map's arrows, the bound HUD and the windows.
 struct Ports final : gameui::SelectionControl,
                      gameui::SelectionPreviewPort,
                      gameui::TurnStatePort,
-                     gameui::LocalOrdersPort,
-                     gameui::MapTapBattlePort,
-                     gameui::UnitCameraPort,
                      gameui::PreviewDrawingPort,
-                     gameui::FacingDragPort,
-                     gameui::DeploymentPort,
-                     gameui::UnitActionButtonsPort,
-                     gameui::UnitPanelPort,
-                     gameui::DeploymentHudPort,
-                     gameui::EventLogPort,
-                     gameui::GameRecordPort,
+                     gameui::TurnHudPort,
                      gameui::HudWindows {
-    explicit Ports(Calls& calls) : calls(calls)
-    {
-        // Wide enough that no message of the tests wraps.
-        strip->retain();
-        strip->setIgnoreSize(false);
-        strip->setContentSize({400.0f, 40.0f});
-        notifications.bindText(strip);
-    }
-    ~Ports() { strip->release(); }
-    Ports(const Ports&) = delete;
-    Ports& operator=(const Ports&) = delete;
-
-    gameui::CommandRoles roles()
-    {
-        return {.selection = *this, .preview = *this, .turn = *this, .orders = *this, .issuer = *this, .camera = *this,
-            .drawing = *this, .facing = *this, .deployment = *this, .settings = settings, .notifications = notifications,
-            .buttons = *this, .panels = *this, .deploymentHud = *this,
-            .eventLog = *this, .record = *this, .windows = *this};
-    }
+    explicit Ports(Calls& calls) : calls(calls) {}
 
     // ---- The selection ----
     int32_t selectedEntity() const override { return selected; }
@@ -106,7 +102,7 @@ struct Ports final : gameui::SelectionControl,
     void offerHexOrders(gameui::HexOrderMap hexOrders) override { calls.push_back("offer " + keysOf(hexOrders)); }
 
     // ---- The turn and the local player's orders ----
-    const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
+    const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? turn : nullptr; }
     void beginTurn() override { calls.push_back("unexpected turn"); }
     bool hasLocalPlayer() const override { return orders; }
     uint32_t localSide() const override { return kOwnSide; }
@@ -128,31 +124,31 @@ struct Ports final : gameui::SelectionControl,
     }
     bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return false; }
     void logSequenceSummary() override { calls.push_back("unexpected sequence summary"); }
+    // The commands ask the player roster for the session, not the battle.
+    uint32_t localPlayer() const override { return kOwnSide; }
+    bool isNetworkGame() const override { return false; }
+    bool replaying() const override { return false; }
+    int32_t stepCount() const override { return 0; }
+    bool launchedForChallenge() const override { return false; }
     const orders::PossibleOrderList& localOrders() const override { return possible; }
-    bool mapReady() const override { return true; }
-    bool pregame() const override { return false; }
     void issue(const std::shared_ptr<orders::Order>& order) override
     {
         calls.push_back("issue");
         issued.push_back(order);
     }
 
-    // ---- The camera, the map and the views ----
-    void showUnit(uint32_t side, uint32_t unit) override
-    {
-        calls.push_back("camera of " + std::to_string(side) + " to " + std::to_string(unit));
-    }
+    // ---- The map's arrows ----
     void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { calls.push_back("unexpected path"); }
     void hideArrows() override { calls.push_back("hide arrows"); }
     void drawHexOrders(const gameui::HexOrderMap&) override { calls.push_back("unexpected hex orders"); }
     void hideOutlines() override { calls.push_back("unexpected outlines"); }
-    bool isDragging() const override { return facing; }
-    void stopDragging() override { calls.push_back("stop facing"); }
-    void toggleReinforcements() override { calls.push_back("reinforcements"); }
-    bool canEndDeployment() const override { return deploymentDone; }
-    void endDeployment() override { calls.push_back("end deployment"); }
 
-    // ---- The HUD ----
+    // ---- The bound HUD ----
+    void refreshSidePanels() override { calls.push_back("unexpected side panels"); }
+    void refreshScenarioInfo() override { calls.push_back("unexpected scenario info"); }
+    bool hasEndTurnButton() const override { return false; }
+    void continueEndTurn() override { calls.push_back("unexpected end turn"); }
+    void enableEndTurn() override { calls.push_back("unexpected end turn enabled"); }
     int32_t nextOffMapUnit(int32_t) const override { return static_cast<int32_t>(kOffMapUnit); }
     bool toggleLeaderMerge() override { return bound("leader merge"); }
     bool selectNextLeader() override { return bound("next leader"); }
@@ -169,19 +165,7 @@ struct Ports final : gameui::SelectionControl,
     }
     void deploymentEnded() override { calls.push_back("deployment ended"); }
 
-    // ---- The session, the logs and the windows ----
-    uint32_t localPlayer() const override { return kLocalPlayer; }
-    bool isNetworkGame() const override { return network; }
-    bool replaying() const override { return false; }
-    int32_t stepCount() const override { return 0; }
-    bool launchedForChallenge() const override { return false; }
-    void addText(const std::string& text) override { calls.push_back("event log " + text); }
-    void logNotification(const std::string& text) override { calls.push_back("game log " + text); }
-    void logNotificationTo(uint32_t side, const std::string& text) override
-    {
-        calls.push_back("game log to " + std::to_string(side) + " " + text);
-    }
-    void announceWeaponsViewed(uint32_t unit) override { calls.push_back("weapons viewed " + std::to_string(unit)); }
+    // ---- The windows ----
     void showMainMenu(bool battleOver, bool networkGame) override
     {
         calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
@@ -219,24 +203,69 @@ struct Ports final : gameui::SelectionControl,
     std::set<uint32_t> ready;
     std::vector<std::shared_ptr<orders::Order>> issued;
     bool hasTurn = true;
-    components::TurnCounterComponent turn;
-    bool facing = false;
-    bool deploymentDone = true;
-    vdl::test::TempFolder folder;
-    // The player's settings; the combat analysis is on unless a test switches it off.
-    core::Config settings{folder.path()};
+    // The store's turn counter.
+    components::TurnCounterComponent* turn = nullptr;
     bool hudBound = true;
     bool buttons = true;
     bool rangedChosen = true;
-    bool network = false;
-    // The real notification strip, over a text of its own.
-    ax::ui::Text* strip = ax::ui::Text::createWithText("", "", 12.0f);
-    gameui::NotificationView notifications;
 };
 
-// The battle's store: the own units and the enemies, where the tests place them; unit 7 exists.
+// The local player plays the own side; a network game when told.
+struct Players final : core::PlayerRoster {
+    uint32_t getLocalPlayer() const override { return kOwnSide; }
+    bool isNetworkGame() const override { return network; }
+    bool network = false;
+};
+
+// The battle's store: the own units and the enemies, where the tests place them; unit 7 exists;
+// a turn counter of the own side's pregame; a camera for each side. The deployment list is bound
+// to a list of its own, the battle log writes into a private folder.
 struct Commands : gameui_test::QueriesFixture {
-    Commands() { battle.add<components::AllegianceComponent>(7).side = kOwnSide; }
+    Commands()
+    {
+        battle.add<components::AllegianceComponent>(7).side = kOwnSide;
+        ports.turn = &battle.add<components::TurnCounterComponent>(kTurnCounter);
+        ports.turn->phasingSide = kOwnSide;
+        for (const auto& [id, side] : {std::pair{kOwnCamera, kOwnSide}, std::pair{kEnemyCamera, kEnemySide}}) {
+            battle.add<components::CameraComponent>(id);
+            battle.add<components::AllegianceComponent>(id).side = side;
+            battle.add<components::PositionComponent>(id).position = {kCameraStart, kCameraStart, 0.0f};
+        }
+        // Wide enough that no message of the tests wraps.
+        strip->retain();
+        strip->setIgnoreSize(false);
+        strip->setContentSize({400.0f, 40.0f});
+        notifications.bindText(strip);
+        // The deployment list's controls: the list with its line.
+        root->retain();
+        ax::ui::ListView* list = ax::ui::ListView::create();
+        list->setName("deploymentList");
+        root->addChild(list);
+        ax::ui::Layout* line = ax::ui::Layout::create();
+        line->setName("deploymentLine0");
+        line->setContentSize({200.0f, 30.0f});
+        for (const char* name : {"name", "quantity", "cost"}) {
+            ax::ui::Text* text = ax::ui::Text::create();
+            text->setName(name);
+            line->addChild(text);
+        }
+        ax::ui::ImageView* image = ax::ui::ImageView::create();
+        image->setName("image");
+        line->addChild(image);
+        list->addItem(line);
+        deployment.bind(list, root);
+        deployment.setPossibleOrders(&hudOrders);
+        log.setFilePath(folder.file("game-log.json"));
+        log.setup(logEvents);
+    }
+    ~Commands()
+    {
+        deployment.unbind();
+        root->release();
+        strip->release();
+    }
+    Commands(const Commands&) = delete;
+    Commands& operator=(const Commands&) = delete;
 
     void run(const std::string& script)
     {
@@ -244,14 +273,70 @@ struct Commands : gameui_test::QueriesFixture {
         ASSERT_TRUE(manager.runText(script, error)) << script << ": " << error;
     }
 
-    // What the notification strip shows (each line with its whole seconds), then what the others
-    // were told, in order.
-    Calls told() const
+    // A unit of the own side of its own kind, off the map, that must deploy before the deployment
+    // may end; listed by the deployment list.
+    void waitToDeploy()
+    {
+        placeOffMap(kWaiting, kOwnSide);
+        battle.entities.setBlueprint(kWaiting, &waitingKind);
+        battle.add<components::DeploymentComponent>(kWaiting).mayDeploy = true;
+        battle.positions.markDirty();
+    }
+
+    // What the notification strip shows (each line with its whole seconds), what the fakes were
+    // told, in order, then what the real parts show: the event log's lines, the battle log's
+    // notifications, the UnitViewWeapons events, each side's camera brought to a unit, a unit still
+    // being turned, the deployment list open and the deployment's orders issued. Ends the battle log.
+    Calls told()
     {
         Calls out;
-        for (const gameui::NotificationView::Entry& entry : ports.notifications.entries())
+        for (const gameui::NotificationView::Entry& entry : notifications.entries())
             out.push_back("strip " + entry.line + " for " + std::to_string(static_cast<int>(entry.expiry)));
         out.insert(out.end(), calls.begin(), calls.end());
+        for (const std::string& line : eventLog.pending())
+            out.push_back("event log " + line);
+        for (const std::string& line : gameLogNotifications())
+            out.push_back(line);
+        for (const scripting::EventData& event : battle.firedOf(scripting::EventTypeId::UnitViewWeapons))
+            out.push_back("weapons viewed " + std::to_string(event.unsignedAt(0)));
+        for (const uint32_t side : {kOwnSide, kEnemySide}) {
+            const uint32_t id = side == kOwnSide ? kOwnCamera : kEnemyCamera;
+            const ax::Vec3 at = battle.get<components::PositionComponent>(id)->position;
+            if (at.x == kCameraStart && at.y == kCameraStart)
+                continue;
+            std::string unit = "no unit";
+            for (const state::EntityID other : battle.entities.holdersInIdOrder(components::ComponentType::HitPoints))
+                if (const auto* p = battle.get<components::PositionComponent>(other); p != nullptr && p->position == at)
+                    unit = std::to_string(other);
+            out.push_back("camera of " + std::to_string(side) + " to " + unit);
+        }
+        if (facing.isDragging())
+            out.push_back("a unit still turned");
+        if (deployment.isPanelVisible())
+            out.push_back("deployment list open");
+        for (const auto& order : hudOrders.issued)
+            out.push_back(order->getType() == orders::OrderType::EndPhase ? "issue end phase" : "issue another order");
+        return out;
+    }
+
+    // The battle log's notifications, in order; the log ends.
+    Calls gameLogNotifications()
+    {
+        EXPECT_TRUE(log.logEngineExit());
+        rapidjson::Document records;
+        records.Parse(vdl::test::gunzip(log.compressedPath()).c_str());
+        Calls out;
+        if (!records.IsArray()) {
+            ADD_FAILURE() << "the battle log cannot be read";
+            return out;
+        }
+        for (const auto& record : records.GetArray()) {
+            const std::string type = record.HasMember("eventType") ? record["eventType"].GetString() : "";
+            if (type == "NotificationToAllPlayers")
+                out.push_back(std::string("game log ") + record["text"].GetString());
+            else if (type == "NotificationToPlayer")
+                out.push_back("game log to " + std::to_string(record["side"].GetUint()) + " " + record["text"].GetString());
+        }
         return out;
     }
 
@@ -261,13 +346,41 @@ struct Commands : gameui_test::QueriesFixture {
     scripting::ScriptMethodFactory factory{scriptQueries};
     scripting::CommandManager manager{factory};
     Ports ports{calls};
-    gameui::BattleCommands commands{manager, ports.roles(), queries};
+    Players players;
+    vdl::test::TempFolder folder;
+    // The player's settings; the combat analysis is on unless a test switches it off.
+    core::Config settings{folder.path()};
+    // The real notification strip, over a text of its own.
+    ax::ui::Text* strip = ax::ui::Text::createWithText("", "", 12.0f);
+    gameui::NotificationView notifications;
+    gameui_test::FakeKeys keys;
+    gameui::CameraHandler camera{battle.mod(), battle.entities, players, keys, manager};
+    ax::Node* root = ax::Node::create();
+    art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
+    gameui::FacingView facing{battle.entities, frames, *root, *root, battle.mod(), manager, battle.combat};
+    components::Blueprint waitingKind{"foot", true};
+    gameui::DeploymentView deployment{battle.entities, battle.events, battle.positions, "previews", players};
+    gameui_test::FakeOrders hudOrders;
+    gameui::SpaceRangedAnalysis ranged{battle.entities, battle.entityInfo, battle.combat, battle.positions, battle.mod()};
+    gameui::SpaceCloseAnalysis close{battle.entities, battle.entityInfo};
+    gameui::EventLogView eventLog{settings, ranged, close, services, battle.events};
+    net::Client client;
+    scripting::Timer timer{manager};
+    scripting::EventManager logEvents;
+    replay::GameLog log{replay::GameLog::Context{
+        battle.entities, battle.mod(), battle.positions, nullptr, manager, client, battle.blueprints, timer}};
+    std::optional<gameui::BattleCommands> commands{std::in_place, manager,
+        gameui::BattleCommandParts{.selection = ports, .preview = ports, .battle = ports, .camera = camera,
+            .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
+            .notifications = notifications, .hud = ports, .players = players, .eventLog = eventLog, .gameLog = log,
+            .events = battle.events, .windows = ports},
+        queries};
 };
 
 TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
 {
-    using Setup = std::function<void(Ports&)>;
-    const Setup none = [](Ports&) {};
+    using Setup = std::function<void(Commands&)>;
+    const Setup none = [](Commands&) {};
     const struct {
         const char* script;
         const char* name;
@@ -283,44 +396,66 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
             {"strip Dawn for 2", "event log Dawn", "game log to 1 Dawn"}},
         {"notifySide(2, \"Dawn\");", "for another side, only logged", none, {"game log to 2 Dawn"}},
         {"selectOffMapEntity();", "the next off-map unit", none, {"select 50"}},
-        {"selectOffMapEntity();", "no orders", [](Ports& p) { p.orders = false; }, {}},
+        {"selectOffMapEntity();", "no orders", [](Commands& t) { t.ports.orders = false; }, {}},
         {"selectEntity(7);", "a unit", none, {"select 7"}},
         {"selectEntity(700);", "an unknown number", none, {}},
-        {"selectEntity(7);", "no orders", [](Ports& p) { p.orders = false; }, {}},
+        {"selectEntity(7);", "no orders", [](Commands& t) { t.ports.orders = false; }, {}},
         {"mergeLeader();", "merged", none, {"leader merge", "select 1"}},
-        {"mergeLeader();", "no leader buttons", [](Ports& p) { p.hudBound = false; }, {}},
-        {"mergeLeader();", "nothing selected", [](Ports& p) { p.selected = -1; }, {}},
+        {"mergeLeader();", "no leader buttons", [](Commands& t) { t.ports.hudBound = false; }, {}},
+        {"mergeLeader();", "nothing selected", [](Commands& t) { t.ports.selected = -1; }, {}},
         {"selectLeader();", "the next leader", none, {"next leader", "select 1"}},
         {"loadIntoTransport();", "the load mode", none, {"load mode", "select 1"}},
-        {"loadIntoTransport();", "nothing selected", [](Ports& p) { p.selected = -1; }, {}},
+        {"loadIntoTransport();", "nothing selected", [](Commands& t) { t.ports.selected = -1; }, {}},
         {"joinUnit(2);", "joined", none, {"join 2"}},
-        {"joinUnit(2);", "nothing selected", [](Ports& p) { p.selected = -1; }, {}},
+        {"joinUnit(2);", "nothing selected", [](Commands& t) { t.ports.selected = -1; }, {}},
         {"unitTab(2);", "the artillery tab", none, {"tab 2"}},
         {"unitTab(3);", "no fourth tab", none, {}},
-        {"addReinforcement();", "while deploying", [](Ports& p) { p.turn.deploymentPending = 1; },
-            {"reinforcements"}},
-        {"addReinforcement();", "after the deployment", [](Ports& p) { p.turn.deploymentPending = 0; }, {}},
-        {"addReinforcement();", "no turn counter", [](Ports& p) { p.hasTurn = false; }, {}},
+        {"addReinforcement();", "while units wait",
+            [](Commands& t) {
+                t.ports.turn->deploymentPending = 1;
+                t.waitToDeploy();
+            },
+            {"deployment list open"}},
+        {"addReinforcement();", "after the deployment",
+            [](Commands& t) {
+                t.ports.turn->deploymentPending = 0;
+                t.waitToDeploy();
+            },
+            {}},
+        {"addReinforcement();", "no turn counter",
+            [](Commands& t) {
+                t.battle.entities.removeComponent(kTurnCounter, components::ComponentType::TurnCounter);
+                t.ports.hasTurn = false;
+            },
+            {}},
         {"showFullWeaponsView();", "shown", none, {"full weapons shown", "weapons viewed 1"}},
-        {"showFullWeaponsView();", "shown, nothing selected", [](Ports& p) { p.selected = -1; },
+        {"showFullWeaponsView();", "shown, nothing selected", [](Commands& t) { t.ports.selected = -1; },
             {"full weapons shown"}},
         {"hideFullWeaponsView();", "hidden", none, {"full weapons hidden"}},
-        {"showFullWeaponsView();", "no weapons views", [](Ports& p) { p.hudBound = false; }, {}},
-        {"endDeployment();", "ended", none, {"select -1", "end deployment", "deployment ended"}},
-        {"endDeployment();", "not yet", [](Ports& p) { p.deploymentDone = false; }, {}},
+        {"showFullWeaponsView();", "no weapons views", [](Commands& t) { t.ports.hudBound = false; }, {}},
+        {"endDeployment();", "ended", [](Commands& t) { t.hudOrders.add<orders::EndPhaseOrder>(kTurnCounter); },
+            {"select -1", "deployment ended", "issue end phase"}},
+        {"endDeployment();", "a unit must still deploy",
+            [](Commands& t) {
+                t.hudOrders.add<orders::EndPhaseOrder>(kTurnCounter);
+                t.waitToDeploy();
+                t.deployment.rebuildList();
+            },
+            {}},
         {"showFriendlyForces();", "the orders' side", none, {"forces of 1 friendly"}},
-        {"showEnemyForces();", "without orders, the local player's", [](Ports& p) { p.orders = false; },
+        {"showEnemyForces();", "without orders, the local player's", [](Commands& t) { t.ports.orders = false; },
             {"forces of 1 enemy"}},
         {"showMainMenu();", "the menu", none, {"main menu"}},
-        {"showMainMenu();", "a finished battle", [](Ports& p) { p.turn.stage = components::TurnCounterStage::Over; },
-            {"main menu, over"}},
-        {"showMainMenu();", "in a network game", [](Ports& p) { p.network = true; }, {"main menu, network"}},
-        {"showMainMenu();", "no turn counter", [](Ports& p) { p.hasTurn = false; }, {"main menu"}},
+        {"showMainMenu();", "a finished battle",
+            [](Commands& t) { t.ports.turn->stage = components::TurnCounterStage::Over; }, {"main menu, over"}},
+        {"showMainMenu();", "in a network game", [](Commands& t) { t.players.network = true; },
+            {"main menu, network"}},
+        {"showMainMenu();", "no turn counter", [](Commands& t) { t.ports.hasTurn = false; }, {"main menu"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
         Commands t;
-        c.setup(t.ports);
+        c.setup(t);
         t.run(c.script);
         EXPECT_EQ(t.told(), c.calls);
     }
@@ -335,7 +470,7 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         bool analysis;
         bool previewed;
         bool orders;
-        bool facing;
+        bool turning;
         Calls calls;
     } cases[] = {
         {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "clear 1"}},
@@ -345,18 +480,22 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         {"combatCancel();", "a previewed attack", true, true, true, false, {"hide arrows", "clear previews", "select 1"}},
         {"combatCancel();", "nothing previewed", true, false, true, false, {"hide arrows"}},
         {"combatCancel();", "no orders", true, true, false, false, {"hide arrows", "clear previews"}},
+        {"combatCancel();", "a unit being turned stays turned", true, true, true, true,
+            {"hide arrows", "clear previews", "select 1", "a unit still turned"}},
         {"cancel();", "a previewed attack", true, true, true, false, {"hide arrows", "clear previews", "select 1"}},
-        {"cancel();", "a unit being turned", true, true, true, true, {"stop facing", "select 1"}},
+        {"cancel();", "a unit being turned", true, true, true, true, {"select 1"}},
+        {"cancel();", "a unit being turned, no orders", true, true, false, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
         Commands t;
-        t.ports.settings.setBool(gameui::kAnalysisSetting, c.analysis);
+        t.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = c.previewed ? attack : nullptr;
         t.ports.orders = c.orders;
-        t.ports.facing = c.facing;
+        if (c.turning)
+            t.facing.beginFacingDrag(kUnit);
         t.run(c.script);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.told(), c.calls);
         if (!t.ports.issued.empty())
             EXPECT_EQ(t.ports.issued[0], attack);
     }
@@ -366,7 +505,7 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
 {
     // Units 1, 2, 3 and 4 on hexes 5, 3, 2 and 12; enemies on hexes 0 and 29 and one off the
     // hexes; unit 5 off the hexes. Nearest first, ties by hex: 3 (2 from the enemy on 0), 4 (2),
-    // 2 (3), 1 (4 from the one on 29).
+    // 2 (3), 1 (4 from the one on 29). Only the own side's camera moves.
     const struct {
         const char* name;
         int32_t selected;
@@ -397,7 +536,7 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
         if (!c.map)
             t.queries.setWorld(nullptr);
         t.run("selectNextEntity();");
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.told(), c.calls);
     }
 }
 
@@ -414,12 +553,14 @@ TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
         SCOPED_TRACE(std::to_string(c.selected) + (c.direction != 0 ? " forward" : " back"));
         Commands t;
         t.ports.ready = {1, 2, 3, 4};
+        for (const uint32_t unit : {1u, 2u, 3u, 4u})
+            t.place(unit, static_cast<int>(unit) + 6, kOwnSide);
         t.battle.add<components::DeploymentComponent>(2).deployed = false;
         t.battle.add<components::DeploymentComponent>(3).deployed = true;
         t.ports.selected = c.selected;
         t.run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
         const std::string picked = std::to_string(c.picked);
-        EXPECT_EQ(t.calls, (Calls{"select " + picked, "camera of 1 to " + picked}));
+        EXPECT_EQ(t.told(), (Calls{"select " + picked, "camera of 1 to " + picked}));
     }
 }
 
@@ -443,7 +584,7 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Commands t;
-        t.ports.settings.setBool(gameui::kAnalysisSetting, c.analysis);
+        t.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = previewed;
         t.ports.rangedChosen = c.rangedChosen;
         t.ports.offered = c.offered;
@@ -507,28 +648,28 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         t.placeOffMap(5, kOwnSide);
         t.run(c.script);
         EXPECT_EQ(t.calls, c.calls);
+        if (c.calls.size() >= 1 && c.calls.back() == "issue") {
+            ASSERT_EQ(t.ports.issued.size(), 1u);
+            const orders::OrderType expected = std::string(c.script) == "forceMarch();" ? orders::OrderType::ForceMarchRoll
+                                                                                        : orders::OrderType::Resign;
+            EXPECT_EQ(t.ports.issued[0]->getType(), expected);
+            EXPECT_EQ(t.ports.issued[0]->getEntity(), expected == orders::OrderType::Resign ? 90u : 1u);
+        }
     }
 }
 
 TEST(BattleCommands, TheCommandsGoWithTheirOwner)
 {
-    scripting::QueryManager queries;
-    scripting::ScriptMethodFactory factory{queries};
-    scripting::CommandManager manager{factory};
-    Calls calls;
-    gameui_test::RunningView running{1024.0f, 768.0f};
-    Ports ports{calls};
-    gameui_test::QueriesFixture battle;
-    {
-        gameui::BattleCommands commands{manager, ports.roles(), battle.queries};
-        std::string error;
-        EXPECT_TRUE(manager.runText("showMainMenu();", error));
-    }
+    Commands t;
+    t.run("showMainMenu();");
+    t.commands.reset();
     vdl::test::LogCapture log;
     std::string error;
-    manager.runText("showMainMenu();", error);
+    t.manager.runText("showMainMenu();", error);
     EXPECT_TRUE(log.has("warning: Unhandled command: showMainMenu"));
-    EXPECT_EQ(calls, Calls{"main menu"});
+    EXPECT_EQ(t.calls, Calls{"main menu"});
+    // What else registered on the manager stays.
+    EXPECT_TRUE(t.manager.runText("faceSnapping(60);", error)) << error;
 }
 
 } // namespace battle_commands_test

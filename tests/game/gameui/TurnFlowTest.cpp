@@ -48,6 +48,8 @@ struct Ports final : gameui::TurnStatePort, sound::SoundPlayer,
         return planned == orders::PlannedUnits::Leave ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("update orders"); }
+    const orders::PossibleOrderList& localOrders() const override { return none; }
+    void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     bool issuePlannedAttacks() override
     {
         // A planned attack leaves its unit unable to act again.
@@ -81,6 +83,20 @@ struct Ports final : gameui::TurnStatePort, sound::SoundPlayer,
     bool hasEndTurnButton() const override { return endTurn; }
     void continueEndTurn() override { calls.push_back("continue end turn"); }
     void enableEndTurn() override { calls.push_back("enable end turn"); }
+    // The script commands' buttons and panels: the turns ask none of them.
+    int32_t nextOffMapUnit(int32_t) const override { return unexpected("next off-map unit"), -1; }
+    bool toggleLeaderMerge() override { return unexpected("leader merge"), false; }
+    bool selectNextLeader() override { return unexpected("next leader"), false; }
+    bool toggleLoadMode() override { return unexpected("load mode"), false; }
+    void joinUnit(int32_t) override { unexpected("join"); }
+    void setRallyPressed(bool) override { unexpected("rally"); }
+    void selectUnitTab(uint32_t) override { unexpected("tab"); }
+    bool hasWeaponButtons() const override { return unexpected("weapon buttons"), false; }
+    void chooseWeapon(int32_t) override { unexpected("weapon"); }
+    bool rangedWeaponChosen() const override { return unexpected("ranged weapon"), false; }
+    bool showFullWeapons(bool) override { return unexpected("full weapons"), false; }
+    void deploymentEnded() override { unexpected("deployment ended"); }
+    void unexpected(const std::string& what) const { calls.push_back("unexpected " + what); }
 
     Calls& calls;
     components::TurnCounterComponent turn;
@@ -96,6 +112,7 @@ struct Ports final : gameui::TurnStatePort, sound::SoundPlayer,
     int32_t steps = 0;
     bool launcher = false;
     bool endTurn = false;
+    orders::PossibleOrderList none;
 };
 
 // The selected unit stands in the battle's store.

@@ -73,6 +73,7 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     bool replaying() const override { return false; }
     int32_t stepCount() const override { return 0; }
     bool launchedForChallenge() const override { return false; }
+    void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     int32_t selectedInOrders() const override { return selected; }
     void selectInOrders(int32_t entity) override
     {
