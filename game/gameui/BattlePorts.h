@@ -2,12 +2,13 @@
 // answered by the object that holds what it asks: the battle's turn and the local player's orders
 // by `BattleScope`, the session's players, replay and launcher by `BattleSession`
 // (gameui/BattleSession.h, as those live below gameui and cannot implement a gameui role), the
-// end-turn button and the side panels by `HudParts`. Askers take
+// end-turn button, the side panels and the buttons following the selection by `HudParts`. Askers take
 // only the roles they use; their tests hand in fakes.
 #pragma once
 
 #include "gameui/Forward.h"
 #include "orders/PossibleOrder.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <set>
@@ -35,6 +36,16 @@ public:
     virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
     // The orders of every unit worked out anew; nothing without a local player.
     virtual void updateOrders() = 0;
+
+    // ---- The local player's orders and the unit they have selected, as the selection asks them ----
+    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
+    virtual const orders::PossibleOrderList& localOrders() const = 0;
+    // -1: none, or no local player.
+    virtual int32_t selectedInOrders() const = 0;
+    // The orders select the unit (-1: none) and work out what it may do; nothing without a local
+    // player.
+    virtual void selectInOrders(int32_t entity) = 0;
+    virtual void clearOrdersSelection() = 0;
 
 protected:
     ~TurnStatePort() = default;
@@ -70,6 +81,31 @@ public:
     // The end-turn button goes on with its pending end-of-turn moves.
     virtual void continueEndTurn() = 0;
     virtual void enableEndTurn() = 0;
+
+    // ---- The buttons, weapon and panels that follow the selection ----
+    // The weapon and leader buttons are bound; without them nothing is selected.
+    virtual bool hasUnitButtons() const = 0;
+    // The weapon and leader buttons follow the unit (-1: none); only while they are bound.
+    virtual void refreshUnitChoices(int32_t entity) = 0;
+    virtual bool loadModeArmed() const = 0;
+    // The buttons that follow the selected unit (-1: none).
+    virtual void refreshUnitButtons(int32_t entity) = 0;
+    // The choices the sorting of the orders reads; `loadModeArmed` as before the selection
+    // changed. Only while the weapon and leader buttons are bound.
+    virtual HexOrderChoices hexOrderChoices(bool loadModeArmed) const = 0;
+    // The unit's weapon, chosen from what its attacks are (gameui/input/SelectionOrders.h); only
+    // while the weapon buttons are bound, as the two below.
+    virtual void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) = 0;
+    // A chosen ranged weapon the orders do not offer gives way to one they do (the Space panels).
+    virtual void preferOfferedWeapon(const orders::PossibleOrderList& orders) = 0;
+    // Null: none chosen.
+    virtual const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const = 0;
+    // The buttons and panels of the selected unit (see `HudParts::showSelection`).
+    virtual void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
+        bool meleeLike) = 0;
+    // The HUD without a selected unit; the off-map button leaves out `leftOut`.
+    virtual void showNoSelection(int32_t leftOut) = 0;
+    virtual void refreshObserverLabel() = 0;
 
 protected:
     ~TurnHudPort() = default;

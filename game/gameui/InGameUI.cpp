@@ -120,10 +120,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
         .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap}, m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
-    m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
-        .ordersSelection = *m_battle, .plan = m_views, .buttons = m_hud, .weapons = m_hud,
-        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display}, m_queries, m_queries, *m_preview,
-        m_services.events);
+    m_selection = std::make_unique<UnitSelection>(SelectionRoles{.battle = *m_battle, .hud = m_hud,
+        .plan = m_services.plan, .drawing = *m_display}, m_queries, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_followUp = std::make_unique<ActionFollowUp>(
         FollowUpServices{.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}, *m_battle);

@@ -49,7 +49,7 @@ constexpr uint32_t kOffMapUnit = 50;
 // Every role the commands ask, recording what they are told; one fake stands for all their owners.
 struct Ports final : gameui::SelectionControl,
                      gameui::SelectionPreviewPort,
-                     gameui::TurnStatePort,
+                     gameui_test::UnusedOrdersSelection,
                      gameui::LocalOrdersPort,
                      gameui::MapTapBattlePort,
                      gameui::UnitCameraPort,
@@ -63,7 +63,7 @@ struct Ports final : gameui::SelectionControl,
                      gameui::EventLogPort,
                      gameui::GameRecordPort,
                      gameui::HudWindows {
-    explicit Ports(Calls& calls) : calls(calls)
+    explicit Ports(Calls& calls) : UnusedOrdersSelection(calls), calls(calls)
     {
         // Wide enough that no message of the tests wraps.
         strip->retain();

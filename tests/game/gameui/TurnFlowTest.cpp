@@ -34,10 +34,10 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
-                     gameui::HudWindows, gameui::TurnHudPort,
+struct Ports final : gameui_test::UnusedOrdersSelection, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
+                     gameui::HudWindows, gameui_test::UnusedSelectionHud,
                      orders::ActionPointsDisplay {
-    explicit Ports(Calls& calls) : calls(calls) {}
+    explicit Ports(Calls& calls) : UnusedOrdersSelection(calls), UnusedSelectionHud(calls), calls(calls) {}
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
     void beginTurn() override { calls.push_back("begin turn"); }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "gameui/BattleScope.h"
+#include "gameui/BattlePorts.h"
 #include "gameui/combat/OrderPreview.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
@@ -96,6 +98,62 @@ struct RecordingSelection final : gameui::SelectionControl {
 
     Calls& calls;
     int32_t selected = -1;
+};
+
+// The turns' roles for fakes of askers that never reach the selection's part of them: the orders'
+// selection (of `TurnStatePort`) and the HUD following the selection (of `TurnHudPort`). Each call
+// is recorded as unexpected; the fake answers the rest.
+struct UnusedOrdersSelection : gameui::TurnStatePort {
+    explicit UnusedOrdersSelection(Calls& calls) : unexpected(calls) {}
+
+    const orders::PossibleOrderList& localOrders() const override
+    {
+        static const orders::PossibleOrderList none;
+        unexpected.push_back("unexpected local orders");
+        return none;
+    }
+    int32_t selectedInOrders() const override
+    {
+        unexpected.push_back("unexpected orders' selection");
+        return -1;
+    }
+    void selectInOrders(int32_t) override { unexpected.push_back("unexpected orders select"); }
+    void clearOrdersSelection() override { unexpected.push_back("unexpected orders clear"); }
+
+    Calls& unexpected;
+};
+
+struct UnusedSelectionHud : gameui::TurnHudPort {
+    explicit UnusedSelectionHud(Calls& calls) : unexpected(calls) {}
+
+    bool hasUnitButtons() const override { return said("unit buttons bound"); }
+    void refreshUnitChoices(int32_t) override { said("unit choices"); }
+    bool loadModeArmed() const override { return said("load mode"); }
+    void refreshUnitButtons(int32_t) override { said("unit buttons"); }
+    gameui::HexOrderChoices hexOrderChoices(bool) const override
+    {
+        said("hex order choices");
+        return {};
+    }
+    void chooseStartingWeapon(int32_t, bool, bool) override { said("starting weapon"); }
+    void preferOfferedWeapon(const orders::PossibleOrderList&) override { said("offered weapon"); }
+    const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override
+    {
+        said("ranged weapon");
+        return nullptr;
+    }
+    void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) override { said("HUD selection"); }
+    void showNoSelection(int32_t) override { said("HUD no selection"); }
+    void refreshObserverLabel() override { said("HUD observer label"); }
+
+    // Recorded as unexpected; false.
+    bool said(const std::string& what) const
+    {
+        unexpected.push_back("unexpected " + what);
+        return false;
+    }
+
+    Calls& unexpected;
 };
 
 // ---- Orders of the selected unit `unit` ----
