@@ -49,7 +49,7 @@ constexpr uint32_t kOffMapUnit = 50;
 // Every role the commands ask, recording what they are told; one fake stands for all their owners.
 struct Ports final : gameui::SelectionControl,
                      gameui::SelectionPreviewPort,
-                     gameui_test::UnusedOrdersSelection,
+                     gameui_test::UnusedOrdersSelection<>,
                      gameui::LocalOrdersPort,
                      gameui::MapTapBattlePort,
                      gameui::UnitCameraPort,

@@ -34,8 +34,8 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui_test::UnusedOrdersSelection, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
-                     gameui::HudWindows, gameui_test::UnusedSelectionHud,
+struct Ports final : gameui_test::UnusedOrdersSelection<>, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
+                     gameui::HudWindows, gameui_test::UnusedSelectionHud<>,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : UnusedOrdersSelection(calls), UnusedSelectionHud(calls), calls(calls) {}
 

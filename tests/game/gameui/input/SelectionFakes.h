@@ -102,8 +102,10 @@ struct RecordingSelection final : gameui::SelectionControl {
 
 // The turns' roles for fakes of askers that never reach the selection's part of them: the orders'
 // selection (of `TurnStatePort`) and the HUD following the selection (of `TurnHudPort`). Each call
-// is recorded as unexpected; the fake answers the rest.
-struct UnusedOrdersSelection : gameui::TurnStatePort {
+// is recorded as unexpected; the fake answers the rest. `Role` is the role, or a fake's base that
+// already answers other parts of it.
+template <typename Role = gameui::TurnStatePort>
+struct UnusedOrdersSelection : Role {
     explicit UnusedOrdersSelection(Calls& calls) : unexpected(calls) {}
 
     const orders::PossibleOrderList& localOrders() const override
@@ -123,7 +125,8 @@ struct UnusedOrdersSelection : gameui::TurnStatePort {
     Calls& unexpected;
 };
 
-struct UnusedSelectionHud : gameui::TurnHudPort {
+template <typename Role = gameui::TurnHudPort>
+struct UnusedSelectionHud : Role {
     explicit UnusedSelectionHud(Calls& calls) : unexpected(calls) {}
 
     bool hasUnitButtons() const override { return said("unit buttons bound"); }
