@@ -1,10 +1,11 @@
 // What the battle screen's parts ask of the battle and the HUD, the two seams their tests stand in
 // for: the battle's turn, the local player's orders and the session by `BattleScope`, the
-// end-turn button and the side panels by `HudParts`.
+// end-turn button, the side panels and the buttons following the selection by `HudParts`.
 #pragma once
 
 #include "gameui/Forward.h"
 #include "orders/PossibleOrder.h"
+#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,12 @@ public:
     virtual const orders::PossibleOrderList& localOrders() const = 0;
     // Issued through the local player's possible orders (nothing without them).
     virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
+    // -1: none, or no local player.
+    virtual int32_t selectedInOrders() const = 0;
+    // The orders select the unit (-1: none) and work out what it may do; nothing without a local
+    // player.
+    virtual void selectInOrders(int32_t entity) = 0;
+    virtual void clearOrdersSelection() = 0;
     // The session: the side this device's user plays (even while another side's turn leaves no
     // local player), whether it is a network game, whether a remote player's turn is being
     // replayed, how far the steps taken in, local and remote, reach, and whether an external
@@ -97,6 +104,31 @@ public:
     virtual bool showFullWeapons(bool shown) = 0;
     // The side panels go under the scenario's information and the end-turn button is enabled.
     virtual void deploymentEnded() = 0;
+
+    // ---- The buttons, weapon and panels that follow the selection ----
+    // The weapon and leader buttons are bound; without them nothing is selected.
+    virtual bool hasUnitButtons() const = 0;
+    // The weapon and leader buttons follow the unit (-1: none); only while they are bound.
+    virtual void refreshUnitChoices(int32_t entity) = 0;
+    virtual bool loadModeArmed() const = 0;
+    // The buttons that follow the selected unit (-1: none).
+    virtual void refreshUnitButtons(int32_t entity) = 0;
+    // The choices the sorting of the orders reads; `loadModeArmed` as before the selection
+    // changed. Only while the weapon and leader buttons are bound.
+    virtual HexOrderChoices hexOrderChoices(bool loadModeArmed) const = 0;
+    // The unit's weapon, chosen from what its attacks are (gameui/input/SelectionOrders.h); only
+    // while the weapon buttons are bound, as the two below.
+    virtual void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) = 0;
+    // A chosen ranged weapon the orders do not offer gives way to one they do (the Space panels).
+    virtual void preferOfferedWeapon(const orders::PossibleOrderList& orders) = 0;
+    // Null: none chosen.
+    virtual const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const = 0;
+    // The buttons and panels of the selected unit (see `HudParts::showSelection`).
+    virtual void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
+        bool meleeLike) = 0;
+    // The HUD without a selected unit; the off-map button leaves out `leftOut`.
+    virtual void showNoSelection(int32_t leftOut) = 0;
+    virtual void refreshObserverLabel() = 0;
 
 protected:
     ~TurnHudPort() = default;

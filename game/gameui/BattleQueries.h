@@ -8,7 +8,6 @@
 #include "gameui/Forward.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/MapTapRoles.h"
-#include "gameui/input/SelectionRoles.h"
 #include "gameui/input/TapResolution.h"
 
 #include <cstdint>

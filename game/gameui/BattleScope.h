@@ -12,7 +12,6 @@
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
 #include "gameui/input/MapTapRoles.h"
-#include "gameui/input/SelectionRoles.h"
 #include "gameui/input/TapResolution.h"
 #include "gameui/Signal.h"
 
@@ -76,9 +75,8 @@ struct BattleScopeServices {
 // action (`TurnStatePort`),
 // a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
 // (`TapBattlePort`, `MapTapBattlePort`), and the selection's and the commands' on the local
-// player's orders and the unit they have selected (`LocalOrdersPort`, `OrdersSelectionPort`).
-class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort,
-                          public OrdersSelectionPort {
+// player's orders and the unit they have selected (`LocalOrdersPort`, `TurnStatePort`).
+class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort {
 public:
     // The display's hex highlight is lent to the deployment view, and the world to `queries`, while a
     // battle is loaded.
@@ -136,7 +134,7 @@ public:
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 
-    // ---- The local player's orders as the selection asks them (`LocalOrdersPort`, `OrdersSelectionPort`) ----
+    // ---- The local player's orders as the selection asks them (`LocalOrdersPort`, `TurnStatePort`) ----
     const orders::PossibleOrderList& localOrders() const override;
     int32_t selectedInOrders() const override;
     void selectInOrders(int32_t entity) override;

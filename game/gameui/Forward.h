@@ -65,6 +65,7 @@ class DeploymentView;
 class EventLogView;
 class FacingView;
 class HelpUnitImages;
+struct HexOrderChoices;
 class HudParts;
 class InGameUI;
 class InGameUIInput;

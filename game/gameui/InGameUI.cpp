@@ -122,10 +122,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .launcher = m_services.launcher},
         m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
-    m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
-        .ordersSelection = *m_battle, .plan = m_views, .buttons = m_hud, .weapons = m_hud,
-        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display}, m_queries, m_queries, *m_preview,
-        m_services.events);
+    m_selection = std::make_unique<UnitSelection>(SelectionRoles{.battle = *m_battle, .hud = m_hud,
+        .plan = m_services.plan, .drawing = *m_display}, m_queries, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},

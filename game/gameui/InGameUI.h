@@ -174,7 +174,7 @@ private:
     // What the turns play when the composition gave no sound player.
     sound::SilentSoundPlayer m_silence;
     ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};
-    // The facing and plan views as the taps and the selection ask them.
+    // The facing and plan views as the taps ask them.
     MapViews m_views;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;

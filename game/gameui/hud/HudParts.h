@@ -7,17 +7,15 @@
 // at. The in-game UI decides what they show; this class binds the pieces in turn, and answers what
 // the turns, the preview, the taps, the selection and the script commands ask of the bound parts:
 // for the selection, the weapon, leader and load buttons following the unit, its starting weapon,
-// the choices that sort its orders, and its buttons and panels (gameui/input/SelectionRoles.h); for
-// the turns and the script commands, the end-turn button, the side panels, the unit's action
-// buttons, its panel's tabs and weapons, and the end of the deployment (`TurnHudPort`,
-// gameui/BattlePorts.h). Main thread only.
+// the choices that sort its orders, and its buttons and panels; for the turns and the script
+// commands, the end-turn button, the side panels, the unit's action buttons, its panel's tabs and
+// weapons, and the end of the deployment (`TurnHudPort`, gameui/BattlePorts.h). Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
 #include "gameui/input/MapTapRoles.h"
-#include "gameui/input/SelectionRoles.h"
 #include "gameui/Forward.h"
 #include "staticmodel/Forward.h"
 
@@ -55,8 +53,7 @@ struct HudSelectionServices {
     const core::PlayerManager& players;
 };
 
-class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort, public UnitButtonsPort,
-                       public SelectedWeaponPort, public SelectionHudPort {
+class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -129,7 +126,7 @@ public:
     SelectedUnitInfo& selectedUnitInfo() const;
     TerrainView& terrainView() const;
 
-    // ---- The buttons following the selection (`UnitButtonsPort`) ----
+    // ---- The buttons following the selection (`TurnHudPort`) ----
     // The weapon and leader buttons are bound.
     bool hasUnitButtons() const override;
     // The weapon and leader buttons follow the unit (-1: none); only while they are bound.
@@ -141,12 +138,12 @@ public:
     // Only while the weapon and leader buttons are bound.
     HexOrderChoices hexOrderChoices(bool loadModeArmed) const override;
 
-    // ---- The selected unit's weapon, only while the weapon buttons are bound (`SelectedWeaponPort`) ----
+    // ---- The selected unit's weapon, only while the weapon buttons are bound ----
     void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override;
     void preferOfferedWeapon(const orders::PossibleOrderList& orders) override;
     const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override;
 
-    // ---- What the selection shows (`SelectionHudPort`) ----
+    // ---- What the selection shows ----
     // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs
     // to the phasing side, `meleeLike` when its orders include a charge or melee.
     void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,

@@ -9,6 +9,10 @@
 #include "gameui/BattleQueries.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
+#include "state/EntityManager.h"
+#include "systems/PresentationSystems.h"
+
+#include <optional>
 
 namespace gameui {
 
@@ -22,7 +26,7 @@ UnitSelection::UnitSelection(const SelectionRoles& roles, const UnitHexQueries& 
 
 int32_t UnitSelection::selectedEntity() const
 {
-    return m_roles.turn.hasLocalPlayer() ? m_roles.ordersSelection.selectedInOrders() : -1;
+    return m_roles.battle.hasLocalPlayer() ? m_roles.battle.selectedInOrders() : -1;
 }
 
 int32_t UnitSelection::selectedPhasingUnit() const
@@ -38,63 +42,63 @@ int32_t UnitSelection::selectedPhasingUnit() const
 
 void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 {
-    if (!m_roles.turn.hasLocalPlayer() || !m_preview.available() || !m_roles.buttons.hasUnitButtons() ||
-        !m_roles.marks.displayBuilt())
+    if (!m_roles.battle.hasLocalPlayer() || !m_preview.available() || !m_roles.hud.hasUnitButtons() ||
+        !m_roles.drawing.displayBuilt())
         return;
     // What a tap or the next-unit key never offers (no Selectable component, as a mod or a saved
     // game may give) is no selection: the header would name nothing while it stood selected.
     if (entity != kNoSelection && !m_queries.isSelectable(entity))
         entity = kNoSelection;
-    m_roles.arrows.hideArrows();
-    m_roles.buttons.refreshUnitChoices(entity);
+    m_roles.drawing.hideArrows();
+    m_roles.hud.refreshUnitChoices(entity);
     // Read before the load button follows the new selection, which may disarm it.
-    const bool loadModeArmed = m_roles.buttons.loadModeArmed();
+    const bool loadModeArmed = m_roles.hud.loadModeArmed();
     if (entity != selectedEntity())
         clearPreviews();
-    m_roles.ordersSelection.selectInOrders(entity);
-    m_roles.buttons.refreshUnitButtons(entity);
+    m_roles.battle.selectInOrders(entity);
+    m_roles.hud.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
     const bool hasPlan = entity != kNoSelection && m_queries.hasPlan(entity);
-    m_roles.plan.selectPlan(entity, hasPlan);
+    followPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
     if (!hasPlan) {
-        for (const auto& entry : m_roles.orders.localOrders()) {
+        for (const auto& entry : m_roles.battle.localOrders()) {
             const OrderType type = typeOf(entry);
             meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
         }
     }
     if (mode != SelectMode::KeepWeapon)
-        m_roles.weapons.chooseStartingWeapon(entity, meleeLike, rangedLike);
-    m_roles.weapons.preferOfferedWeapon(m_roles.orders.localOrders());
+        m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
+    m_roles.hud.preferOfferedWeapon(m_roles.battle.localOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(m_roles.orders.localOrders(), m_roles.buttons.hexOrderChoices(loadModeArmed), m_map);
+        sorted = sortOrdersByHex(m_roles.battle.localOrders(), m_roles.hud.hexOrderChoices(loadModeArmed), m_map);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
-    const staticmodel::RangedWeaponSpec* rangedWeapon = m_roles.weapons.selectedRangedWeapon();
+    const staticmodel::RangedWeaponSpec* rangedWeapon = m_roles.hud.selectedRangedWeapon();
 
     m_offers.dropRange();
     if (worthShowing) {
-        m_roles.offers.showHexOrders(m_offers.hexOrders(), sorted.spannedHexes);
+        m_roles.drawing.showHexOrders(m_offers.hexOrders(), sorted.spannedHexes);
         std::set<uint32_t> offMap;
         for (const auto& [target, entry] : m_offers.offMapTargets())
             offMap.insert(target);
-        m_roles.offers.showOffMapTargets(offMap);
+        m_roles.drawing.showOffMapTargets(offMap);
     } else {
         highlightReadyUnits(-1);
     }
     const bool autoWeapon = m_queries.autoSelectsRangedWeapon();
     if (entity != kNoSelection && (autoWeapon || rangedWeapon != nullptr))
         m_offers.setRange(m_queries.rangeOf(static_cast<uint32_t>(entity), autoWeapon ? nullptr : rangedWeapon));
-    m_roles.offers.showOutlines(m_offers.rangeHexes());
+    m_roles.drawing.showOutlines(m_offers.rangeHexes());
     if (mode == SelectMode::AfterAction)
-        m_roles.offers.hideOutcomeMarkers();
+        m_roles.drawing.hideOutcomeMarkers();
     else
-        m_roles.offers.showOutcomes(m_offers.hexOrders(), m_offers.offMapTargets());
-    m_roles.marks.showRing(entity);
+        m_roles.drawing.showOutcomes(m_offers.hexOrders(), m_offers.offMapTargets());
+    m_roles.drawing.showRing(entity);
     const std::optional<uint32_t> phasingSide = m_queries.phasingSide();
     const bool phasing = entity != kNoSelection && phasingSide && m_queries.sideOf(entity) == phasingSide;
     m_roles.hud.showSelection(entity, rangedWeapon, phasing, meleeLike);
@@ -104,25 +108,30 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 void UnitSelection::offerHexOrders(HexOrderMap orders)
 {
     m_offers.offerHexOrders(std::move(orders));
-    m_roles.offers.showHexOrders(m_offers.hexOrders(), {});
+    m_roles.drawing.showHexOrders(m_offers.hexOrders(), {});
 }
 
 void UnitSelection::clearSelection(int32_t entity)
 {
-    if (m_roles.turn.hasLocalPlayer()) {
-        m_roles.ordersSelection.clearOrdersSelection();
+    if (m_roles.battle.hasLocalPlayer()) {
+        m_roles.battle.clearOrdersSelection();
         clearPreviews();
         m_offers.dropHexOrders();
     }
-    m_roles.marks.hideRings();
-    m_roles.offers.hideOutcomeMarkers();
-    m_roles.arrows.hideArrows();
+    m_roles.drawing.hideRings();
+    m_roles.drawing.hideOutcomeMarkers();
+    m_roles.drawing.hideArrows();
     highlightReadyUnits(entity);
     m_offers.dropRange();
-    m_roles.offers.showOutlines(m_offers.rangeHexes());
+    m_roles.drawing.showOutlines(m_offers.rangeHexes());
     m_roles.hud.showNoSelection(entity);
-    m_roles.plan.selectPlan(-1, false);
+    followPlan(-1, false);
     refreshObserverLabel();
+}
+
+void UnitSelection::followPlan(int32_t unit, bool hasPlan)
+{
+    m_roles.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
 }
 
 void UnitSelection::clearPreviews() { m_preview.clear(); }
@@ -152,20 +161,20 @@ void UnitSelection::withdrawOffers()
 {
     m_offers.dropHexOrders();
     m_offers.dropRange();
-    m_roles.offers.hideOutcomeMarkers();
-    m_roles.offers.showOutlines(m_offers.rangeHexes());
+    m_roles.drawing.hideOutcomeMarkers();
+    m_roles.drawing.showOutlines(m_offers.rangeHexes());
 }
 
 void UnitSelection::highlightReadyUnits(int32_t leftOut)
 {
-    if (!m_roles.marks.canHighlightUnits())
+    if (!m_roles.drawing.canHighlightUnits())
         return;
     std::set<uint32_t> ready;
-    if (m_roles.turn.hasLocalPlayer())
-        ready = m_roles.turn.readyUnits(orders::PlannedUnits::Leave);
+    if (m_roles.battle.hasLocalPlayer())
+        ready = m_roles.battle.readyUnits(orders::PlannedUnits::Leave);
     if (leftOut >= 0)
         ready.erase(static_cast<uint32_t>(leftOut));
-    m_roles.marks.highlightUnits(ready);
+    m_roles.drawing.highlightUnits(ready);
 }
 
 } // namespace gameui

@@ -1,13 +1,12 @@
 // The battle screen's selection: the selected unit (the possible orders' selected entity), its
 // orders sorted by hex (gameui/input/HexOrderSorting.h) and offered on the map, its range outlined, the
-// HUD following it, and the previewed order drawn. Owns the orders on offer
-// (gameui/input/SelectionOffers.h). It asks each owner through a small role (gameui/input/SelectionRoles.h):
-// the battle scope for the local player's orders, the map's views for the plan view, the HUD for
-// its buttons and panels, the selection's display
-// for the map, the battle's queries for the mod's rule on ranged weapons; so it is built and tested
-// without them. It reads the units' sides, plans and ranges from the battle's queries, and answers
-// the commands' questions on its previewed and offered orders (`SelectionPreviewPort`). Lives as
-// long as the in-game UI. Main thread only.
+// HUD following it, the plan view following a unit with a plan, and the previewed order drawn. Owns
+// the orders on offer (gameui/input/SelectionOffers.h). It asks the battle scope for the local
+// player's orders and the HUD for its buttons and panels through the turns' roles, and the map's
+// display through its own (gameui/input/SelectionRoles.h), so it is built and tested without them.
+// It reads the units' sides, plans and ranges from the battle's queries, and answers the commands'
+// questions on its previewed and offered orders (`SelectionPreviewPort`). Lives as long as the
+// in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/BattleScope.h"
@@ -17,12 +16,9 @@
 #include "gameui/combat/OrderPreview.h"
 #include "gameui/input/SelectionOffers.h"
 #include "gameui/input/SelectionRoles.h"
-#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <set>
 
 namespace gameui {
 
@@ -63,6 +59,9 @@ public:
     void offerHexOrders(HexOrderMap orders) override;
 
 private:
+    // The plan view follows the unit (-1: none) when it has a plan.
+    void followPlan(int32_t unit, bool hasPlan);
+
     SelectionRoles m_roles;
     const UnitHexQueries& m_map;
     const BattleQueries& m_queries;

@@ -49,9 +49,8 @@ struct SelectionDisplayServices {
 
 // Draws a previewed order for the order preview (`PreviewDrawingPort`), what a tap offers for the
 // taps (`TapDrawingPort`), and the selected unit's orders, range and ring with the units that may
-// still act for the selection (`OffersDrawingPort`, `UnitMarksPort`).
-class SelectionDisplay final : public PreviewDrawingPort, public TapDrawingPort, public OffersDrawingPort,
-                               public UnitMarksPort {
+// still act for the selection (`SelectionDrawingPort`).
+class SelectionDisplay final : public PreviewDrawingPort, public TapDrawingPort, public SelectionDrawingPort {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
     SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
@@ -103,14 +102,14 @@ public:
     FogOverlay* fog() const { return m_fog.get(); }
     bool isBuilt() const { return m_ringA != nullptr; }
 
-    // ---- What the selection draws of its orders (`OffersDrawingPort`) ----
+    // ---- What the selection draws of its orders (`SelectionDrawingPort`) ----
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra) override;
     // Off-map targets marked as attackable (none: hidden).
     void showOffMapTargets(const std::set<uint32_t>& targets) override;
     // The expected outcomes over the targets of the hex's and the off-map attacks.
     void showOutcomes(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets) override;
 
-    // ---- What the selection marks of the units (`UnitMarksPort`) ----
+    // ---- What the selection marks of the units ----
     bool displayBuilt() const override { return isBuilt(); }
     // The ring round the selected unit (-1: hidden); the plan view's ring goes.
     void showRing(int32_t entity) override;

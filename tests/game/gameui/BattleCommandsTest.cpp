@@ -72,11 +72,11 @@ constexpr float kCameraStart = -1000.0f;
 // battle's turn and orders (`BattleScope`), the map's arrows, the bound HUD and the windows.
 struct Ports final : gameui::SelectionControl,
                      gameui::SelectionPreviewPort,
-                     gameui::TurnStatePort,
+                     gameui_test::TurnStateStubs,
                      gameui::PreviewDrawingPort,
-                     gameui::TurnHudPort,
+                     gameui_test::TurnHudStubs,
                      gameui::HudWindows {
-    explicit Ports(Calls& calls) : calls(calls) {}
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}
 
     // ---- The selection ----
     int32_t selectedEntity() const override { return selected; }
@@ -112,24 +112,6 @@ struct Ports final : gameui::SelectionControl,
         return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("unexpected update"); }
-    bool issuePlannedAttacks() override
-    {
-        calls.push_back("unexpected planned attacks");
-        return false;
-    }
-    bool continueAttackSequence(uint32_t) override
-    {
-        calls.push_back("unexpected attack sequence");
-        return false;
-    }
-    bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return false; }
-    void logSequenceSummary() override { calls.push_back("unexpected sequence summary"); }
-    // The commands ask the player roster for the session, not the battle.
-    uint32_t localPlayer() const override { return kOwnSide; }
-    bool isNetworkGame() const override { return false; }
-    bool replaying() const override { return false; }
-    int32_t stepCount() const override { return 0; }
-    bool launchedForChallenge() const override { return false; }
     const orders::PossibleOrderList& localOrders() const override { return possible; }
     void issue(const std::shared_ptr<orders::Order>& order) override
     {

@@ -14,6 +14,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
+#include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
 
@@ -33,10 +34,10 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui::TurnStatePort, sound::SoundPlayer,
-                     gameui::HudWindows, gameui::TurnHudPort,
+struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
+                     gameui::HudWindows, gameui_test::TurnHudStubs,
                      orders::ActionPointsDisplay {
-    explicit Ports(Calls& calls) : calls(calls) {}
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
     void beginTurn() override { calls.push_back("begin turn"); }

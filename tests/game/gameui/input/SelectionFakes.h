@@ -3,7 +3,10 @@
 #pragma once
 
 #include "gameui/BattleScope.h"
+#include "game/gameui/PortStubs.h"
+#include "gameui/BattlePorts.h"
 #include "gameui/combat/OrderPreview.h"
+#include "gameui/input/HexOrderSorting.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"

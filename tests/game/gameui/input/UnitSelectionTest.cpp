@@ -1,11 +1,14 @@
 // The selection through fake roles over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
-// asks of the battle, the HUD and the map's display, in order, and the orders it leaves on offer.
+// asks of the battle, the HUD and the map's display, in order, where the real plan view follows, and the orders it
+// leaves on offer.
 #include "gameui/input/UnitSelection.h"
 
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
 #include "components/RangedWeaponComponent.h"
 #include "orders/PossibleOrders.h"
+#include "state/EntityManager.h"
+#include "systems/PresentationSystems.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +45,13 @@ const staticmodel::RangedWeaponSpec& gun()
 }
 
 // Every role the selection asks, recording what it is told in one list.
-struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
-                     gameui::PlanFollowPort, gameui::UnitButtonsPort,
-                     gameui::SelectedWeaponPort, gameui::SelectionHudPort, gameui::OffersDrawingPort,
-                     gameui::UnitMarksPort, gameui::PreviewDrawingPort {
+struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gameui::SelectionDrawingPort {
     explicit Ports(Calls& calls) : calls(calls) {}
 
-    // Each role answered by this one fake.
-    gameui::SelectionRoles roles()
+    // Each role answered by this one fake, the plan view by `plan`.
+    gameui::SelectionRoles roles(systems::PlanViewSystem& plan)
     {
-        return {.turn = *this, .orders = *this, .ordersSelection = *this, .plan = *this, .buttons = *this, .weapons = *this, .hud = *this, .offers = *this, .marks = *this, .arrows = *this};
+        return {.battle = *this, .hud = *this, .plan = plan, .drawing = *this};
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return nullptr; }
@@ -64,15 +64,6 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
         return ready;
     }
     void updateOrders() override {}
-    bool issuePlannedAttacks() override { return false; }
-    bool continueAttackSequence(uint32_t) override { return false; }
-    bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return false; }
-    void logSequenceSummary() override {}
-    uint32_t localPlayer() const override { return 0; }
-    bool isNetworkGame() const override { return false; }
-    bool replaying() const override { return false; }
-    int32_t stepCount() const override { return 0; }
-    bool launchedForChallenge() const override { return false; }
     void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     int32_t selectedInOrders() const override { return selected; }
     void selectInOrders(int32_t entity) override
@@ -91,10 +82,12 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
         const auto found = ordersOf.find(selected);
         return found != ordersOf.end() ? found->second : none;
     }
-    void selectPlan(int32_t unit, bool hasPlan) override
-    {
-        calls.push_back("plan " + std::to_string(unit) + (hasPlan ? " shown" : " hidden"));
-    }
+    // The turns' HUD, which the selection never asks.
+    void refreshSidePanels() override { calls.push_back("unexpected side panels"); }
+    void refreshScenarioInfo() override { calls.push_back("unexpected scenario info"); }
+    bool hasEndTurnButton() const override { return false; }
+    void continueEndTurn() override { calls.push_back("unexpected end turn"); }
+    void enableEndTurn() override { calls.push_back("unexpected end turn"); }
     bool hasUnitButtons() const override { return buttons; }
     void refreshUnitChoices(int32_t entity) override { calls.push_back("unit choices " + std::to_string(entity)); }
     bool loadModeArmed() const override { return loadArmed; }
@@ -127,9 +120,6 @@ struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::Ord
     void refreshObserverLabel() override { calls.push_back("observer label"); }
     bool displayBuilt() const override { return built; }
     void hideArrows() override { calls.push_back("hide arrows"); }
-    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override {}
-    void drawHexOrders(const gameui::HexOrderMap&) override {}
-    void hideOutlines() override {}
     void showHexOrders(const gameui::HexOrderMap& hexOrders, const std::set<int32_t>& extra) override
     {
         calls.push_back("hex orders " + keysOf(hexOrders) + (extra.empty() ? "" : " and " + listed(extra)));
@@ -220,7 +210,8 @@ struct Selection : gameui_test::QueriesFixture {
     Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui::UnitSelection selection{ports.roles(), map, queries, preview, battle.events};
+    systems::PlanViewSystem plan{battle.entities};
+    gameui::UnitSelection selection{ports.roles(plan), map, queries, preview, battle.events};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
@@ -247,36 +238,37 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
         bool autoWeapon;
         Calls calls;
         std::set<int32_t> offeredHexes;
+        bool planShown = false;
     } cases[] = {
         {"a unit of the phasing side", kUnit, SelectMode::Fresh, kOwnSide, false,
-            calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
+            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
                 "outline " + kMusketRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
             {3, 7}},
         {"the weapon kept", kUnit, SelectMode::KeepWeapon, kOwnSide, false,
-            calls(kUnit, {"plan 1 hidden", "hex orders {3,7}", "off-map targets {50}", "outline " + kMusketRange,
+            calls(kUnit, {"hex orders {3,7}", "off-map targets {50}", "outline " + kMusketRange,
                 "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
             {3, 7}},
         {"after its action the outcome markers go", kUnit, SelectMode::AfterAction, kOwnSide, false,
-            calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
+            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
                 "outline " + kMusketRange, "hide outcomes", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
             {3, 7}},
         {"the mod choosing weapons outlines every weapon's range", kUnit, SelectMode::Fresh, kOwnSide, true,
-            calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
+            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
                 "outline " + kBothRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing",
                 "announce 1"}),
             {3, 7}},
         {"without a turn counter no unit is phasing", kUnit, SelectMode::Fresh, std::nullopt, false,
-            calls(kUnit, {"plan 1 hidden", "starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
+            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
                 "outline " + kMusketRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon", "announce 1"}),
             {3, 7}},
         {"an enemy offers nothing: the ready units show", kEnemy, SelectMode::Fresh, kOwnSide, false,
-            calls(kEnemy, {"plan 30 hidden", "starting weapon 30", "highlight {1,2}", "outline {0,1,6,8,12,13}",
+            calls(kEnemy, {"starting weapon 30", "highlight {1,2}", "outline {0,1,6,8,12,13}",
                 "outcomes {} {}", "ring 30", "HUD shows 30 with its weapon", "announce 30"}),
             {}},
         {"a unit with a plan shows the plan, not its orders", kPlanned, SelectMode::Fresh, kOwnSide, false,
-            calls(kPlanned, {"plan 3 shown", "starting weapon 3", "highlight {1,2}", "outline {}",
+            calls(kPlanned, {"starting weapon 3", "highlight {1,2}", "outline {}",
                 "outcomes {} {}", "ring 3", "HUD shows 3 with its weapon phasing", "announce 3"}),
-            {}},
+            {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +282,8 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
         for (const auto& [hex, entry] : s.selection.offers().hexOrders())
             offered.insert(hex);
         EXPECT_EQ(offered, c.offeredHexes);
+        EXPECT_EQ(s.plan.selected(), static_cast<uint32_t>(c.unit)) << "the plan view follows the selection";
+        EXPECT_EQ(s.plan.hasPlan(), c.planShown);
     }
 }
 
@@ -361,6 +355,7 @@ TEST(UnitSelection, AUnitThatIsNotSelectableIsNoSelection)
         s.selection.selectEntity(kUnnamed, SelectMode::Fresh);
         EXPECT_EQ(s.selection.selectedEntity(), -1);
         EXPECT_EQ(s.calls, deselected.calls) << "as selecting nothing";
+        EXPECT_EQ(s.plan.selected(), state::kNoEntity) << "the plan view follows no unit";
         EXPECT_TRUE(s.selection.offers().hexOrders().empty());
     }
 }
@@ -368,22 +363,26 @@ TEST(UnitSelection, AUnitThatIsNotSelectableIsNoSelection)
 TEST(UnitSelection, DeselectingDropsTheOffersAndShowsTheReadyUnitsButTheOneLeftOut)
 {
     Selection s;
+    s.selection.selectEntity(kPlanned, SelectMode::Fresh);
     s.selection.selectEntity(kUnit, SelectMode::Fresh);
     s.calls.clear();
     s.selection.clearSelection(kUnit);
     EXPECT_EQ(s.calls, (Calls{"orders clear", "hide pane", "hide rings", "hide outcomes", "hide arrows",
-                           "highlight {2}", "outline {}", "HUD shows none but 1", "plan -1 hidden",
-                           "observer label"}));
+                           "highlight {2}", "outline {}", "HUD shows none but 1", "observer label"}));
     EXPECT_EQ(s.selection.selectedEntity(), -1);
+    EXPECT_EQ(s.plan.selected(), state::kNoEntity) << "the plan view follows no unit";
     EXPECT_TRUE(s.selection.offers().hexOrders().empty());
     EXPECT_TRUE(s.selection.offers().rangeHexes().empty());
 
     Selection none;
+    none.plan.select(true, kPlanned);
     none.ports.orders = false;
     none.selection.clearSelection(-1);
     EXPECT_EQ(none.calls, (Calls{"hide rings", "hide outcomes", "hide arrows", "highlight {}", "outline {}",
-                              "HUD shows none but -1", "plan -1 hidden", "observer label"}))
+                              "HUD shows none but -1", "observer label"}))
         << "without orders only the map and the HUD are cleared";
+    EXPECT_EQ(none.plan.selected(), state::kNoEntity) << "and the plan view";
+    EXPECT_FALSE(none.plan.hasPlan());
 }
 
 TEST(UnitSelection, TheSelectedUnitActsOnlyWhenItBelongsToThePhasingSide)

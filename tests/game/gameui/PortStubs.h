@@ -1,0 +1,125 @@
+// Stand-ins for the battle screen's two seams (`TurnStatePort`, answered by the battle scope, and
+// `TurnHudPort`, by the bound HUD), for the fakes of parts that reach only some of each. Every
+// method answers neutrally (nothing ready, no local player, no HUD part bound) and, when the stub
+// was given a call list, records "unexpected <what>" in it, so a test that checks its calls also
+// shows a part reaching what it should not. A fake derives from the stub and overrides what its
+// part asks.
+#pragma once
+
+#include "gameui/BattlePorts.h"
+#include "gameui/input/HexOrderSorting.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gameui_test {
+
+// Records what a stub was asked, when a list was given.
+class UnexpectedCalls {
+public:
+    UnexpectedCalls() = default;
+    explicit UnexpectedCalls(std::vector<std::string>& calls) : m_calls(&calls) {}
+
+    void operator()(const char* what) const
+    {
+        if (m_calls != nullptr)
+            m_calls->push_back(std::string("unexpected ") + what);
+    }
+
+private:
+    std::vector<std::string>* m_calls = nullptr;
+};
+
+struct TurnStateStubs : gameui::TurnStatePort {
+    TurnStateStubs() = default;
+    explicit TurnStateStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+
+    const components::TurnCounterComponent* turnCounter() const override { return said("turn counter", nullptr); }
+    void beginTurn() override { unexpected("begin turn"); }
+    bool hasLocalPlayer() const override { return said("local player", false); }
+    uint32_t localSide() const override { return said("local side", 0u); }
+    std::set<uint32_t> readyUnits(orders::PlannedUnits) const override { return said("ready units", std::set<uint32_t>{}); }
+    void updateOrders() override { unexpected("update"); }
+    bool issuePlannedAttacks() override { return said("planned attacks", false); }
+    bool continueAttackSequence(uint32_t) override { return said("attack sequence", false); }
+    bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return said("keeps selection", false); }
+    void logSequenceSummary() override { unexpected("sequence summary"); }
+    const orders::PossibleOrderList& localOrders() const override
+    {
+        static const orders::PossibleOrderList none;
+        unexpected("local orders");
+        return none;
+    }
+    void issue(const std::shared_ptr<orders::Order>&) override { unexpected("issue"); }
+    int32_t selectedInOrders() const override { return said("orders' selection", -1); }
+    void selectInOrders(int32_t) override { unexpected("orders select"); }
+    void clearOrdersSelection() override { unexpected("orders clear"); }
+    uint32_t localPlayer() const override { return said("session's local player", 0u); }
+    bool isNetworkGame() const override { return said("network game", false); }
+    bool replaying() const override { return said("replaying", false); }
+    int32_t stepCount() const override { return said("step count", 0); }
+    bool launchedForChallenge() const override { return said("launched for challenge", false); }
+
+    template <typename T>
+    T said(const char* what, T answer) const
+    {
+        unexpected(what);
+        return answer;
+    }
+
+    UnexpectedCalls unexpected;
+};
+
+struct TurnHudStubs : gameui::TurnHudPort {
+    TurnHudStubs() = default;
+    explicit TurnHudStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+
+    void refreshSidePanels() override { unexpected("side panels"); }
+    void refreshScenarioInfo() override { unexpected("scenario info"); }
+    bool hasEndTurnButton() const override { return said("end-turn button", false); }
+    void continueEndTurn() override { unexpected("continue end turn"); }
+    void enableEndTurn() override { unexpected("enable end turn"); }
+    int32_t nextOffMapUnit(int32_t) const override { return said("next off-map unit", -1); }
+    bool toggleLeaderMerge() override { return said("leader merge", false); }
+    bool selectNextLeader() override { return said("next leader", false); }
+    bool toggleLoadMode() override { return said("load mode toggle", false); }
+    void joinUnit(int32_t) override { unexpected("join"); }
+    void setRallyPressed(bool) override { unexpected("rally"); }
+    void selectUnitTab(uint32_t) override { unexpected("unit tab"); }
+    bool hasWeaponButtons() const override { return said("weapon buttons", false); }
+    void chooseWeapon(int32_t) override { unexpected("weapon choice"); }
+    bool rangedWeaponChosen() const override { return said("ranged weapon chosen", false); }
+    bool showFullWeapons(bool) override { return said("full weapons", false); }
+    void deploymentEnded() override { unexpected("deployment ended"); }
+    bool hasUnitButtons() const override { return said("unit buttons bound", false); }
+    void refreshUnitChoices(int32_t) override { unexpected("unit choices"); }
+    bool loadModeArmed() const override { return said("load mode", false); }
+    void refreshUnitButtons(int32_t) override { unexpected("unit buttons"); }
+    gameui::HexOrderChoices hexOrderChoices(bool) const override
+    {
+        return said("hex order choices", gameui::HexOrderChoices{});
+    }
+    void chooseStartingWeapon(int32_t, bool, bool) override { unexpected("starting weapon"); }
+    void preferOfferedWeapon(const orders::PossibleOrderList&) override { unexpected("offered weapon"); }
+    const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override
+    {
+        return said<const staticmodel::RangedWeaponSpec*>("ranged weapon", nullptr);
+    }
+    void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) override { unexpected("HUD selection"); }
+    void showNoSelection(int32_t) override { unexpected("HUD no selection"); }
+    void refreshObserverLabel() override { unexpected("HUD observer label"); }
+
+    template <typename T>
+    T said(const char* what, T answer) const
+    {
+        unexpected(what);
+        return answer;
+    }
+
+    UnexpectedCalls unexpected;
+};
+
+} // namespace gameui_test
