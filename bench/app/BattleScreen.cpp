@@ -28,6 +28,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
+#include "gameui/overlays/FacingView.h"
 #include "orders/PossibleOrders.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
@@ -190,6 +191,7 @@ public:
         return turn != nullptr && turn->stage == components::TurnCounterStage::Playing && turn->phasingSide == 1;
     }
     gameui::InGameUI& ui() { return application->windows()->battle().inGameUI(); }
+    gameui::FacingView& facing() { return application->windows()->battle().facing(); }
     core::Game& game() { return *application->game(); }
 
     std::unique_ptr<AppDelegate> application;
@@ -269,7 +271,8 @@ void BM_HighlightFacingHexes(benchmark::State& state)
     Program& p = *launchedProgram;
     p.ui().selectEntity(10, gameui::SelectMode::Fresh);
     for (auto _ : state)
-        p.ui().highlightFacingHexes({0.0f, 1.0f});
+        // The drag's start tells the screen the unit's facing, whose sectors it then highlights.
+        p.facing().beginFacingDrag(10);
 }
 BENCHMARK(BM_HighlightFacingHexes)->Unit(benchmark::kMicrosecond);
 
