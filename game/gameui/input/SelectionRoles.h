@@ -19,7 +19,7 @@ namespace gameui {
 class SelectionDrawingPort {
 public:
     // The display's overlays are built; without them nothing is selected.
-    virtual bool displayBuilt() const = 0;
+    virtual bool isBuilt() const = 0;
     // The orders on their hexes, with `extra` hexes a spanning target covers.
     virtual void showHexOrders(const HexOrderMap& orders, const std::set<int32_t>& extra) = 0;
     virtual void showOffMapTargets(const std::set<uint32_t>& targets) = 0;

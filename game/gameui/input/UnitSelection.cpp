@@ -43,7 +43,7 @@ int32_t UnitSelection::selectedPhasingUnit() const
 void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 {
     if (!m_roles.battle.hasLocalPlayer() || !m_preview.available() || !m_roles.hud.hasUnitButtons() ||
-        !m_roles.drawing.displayBuilt())
+        !m_roles.drawing.isBuilt())
         return;
     // What a tap or the next-unit key never offers (no Selectable component, as a mod or a saved
     // game may give) is no selection: the header would name nothing while it stood selected.

@@ -100,7 +100,8 @@ public:
     SelectionRing* ringA() const { return m_ringA.get(); }
     SelectionRing* ringB() const { return m_ringB.get(); }
     FogOverlay* fog() const { return m_fog.get(); }
-    bool isBuilt() const { return m_ringA != nullptr; }
+    // The overlays are built; without them nothing is selected.
+    bool isBuilt() const override { return m_ringA != nullptr; }
 
     // ---- What the selection draws of its orders (`SelectionDrawingPort`) ----
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra) override;
@@ -110,7 +111,6 @@ public:
     void showOutcomes(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets) override;
 
     // ---- What the selection marks of the units ----
-    bool displayBuilt() const override { return isBuilt(); }
     // The ring round the selected unit (-1: hidden); the plan view's ring goes.
     void showRing(int32_t entity) override;
     void hideRings() override;

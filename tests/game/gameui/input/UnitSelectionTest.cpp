@@ -118,7 +118,7 @@ struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gam
     }
     void showNoSelection(int32_t leftOut) override { calls.push_back("HUD shows none but " + std::to_string(leftOut)); }
     void refreshObserverLabel() override { calls.push_back("observer label"); }
-    bool displayBuilt() const override { return built; }
+    bool isBuilt() const override { return built; }
     void hideArrows() override { calls.push_back("hide arrows"); }
     void showHexOrders(const gameui::HexOrderMap& hexOrders, const std::set<int32_t>& extra) override
     {
