@@ -71,11 +71,10 @@ struct BattleScopeServices {
     const net::LauncherHandler& launcher;
 };
 
-// Answers the turns' questions on the battle's turn, the local player's orders and what follows an
-// action (`TurnStatePort`),
-// a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
-// (`TapBattlePort`, `MapTapBattlePort`), and the selection's and the commands' on the local
-// player's orders and the unit they have selected (`LocalOrdersPort`, `TurnStatePort`).
+// Answers the turns', the selection's and the script commands' questions on the battle's turn, the
+// local player's orders, their issue and the unit they have selected, what follows an action and the
+// session (`TurnStatePort`), and a tap's on the local player's sight and orders, the hexes' stacks and
+// the loaded map (`TapBattlePort`, `MapTapBattlePort`).
 class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort {
 public:
     // The display's hex highlight is lent to the deployment view, and the world to `queries`, while a
