@@ -67,12 +67,10 @@ struct BattleScopeServices {
     const systems::OffMapEntitySystem& offMap;
 };
 
-// Answers the turns' questions on the battle's turn and the local player's orders (`TurnStatePort`),
-// a tap's on the local player's sight and orders, the hexes' stacks and the loaded map
-// (`TapBattlePort`, `MapTapBattlePort`), and the selection's and the commands' on the local
+// Answers the turns' questions on the battle's turn and the local player's orders, and a tap's on
+// the local player's sight and orders, the hexes' stacks and the loaded map (`TurnStatePort`), and the selection's and the commands' on the local
 // player's orders and the unit they have selected (`LocalOrdersPort`, `OrdersSelectionPort`).
-class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort,
-                          public OrdersSelectionPort {
+class BattleScope final : public TurnStatePort, public LocalOrdersPort, public OrdersSelectionPort {
 public:
     // The display's hex highlight is lent to the deployment view, and the world to `queries`, while a
     // battle is loaded.

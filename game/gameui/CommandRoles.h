@@ -20,7 +20,6 @@
 namespace gameui {
 
 class HudWindows;
-class MapTapBattlePort;
 class NotificationView;
 class PreviewDrawingPort;
 class SelectionControl;
@@ -153,7 +152,7 @@ struct CommandRoles {
     // The battle's turn and the local player's orders, and their issue (`BattleScope`).
     const TurnStatePort& turn;
     const LocalOrdersPort& orders;
-    MapTapBattlePort& issuer;
+    TurnStatePort& issuer;
     UnitCameraPort& camera;
     // The map's arrows (`SelectionDisplay`).
     PreviewDrawingPort& drawing;

@@ -14,9 +14,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/CommandRoles.h"
-#include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
-#include "gameui/input/MapTapRoles.h"
 #include "gameui/input/SelectionRoles.h"
 #include "gameui/Forward.h"
 #include "staticmodel/Forward.h"
@@ -55,7 +53,7 @@ struct HudSelectionServices {
     const core::PlayerManager& players;
 };
 
-class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort, public UnitButtonsPort,
+class HudParts final : public TurnHudPort, public UnitButtonsPort,
                        public SelectedWeaponPort, public SelectionHudPort, public UnitActionButtonsPort,
                        public UnitPanelPort, public DeploymentHudPort {
 public:

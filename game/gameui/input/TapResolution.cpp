@@ -1,6 +1,6 @@
 #include "gameui/input/TapResolution.h"
 
-
+#include "gameui/combat/OrderPreview.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"

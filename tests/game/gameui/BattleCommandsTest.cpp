@@ -15,6 +15,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
+#include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/InputFakes.h"
 #include "game/gameui/input/SelectionFakes.h"
@@ -49,9 +50,8 @@ constexpr uint32_t kOffMapUnit = 50;
 // Every role the commands ask, recording what they are told; one fake stands for all their owners.
 struct Ports final : gameui::SelectionControl,
                      gameui::SelectionPreviewPort,
-                     gameui::TurnStatePort,
+                     gameui_test::TapBattleStubs,
                      gameui::LocalOrdersPort,
-                     gameui::MapTapBattlePort,
                      gameui::UnitCameraPort,
                      gameui::PreviewDrawingPort,
                      gameui::FacingDragPort,

@@ -15,6 +15,7 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
+#include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
 
@@ -34,8 +35,8 @@ constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
 
 // Answers every role the turns ask.
-struct Ports final : gameui::TurnStatePort, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
-                     gameui::HudWindows, gameui::TurnHudPort,
+struct Ports final : gameui_test::TapBattleStubs, gameui::FollowUpPort, gameui::SessionPort, sound::SoundPlayer,
+                     gameui::HudWindows, gameui_test::PaneHudStubs,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : calls(calls) {}
 

@@ -33,9 +33,10 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 // beyond lie no hexes.
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
-// Answers every role the taps ask besides the resolution's.
-struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::MapViewsPort,
-                     gameui::TapHudPort, gameui::TapDrawingPort {
+// Answers the battle, the views and the display as the taps ask them, and the map's units and the
+// turn as their resolution asks them.
+struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui::MapViewsPort, gameui::TapDrawingPort,
+                     gameui::TapMapQueries, gameui::OffMapQueries {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -53,10 +54,7 @@ struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::Ma
     }
     std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
     bool viewsTakeTap(ax::Vec2) override { return viewsTake; }
-    bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
     void beginFacing(int32_t unit) override { calls.push_back("face " + std::to_string(unit)); }
-    void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
-    void tellPlayer(const std::string&) override { calls.push_back("told"); }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
         calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
@@ -69,17 +67,7 @@ struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::Ma
     void showOutlines(const std::set<int32_t>& hexes) override { calls.push_back("outline " + listed(hexes)); }
     void showSightRing(int32_t hex) override { calls.push_back("sight ring " + std::to_string(hex)); }
 
-    Calls& calls;
-    bool ready = true;
-    bool inPregame = false;
-    bool deselects = false;
-    bool viewsTake = false;
-    bool analysisTakes = false;
-    std::vector<std::shared_ptr<orders::Order>> issued;
-};
-
-// The units on the map as the resolution of a tap asks after them.
-struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort, gameui::OffMapQueries {
+    // The units on the map: the friend tops the stack on hex 5, the enemy stands on hex 7.
     int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t) const override { return false; }
     void addNeighbours(int32_t, std::set<int32_t>&) const override {}
@@ -97,7 +85,6 @@ struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPrev
     int32_t stackTop(int32_t hex, int32_t) override { return hex == 5 ? static_cast<int32_t>(kFriend) : -1; }
     bool selectToFace(int32_t) override { return mayFace; }
     bool maySelect(int32_t) const override { return true; }
-    bool preview(const std::shared_ptr<orders::Order>& order) override { return analysis.showInPane(order); }
 
     bool positionOf(uint32_t entity, ax::Vec2& at) const override
     {
@@ -108,10 +95,14 @@ struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPrev
     }
     std::vector<uint32_t> offMapUnits() const override { return {kOffMapUnit}; }
 
-    explicit Map(gameui::PreviewPanePort& analysis) : analysis(analysis) {}
-    gameui::PreviewPanePort& analysis;
+    Calls& calls;
+    bool ready = true;
+    bool inPregame = false;
+    bool deselects = false;
+    bool viewsTake = false;
     bool walking = false;
     bool mayFace = true;
+    std::vector<std::shared_ptr<orders::Order>> issued;
 };
 
 struct Taps {
@@ -132,12 +123,12 @@ struct Taps {
     vdl::test::TempFolder folder;
     // The player's settings, the combat analysis switched off.
     core::Config settings{folder.path()};
+    // The HUD: the preview's pane, the combat analysis's views, the terrain and the messages.
     gameui_test::RecordingPreview pane{calls};
-    Map map{pane};
     gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{{ports, ports, settings, ports, ports, ports}, {map, map, map}, map, preview, selection, offers};
+    gameui::MapTaps taps{{ports, ports, settings, ports, pane, ports}, {ports, ports, preview}, ports, preview, selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
@@ -164,7 +155,7 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         t.ports.ready = c.ready;
         t.pane.pane = c.pane;
         t.ports.viewsTake = c.viewsTake;
-        t.ports.analysisTakes = c.analysisTakes;
+        t.pane.analysisTakes = c.analysisTakes;
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
         t.tap(onHex(3), 0.1f, gameui::TouchSource::Finger, c.motion);
         EXPECT_EQ(t.ports.issued.size(), c.issues ? 1u : 0u);
@@ -298,7 +289,7 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Taps t;
-        t.map.mayFace = c.mayFace;
+        t.ports.mayFace = c.mayFace;
         t.tap(onHex(5), c.held, c.source);
         EXPECT_EQ(t.calls, c.calls);
     }
@@ -307,7 +298,7 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
 TEST(MapTaps, ASecondTapOnTheHexTheUnitWalksToOnlyForgetsTheWalk)
 {
     Taps t;
-    t.map.walking = true;
+    t.ports.walking = true;
     t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
     t.offers.walk(static_cast<int32_t>(kUnit), 3);
     t.tap(onHex(3));

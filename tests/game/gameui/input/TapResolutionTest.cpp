@@ -2,6 +2,9 @@
 // selected or turned, or nothing, from the in-game UI's order maps and the answers of the map.
 #include "gameui/input/TapResolution.h"
 
+#include "game/gameui/PortStubs.h"
+#include "game/gameui/input/SelectionFakes.h"
+#include "gameui/combat/OrderPreview.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -26,8 +29,8 @@ constexpr uint32_t kEnemy = 30;       // stands on hex 7
 constexpr uint32_t kJoinedEnemy = 31; // a leader joined to kEnemy, on hex 7
 constexpr uint32_t kBigEnemy = 32;    // stands on hex 8 and spans its neighbours
 
-// Answers the map's, the battle's and the preview's part of a tap.
-struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort {
+// Answers the map's, the battle's and the preview pane's part of a tap.
+struct Ports final : gameui::TapMapQueries, gameui_test::TurnStateStubs, gameui_test::TurnHudStubs {
     int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t entity) const override { return entity == kBigEnemy; }
     void addNeighbours(int32_t, std::set<int32_t>&) const override {}
@@ -54,7 +57,8 @@ struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPr
     }
     bool selectToFace(int32_t) override { return mayFace; }
     bool maySelect(int32_t) const override { return playing; }
-    bool preview(const std::shared_ptr<orders::Order>& order) override
+    bool hasPane() const override { return true; }
+    bool showInPane(const std::shared_ptr<orders::Order>& order) override
     {
         previewAsked.push_back(order);
         return previews;
@@ -106,6 +110,9 @@ struct Tap {
     gameui::HexOrderMap orders;
     std::map<int32_t, std::shared_ptr<orders::Order>> charges;
     Ports ports;
+    gameui_test::Calls drawn;
+    gameui_test::RecordingPreview map{drawn};
+    gameui::OrderPreview preview{ports, map, map};
 
     gameui::TapOutcome at(int32_t hex, bool longPress = false, std::shared_ptr<orders::Order> previewed = nullptr,
         bool analysis = false, int32_t stackOffered = -1)
@@ -115,7 +122,7 @@ struct Tap {
             state.walkingUnit = static_cast<int32_t>(kUnit);
             state.walkDestination = hex;
         }
-        return gameui::resolveTap(state, {ports, ports, ports});
+        return gameui::resolveTap(state, {ports, ports, preview});
     }
 };
 

@@ -2,6 +2,7 @@
 // asks of the battle, the HUD and the map's display, in order, and the orders it leaves on offer.
 #include "gameui/input/UnitSelection.h"
 
+#include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
 #include "components/RangedWeaponComponent.h"
@@ -42,7 +43,7 @@ const staticmodel::RangedWeaponSpec& gun()
 }
 
 // Every role the selection asks, recording what it is told in one list.
-struct Ports final : gameui::TurnStatePort, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
+struct Ports final : gameui_test::TapBattleStubs, gameui::LocalOrdersPort, gameui::OrdersSelectionPort,
                      gameui::PlanFollowPort, gameui::UnitButtonsPort,
                      gameui::SelectedWeaponPort, gameui::SelectionHudPort, gameui::OffersDrawingPort,
                      gameui::UnitMarksPort, gameui::PreviewDrawingPort {
