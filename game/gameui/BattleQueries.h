@@ -23,7 +23,7 @@ class OffMapEntities;
 namespace gameui {
 
 // Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
-// (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`), of a tap off it
+// (`TapMapQueries` and `MapTapQueries`), of a tap off it
 // (`OffMapQueries`), and the selection's on the mod's rule on ranged weapons.
 class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries {
 public:
@@ -66,7 +66,7 @@ public:
     // ---- Where units stand, for a tap and the sorting of orders by hex ----
     bool spansNeighbours(uint32_t unit) const override;
     // Nothing without a map or off it.
-    void addNeighbours(int32_t hex, std::set<int32_t>& out) const override;
+    void addNeighbours(int32_t hex, std::set<int32_t>& out) const;
     // -1 without a map.
     int32_t spanningUnitHex(int32_t hex) const override;
     bool isWalking(uint32_t unit) const override;

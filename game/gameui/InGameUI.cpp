@@ -122,7 +122,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.turn = *m_battle, .orders = *m_battle,
         .ordersSelection = *m_battle, .plan = m_views, .buttons = m_hud, .weapons = m_hud,
-        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display}, m_queries, m_queries, *m_preview,
+        .hud = m_hud, .offers = *m_display, .marks = *m_display, .arrows = *m_display}, m_queries, *m_preview,
         m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_followUp = std::make_unique<ActionFollowUp>(

@@ -17,7 +17,7 @@ using orders::OrderType;
 namespace {
 
 // Whether the tapped hex offers something of its own rather than the spanning unit beside it.
-bool offersOwnOrder(const HexOrderMap& map, int32_t hex, const UnitHexQueries& units)
+bool offersOwnOrder(const HexOrderMap& map, int32_t hex, const TapMapQueries& units)
 {
     const auto [first, last] = map.equal_range(hex);
     for (auto it = first; it != last; ++it) {

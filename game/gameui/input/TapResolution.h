@@ -88,8 +88,10 @@ struct TapState {
 };
 
 // What a tap asks of the map's units, read-only. Answered by `BattleQueries`.
-class TapMapQueries : public UnitHexQueries {
+class TapMapQueries {
 public:
+    // Whether the unit's obstruction reaches into the hexes around its own.
+    virtual bool spansNeighbours(uint32_t unit) const = 0;
     // The hex of the first unit in `hex` whose obstruction spans the hexes around it; -1: none.
     virtual int32_t spanningUnitHex(int32_t hex) const = 0;
     // Whether the unit is still walking a path.

@@ -68,9 +68,7 @@ struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui:
     void showSightRing(int32_t hex) override { calls.push_back("sight ring " + std::to_string(hex)); }
 
     // The units on the map: the friend tops the stack on hex 5, the enemy stands on hex 7.
-    int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t) const override { return false; }
-    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
     int32_t spanningUnitHex(int32_t) const override { return -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
     std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override

@@ -31,9 +31,7 @@ constexpr uint32_t kBigEnemy = 32;    // stands on hex 8 and spans its neighbour
 
 // Answers the map's, the battle's and the preview pane's part of a tap.
 struct Ports final : gameui::TapMapQueries, gameui_test::TurnStateStubs, gameui_test::TurnHudStubs {
-    int32_t hexOf(uint32_t) const override { return -1; }
     bool spansNeighbours(uint32_t entity) const override { return entity == kBigEnemy; }
-    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
     int32_t spanningUnitHex(int32_t hex) const override { return hex == 9 ? 8 : -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
     std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override

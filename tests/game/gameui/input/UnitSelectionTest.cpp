@@ -152,16 +152,6 @@ struct Ports final : gameui_test::TapBattleStubs, gameui::LocalOrdersPort, gameu
     const staticmodel::RangedWeaponSpec* weapon = &gameui_test::musket();
 };
 
-// Where the units stand, as the sorting of the orders asks.
-struct Map final : gameui::UnitHexQueries {
-    int32_t hexOf(uint32_t entity) const override
-    {
-        return entity == static_cast<uint32_t>(kEnemy) ? 7 : entity == static_cast<uint32_t>(kUnit) ? 2 : -1;
-    }
-    bool spansNeighbours(uint32_t) const override { return false; }
-    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
-};
-
 // The units in the battle's store (6 x 5 hexes, hex = row * 6 + column): the unit on hex 2 with both
 // weapons, the enemy on hex 7 with the musket, the unit with a plan off the hexes; unit 50 has no
 // side. The own side is phasing.
@@ -208,10 +198,9 @@ struct Selection : gameui_test::QueriesFixture {
     static constexpr uint32_t kTurnCounter = 9000; // where the fixture keeps it
     Calls calls;
     Ports ports{calls};
-    Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui::UnitSelection selection{ports.roles(), map, queries, preview, battle.events};
+    gameui::UnitSelection selection{ports.roles(), queries, preview, battle.events};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
