@@ -28,8 +28,8 @@ namespace gameui {
 
 class MapTaps {
 public:
-    // `taps` and `offMap` answer the resolution of taps on and off the hexes.
-    MapTaps(const MapTapRoles& roles, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
+    // `taps` answers the resolution of taps on the hexes, `offMap` of those off them.
+    MapTaps(const MapTapRoles& roles, const TapRoles& taps, const BattleQueries& offMap, OrderPreview& preview,
         SelectionControl& selection, SelectionOffers& offers);
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
@@ -57,7 +57,7 @@ private:
 
     MapTapRoles m_roles;
     TapRoles m_taps;
-    const OffMapQueries& m_offMap;
+    const BattleQueries& m_offMap;
     OrderPreview& m_preview;
     SelectionControl& m_selection;
     SelectionOffers& m_offers;

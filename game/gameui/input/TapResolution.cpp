@@ -1,5 +1,6 @@
 #include "gameui/input/TapResolution.h"
 
+#include "gameui/BattleQueries.h"
 #include "gameui/combat/OrderPreview.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
@@ -164,7 +165,7 @@ TapOutcome resolveTap(const TapState& state, const TapRoles& roles)
 }
 
 OffMapTap resolveOffMapTap(ax::Vec2 point,
-    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapQueries& units)
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const BattleQueries& units)
 {
     ax::Vec2 at;
     for (const auto& [target, entry] : offMapTargets) {

@@ -130,19 +130,8 @@ struct OffMapTap {
     int32_t unit = -1;                     // the unit to select; -1: none
 };
 
-// What a tap off the hexes asks of the units, read-only. Answered by `BattleQueries`.
-class OffMapQueries {
-public:
-    // The unit's position in map units; false when it has none.
-    virtual bool positionOf(uint32_t entity, ax::Vec2& at) const = 0;
-    // The selectable units off the map, in id order.
-    virtual std::vector<uint32_t> offMapUnits() const = 0;
-
-protected:
-    ~OffMapQueries() = default;
-};
-
+// `units` tells where the targets and the off-map units stand.
 OffMapTap resolveOffMapTap(ax::Vec2 point,
-    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapQueries& units);
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const BattleQueries& units);
 
 } // namespace gameui

@@ -3,7 +3,10 @@
 // views, the HUD, the display and the selection, in order, and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
+#include "components/PositionComponent.h"
 #include "core/Config.h"
+#include "game/gameui/QueriesFixture.h"
+#include "orders/OffMapEntities.h"
 #include "support/TempFolder.h"
 
 #include "gameui/input/SelectionOffers.h"
@@ -36,7 +39,7 @@ ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 // Answers the battle, the views and the display as the taps ask them, and the map's units and the
 // turn as their resolution asks them.
 struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui::MapViewsPort, gameui::TapDrawingPort,
-                     gameui::TapMapQueries, gameui::OffMapQueries {
+                     gameui::TapMapQueries {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -84,15 +87,6 @@ struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui:
     bool selectToFace(int32_t) override { return mayFace; }
     bool maySelect(int32_t) const override { return true; }
 
-    bool positionOf(uint32_t entity, ax::Vec2& at) const override
-    {
-        if (entity != kOffMapUnit && entity != kOffMapEnemy)
-            return false;
-        at = entity == kOffMapUnit ? ax::Vec2(15.0f, 0.0f) : ax::Vec2(25.0f, 0.0f);
-        return true;
-    }
-    std::vector<uint32_t> offMapUnits() const override { return {kOffMapUnit}; }
-
     Calls& calls;
     bool ready = true;
     bool inPregame = false;
@@ -101,6 +95,20 @@ struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui:
     bool walking = false;
     bool mayFace = true;
     std::vector<std::shared_ptr<orders::Order>> issued;
+};
+
+// The units off the hexes in the battle's store: the own one at (15, 0), the enemy at (25, 0).
+struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
+    OffMap()
+    {
+        placeOffMap(kOffMapUnit, 1);
+        placeOffMap(kOffMapEnemy, 2);
+        battle.add<components::PositionComponent>(kOffMapUnit).position = ax::Vec3(15.0f, 0.0f, 0.0f);
+        battle.add<components::PositionComponent>(kOffMapEnemy).position = ax::Vec3(25.0f, 0.0f, 0.0f);
+    }
+    bool isOffMapEntity(uint32_t entity) const override { return entity == kOffMapUnit; }
+
+    gameui::BattleQueries units{services, this};
 };
 
 struct Taps {
@@ -126,7 +134,9 @@ struct Taps {
     gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{{ports, ports, settings, ports, pane, ports}, {ports, ports, preview}, ports, preview, selection, offers};
+    OffMap offMap;
+    gameui::MapTaps taps{{ports, ports, settings, ports, pane, ports}, {ports, ports, preview}, offMap.units, preview,
+        selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
