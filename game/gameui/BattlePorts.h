@@ -103,8 +103,6 @@ public:
     // The combat analysis's views; true when they took the tap (the camera then keeps clear of them).
     virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
     virtual void showTerrain(int32_t hex) = 0;
-    // A line for the player, shown for a while over the map.
-    virtual void tellPlayer(const std::string& text) = 0;
 
 protected:
     ~TurnHudPort() = default;

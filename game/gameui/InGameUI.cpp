@@ -134,7 +134,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
-        .views = m_views, .hud = m_hud, .drawing = *m_display},
+        .views = m_views, .hud = m_hud, .notifications = m_hud.notifications(), .drawing = *m_display},
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,

@@ -116,7 +116,6 @@ public:
     // ---- What a tap asks ----
     bool analysisTakesTap(ax::Vec2 layerPoint) override;
     void showTerrain(int32_t hex) override;
-    void tellPlayer(const std::string& text) override;
 
     // ---- The parts ----
     NotificationView& notifications();

@@ -1,7 +1,8 @@
 // What a tap on the battle map (gameui/input/MapTaps.h) asks, each a small role answered by the
 // object that holds it: the map's units and the rules by `BattleQueries`, the loaded battle by
 // `BattleScope` (`TurnStatePort`), the settings by `core::Config`, the facing and plan views by
-// `MapViews`, the HUD by `HudParts` (`TurnHudPort`) and the map's display by `SelectionDisplay`.
+// `MapViews`, the HUD by `HudParts` (`TurnHudPort`) and its notifications, and the map's display by
+// `SelectionDisplay`.
 #pragma once
 
 #include "gameui/BattlePorts.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace gameui {
+
+class NotificationView;
 
 // What the taps ask of the map's units and the rules, read-only. Answered by `BattleQueries`.
 class MapTapQueries {
@@ -70,8 +73,10 @@ struct MapTapRoles {
     // The combat analysis's setting (`kAnalysisSetting`).
     core::Config& settings;
     MapViewsPort& views;
-    // The combat analysis's views, the terrain and the player's messages.
+    // The combat analysis's views and the terrain.
     TurnHudPort& hud;
+    // Lines for the player, shown for a while over the map.
+    NotificationView& notifications;
     TapDrawingPort& drawing;
 };
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <string>
 
 namespace gameui_test {
 
@@ -42,7 +41,6 @@ struct PaneHudStubs : gameui::TurnHudPort {
     void fitCamera() override {}
     bool analysisTakesTap(ax::Vec2) override { return false; }
     void showTerrain(int32_t) override {}
-    void tellPlayer(const std::string&) override {}
 };
 
 // And the HUD's parts that follow the turns: no end-turn button.

@@ -63,7 +63,6 @@ struct RecordingPreview final : TurnHudStubs, gameui::PreviewMapQueries, gameui:
     void fitCamera() override {}
     bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
     void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
-    void tellPlayer(const std::string&) override { calls.push_back("told"); }
     bool hasMap() const override { return true; }
     int32_t hexOf(uint32_t) const override { return -1; }
     std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override { return {}; }
