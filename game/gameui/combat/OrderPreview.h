@@ -9,12 +9,10 @@
 #include "gameui/BattlePorts.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
-#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 namespace gameui {
 

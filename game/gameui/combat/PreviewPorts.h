@@ -7,7 +7,6 @@
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace gameui {
