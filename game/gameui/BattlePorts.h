@@ -7,6 +7,8 @@
 #include "orders/PossibleOrder.h"
 #include "staticmodel/Forward.h"
 
+#include "base/Vec2.h"
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -54,6 +56,21 @@ public:
     // player.
     virtual void selectInOrders(int32_t entity) = 0;
     virtual void clearOrdersSelection() = 0;
+
+    // ---- What a tap on the map asks of the loaded battle, the local player's sight and the stacks ----
+    // Taps are taken only while a battle's map is loaded and the selection's display is built.
+    virtual bool mapReady() const = 0;
+    // The battle is in its pregame (the deployment).
+    virtual bool pregame() const = 0;
+    virtual bool isSeen(int32_t hex) const = 0;
+    // The top unit of the hex's stack (-1: none); when that is `selected`, the stack turns first.
+    virtual int32_t stackTop(int32_t hex, int32_t selected) = 0;
+    // Selects the unit for a Face order when it may face; otherwise the selection stays. True when
+    // selected.
+    virtual bool selectToFace(int32_t unit) = 0;
+    // Whether the turn lets the player select the unit (playing, or deploying its own side).
+    virtual bool maySelect(int32_t unit) const = 0;
+
     // The session: the side this device's user plays (even while another side's turn leaves no
     // local player), whether it is a network game, whether a remote player's turn is being
     // replayed, how far the steps taken in, local and remote, reach, and whether an external
@@ -130,18 +147,23 @@ public:
     virtual void showNoSelection(int32_t leftOut) = 0;
     virtual void refreshObserverLabel() = 0;
 
+    // ---- The order preview's pane and the HUD's part in a tap on the map ----
+    // Where a previewed order is shown: the combat analysis's views, else the text panel.
+    virtual bool hasPane() const = 0;
+    // The order the pane shows; null: none.
+    virtual std::shared_ptr<orders::Order> paneOrder() const = 0;
+    // False when the pane refuses the order or there is none.
+    virtual bool showInPane(const std::shared_ptr<orders::Order>& order) = 0;
+    virtual void hidePane() = 0;
+    // The camera's horizontal extent follows the analysis's views (nothing without them).
+    virtual void fitCamera() = 0;
+    // The combat analysis's views; true when they took the tap (the camera then keeps clear of them).
+    virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
+    virtual void showTerrain(int32_t hex) = 0;
+
 protected:
     ~TurnHudPort() = default;
 };
 
-// The local player's possible orders, as the selection leaves them. Answered by `BattleScope`.
-class LocalOrdersPort {
-public:
-    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
-    virtual const orders::PossibleOrderList& localOrders() const = 0;
-
-protected:
-    ~LocalOrdersPort() = default;
-};
 
 } // namespace gameui

@@ -22,9 +22,8 @@ class OffMapEntities;
 namespace gameui {
 
 // Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
-// (`TapMapQueries`, with the sorting's `UnitHexQueries`, and `MapTapQueries`), of a tap off it
-// (`OffMapQueries`), and the selection's on the mod's rule on ranged weapons.
-class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries, public OffMapQueries {
+// (`TapMapQueries` and `MapTapQueries`), of a tap off it, and the selection's on the mod's rule on ranged weapons.
+class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries {
 public:
     // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
     // an issued order never drops the selection).
@@ -65,7 +64,7 @@ public:
     // ---- Where units stand, for a tap and the sorting of orders by hex ----
     bool spansNeighbours(uint32_t unit) const override;
     // Nothing without a map or off it.
-    void addNeighbours(int32_t hex, std::set<int32_t>& out) const override;
+    void addNeighbours(int32_t hex, std::set<int32_t>& out) const;
     // -1 without a map.
     int32_t spanningUnitHex(int32_t hex) const override;
     bool isWalking(uint32_t unit) const override;
@@ -83,8 +82,10 @@ public:
     std::set<int32_t> sightHexes(int32_t hex) const override;
 
     // ---- Units off the map ----
-    bool positionOf(uint32_t entity, ax::Vec2& at) const override;
-    std::vector<uint32_t> offMapUnits() const override;
+    // The unit's position in map units; false when it has none.
+    bool positionOf(uint32_t entity, ax::Vec2& at) const;
+    // The selectable units off the map, in id order.
+    std::vector<uint32_t> offMapUnits() const;
 
     // ---- The mod's rule on ranged weapons, as the selection asks it ----
     // The mod chooses the ranged weapon of each attack itself: the range outlined is of all the

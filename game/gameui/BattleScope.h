@@ -71,11 +71,11 @@ struct BattleScopeServices {
     const net::LauncherHandler& launcher;
 };
 
-// Answers the turns', the selection's and the script commands' questions on the battle's turn, the
-// local player's orders, their issue and the unit they have selected, what follows an action and the
-// session (`TurnStatePort`), and a tap's on the local player's sight and orders, the hexes' stacks and
-// the loaded map (`TapBattlePort`, `MapTapBattlePort`).
-class BattleScope final : public TurnStatePort, public TapBattlePort, public MapTapBattlePort, public LocalOrdersPort {
+// Answers the turns', the selection's, the taps' and the script commands' questions on the battle's
+// turn, the local player's orders, their issue and the unit they have selected, what follows an
+// action, the session, the local player's sight, the hexes' stacks and the loaded map
+// (`TurnStatePort`).
+class BattleScope final : public TurnStatePort {
 public:
     // The display's hex highlight is lent to the deployment view, and the world to `queries`, while a
     // battle is loaded.
@@ -133,7 +133,7 @@ public:
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 
-    // ---- The local player's orders as the selection asks them (`LocalOrdersPort`, `TurnStatePort`) ----
+    // ---- The local player's orders as the selection asks them (`TurnStatePort`) ----
     const orders::PossibleOrderList& localOrders() const override;
     int32_t selectedInOrders() const override;
     void selectInOrders(int32_t entity) override;

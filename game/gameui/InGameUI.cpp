@@ -123,7 +123,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.battle = *m_battle, .hud = m_hud,
-        .plan = m_services.plan, .drawing = *m_display}, m_queries, m_queries, *m_preview, m_services.events);
+        .plan = m_services.plan, .drawing = *m_display}, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
@@ -140,7 +140,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     });
     m_signals.facingDragEnded.listen([this] { m_display->clearFacingSectors(); });
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
-        .views = m_views, .hud = m_hud, .drawing = *m_display},
+        .views = m_views, .hud = m_hud, .notifications = m_hud.notifications(), .drawing = *m_display},
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,

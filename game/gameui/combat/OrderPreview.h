@@ -2,19 +2,17 @@
 // layouts without them, the text panel does), and the map draws it: a ranged attack marks its
 // target's hex; a charge or melee draws the path to where it strikes and marks its target's hex.
 // The camera keeps clear of the analysis's views whenever they change. Lives as long as the in-game
-// UI and keeps nothing of the order itself: the pane holds it. It asks the pane, the map and the
-// map's drawing through their roles (gameui/combat/PreviewPorts.h).
+// UI and keeps nothing of the order itself: the pane holds it. The pane is the HUD's (asked through
+// `TurnHudPort`); the map and its drawing are asked through their roles (gameui/combat/PreviewPorts.h).
 #pragma once
 
+#include "gameui/BattlePorts.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
-#include "gameui/input/TapResolution.h"
-#include "staticmodel/Forward.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 
 namespace gameui {
 
@@ -26,10 +24,10 @@ using OffMapTargetMap = std::map<uint32_t, std::shared_ptr<orders::PossibleOrder
 std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order,
     const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets);
 
-// Previews a tap's order (`TapPreviewPort`).
-class OrderPreview final : public TapPreviewPort {
+// Previews a tap's order.
+class OrderPreview final {
 public:
-    OrderPreview(PreviewPanePort& pane, const PreviewMapQueries& map, PreviewDrawingPort& drawing)
+    OrderPreview(TurnHudPort& pane, const PreviewMapQueries& map, PreviewDrawingPort& drawing)
         : m_pane(pane), m_map(map), m_drawing(drawing)
     {
     }
@@ -39,14 +37,14 @@ public:
     // The previewed order; null: none.
     std::shared_ptr<orders::Order> order() const { return m_pane.paneOrder(); }
     // The pane shows `order`; false when it refuses or there is none.
-    bool preview(const std::shared_ptr<orders::Order>& order) override { return m_pane.showInPane(order); }
+    bool preview(const std::shared_ptr<orders::Order>& order) { return m_pane.showInPane(order); }
     void clear();
     // Draws the previewed order on the map, its target's record taken from the selected unit's
     // orders.
     void draw(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets);
 
 private:
-    PreviewPanePort& m_pane;
+    TurnHudPort& m_pane;
     const PreviewMapQueries& m_map;
     PreviewDrawingPort& m_drawing;
 };

@@ -1,32 +1,15 @@
-// What the order preview (gameui/combat/OrderPreview.h) asks, each a small role answered by the
-// object that holds it: the pane by the HUD (`HudParts`: the bound combat analysis's views, else
-// the text panel), the map's questions by `BattleQueries`, the drawing by `SelectionDisplay`.
+// What the order preview (gameui/combat/OrderPreview.h) asks of the map, each a small role answered
+// by the object that holds it: the map's questions by `BattleQueries`, the drawing by
+// `SelectionDisplay`.
 #pragma once
 
 #include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace gameui {
-
-// Where a previewed order is shown: the combat analysis's views, else the text panel.
-class PreviewPanePort {
-public:
-    virtual bool hasPane() const = 0;
-    // The order the pane shows; null: none.
-    virtual std::shared_ptr<orders::Order> paneOrder() const = 0;
-    // False when the pane refuses the order or there is none.
-    virtual bool showInPane(const std::shared_ptr<orders::Order>& order) = 0;
-    virtual void hidePane() = 0;
-    // The camera's horizontal extent follows the analysis's views (nothing without them).
-    virtual void fitCamera() = 0;
-
-protected:
-    ~PreviewPanePort() = default;
-};
 
 // Where a previewed order's units stand and strike from.
 class PreviewMapQueries {

@@ -207,7 +207,6 @@ bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
 
 void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
 
-void HudParts::tellPlayer(const std::string& text) { notifications().addMessage(text); }
 
 // ================================================================================================
 // What the selection shows

@@ -13,9 +13,7 @@
 #pragma once
 
 #include "gameui/BattlePorts.h"
-#include "gameui/combat/PreviewPorts.h"
 #include "gameui/hud/BoundHud.h"
-#include "gameui/input/MapTapRoles.h"
 #include "gameui/Forward.h"
 #include "staticmodel/Forward.h"
 
@@ -53,7 +51,7 @@ struct HudSelectionServices {
     const core::PlayerManager& players;
 };
 
-class HudParts final : public TurnHudPort, public PreviewPanePort, public TapHudPort {
+class HudParts final : public TurnHudPort {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -114,7 +112,6 @@ public:
     // ---- What a tap asks ----
     bool analysisTakesTap(ax::Vec2 layerPoint) override;
     void showTerrain(int32_t hex) override;
-    void tellPlayer(const std::string& text) override;
 
     // ---- The parts ----
     NotificationView& notifications();

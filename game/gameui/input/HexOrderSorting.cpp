@@ -1,6 +1,7 @@
 #include "gameui/input/HexOrderSorting.h"
 
 #include "components/MovementAbility.h"
+#include "gameui/BattleQueries.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOrder.h"
@@ -50,7 +51,7 @@ bool isOutOfArc(const orders::PossibleOrder& entry)
 }
 
 SortedHexOrders sortOrdersByHex(const orders::PossibleOrderList& orders, const HexOrderChoices& choices,
-    const UnitHexQueries& map)
+    const BattleQueries& map)
 {
     using gamerules::StepAction;
     SortedHexOrders out;

@@ -1,6 +1,7 @@
 // The sorting of the selected unit's possible orders by the hex a tap must hit to issue each: a
-// pure function of the orders, the player's choices on the HUD and a few questions about the map.
-// The result is a plain value the in-game UI keeps and shows; nothing here touches the screen.
+// pure function of the orders, the player's choices on the HUD and a few questions about the map
+// (`BattleQueries`). The result is a plain value the in-game UI keeps and shows; nothing here
+// touches the screen.
 //
 // Rules of the sorting: a move is entered at its destination when its last step does what the
 // merge mode (or the armed load mode) asks; a charge at its destination, its attacked hex and the
@@ -43,20 +44,6 @@ float expectedResultOf(const orders::PossibleOrder& entry);
 bool isOutOfArc(const orders::PossibleOrder& entry);
 inline orders::OrderType typeOf(const std::shared_ptr<orders::PossibleOrder>& entry) { return entry->order->getType(); }
 
-// What the sorting asks of the map and the units. Answered by `BattleQueries`.
-class UnitHexQueries {
-public:
-    // The hex the unit stands on; -1 when it is off the map or unknown.
-    virtual int32_t hexOf(uint32_t entity) const = 0;
-    // Whether the unit's obstruction reaches into the hexes around its own.
-    virtual bool spansNeighbours(uint32_t entity) const = 0;
-    // The hexes around `hex` into `out`.
-    virtual void addNeighbours(int32_t hex, std::set<int32_t>& out) const = 0;
-
-protected:
-    ~UnitHexQueries() = default;
-};
-
 // The player's choices on the HUD that decide which orders a tap reaches.
 struct HexOrderChoices {
     MergeMode mergeMode = MergeMode::Off;
@@ -86,8 +73,8 @@ struct SortedHexOrders {
     bool worthShowing() const { return negligibleAttacks < byHex.size() || negligibleAttacks < rangedAttacks; }
 };
 
-// Sorts `orders` (one unit's) by hex as the rules above say.
+// Sorts `orders` (one unit's) by hex as the rules above say; `map` tells where their targets stand.
 SortedHexOrders sortOrdersByHex(const orders::PossibleOrderList& orders, const HexOrderChoices& choices,
-    const UnitHexQueries& map);
+    const BattleQueries& map);
 
 } // namespace gameui

@@ -1,7 +1,8 @@
 // What a tap on the battle map (gameui/input/MapTaps.h) asks, each a small role answered by the
 // object that holds it: the map's units and the rules by `BattleQueries`, the loaded battle by
-// `BattleScope`, the settings by `core::Config`, the facing and plan views by `MapViews`, the HUD
-// by `HudParts` and the map's display by `SelectionDisplay`.
+// `BattleScope` (`TurnStatePort`), the settings by `core::Config`, the facing and plan views by
+// `MapViews`, the HUD by `HudParts` (`TurnHudPort`) and its notifications, and the map's display by
+// `SelectionDisplay`.
 #pragma once
 
 #include "gameui/BattlePorts.h"
@@ -12,12 +13,12 @@
 #include "base/Vec2.h"
 
 #include <cstdint>
-#include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
 namespace gameui {
+
+class NotificationView;
 
 // What the taps ask of the map's units and the rules, read-only. Answered by `BattleQueries`.
 class MapTapQueries {
@@ -36,20 +37,6 @@ protected:
     ~MapTapQueries() = default;
 };
 
-// What the taps ask of the loaded battle. Answered by `BattleScope`.
-class MapTapBattlePort {
-public:
-    // Taps are taken only while a battle's map is loaded and the selection's display is built.
-    virtual bool mapReady() const = 0;
-    // The battle is in its pregame (the deployment).
-    virtual bool pregame() const = 0;
-    // Issued through the local player's possible orders (nothing without them).
-    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
-
-protected:
-    ~MapTapBattlePort() = default;
-};
-
 // The views over the map that take a tap first. Answered by `MapViews`, as the plan view lives
 // below gameui.
 class MapViewsPort {
@@ -61,19 +48,6 @@ public:
 
 protected:
     ~MapViewsPort() = default;
-};
-
-// The HUD's part in a tap. Answered by `HudParts`.
-class TapHudPort {
-public:
-    // The combat analysis's views; true when they took it (the camera then keeps clear of them).
-    virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
-    virtual void showTerrain(int32_t hex) = 0;
-    // A line for the player, shown for a while over the map.
-    virtual void tellPlayer(const std::string& text) = 0;
-
-protected:
-    ~TapHudPort() = default;
 };
 
 // The map's display of what a tap offers. Answered by `SelectionDisplay`.
@@ -94,11 +68,15 @@ protected:
 // Who the taps ask, each for what it holds.
 struct MapTapRoles {
     const MapTapQueries& map;
-    MapTapBattlePort& battle;
+    // The loaded battle: whether its map is ready, its pregame, and the orders issued.
+    TurnStatePort& battle;
     // The combat analysis's setting (`kAnalysisSetting`).
     core::Config& settings;
     MapViewsPort& views;
-    TapHudPort& hud;
+    // The combat analysis's views and the terrain.
+    TurnHudPort& hud;
+    // Lines for the player, shown for a while over the map.
+    NotificationView& notifications;
     TapDrawingPort& drawing;
 };
 

@@ -3,6 +3,7 @@
 #include "core/Config.h"
 #include "gameui/BattleScope.h"
 #include "gameui/combat/OrderPreview.h"
+#include "gameui/hud/NotificationView.h"
 #include "gameui/input/SelectionOffers.h"
 #include "orders/Order.h"
 
@@ -19,7 +20,7 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(const MapTapRoles& roles, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
+MapTaps::MapTaps(const MapTapRoles& roles, const TapRoles& taps, const BattleQueries& offMap, OrderPreview& preview,
     SelectionControl& selection, SelectionOffers& offers)
     : m_roles(roles), m_taps(taps), m_offMap(offMap), m_preview(preview),
       m_selection(selection), m_offers(offers)
@@ -99,7 +100,7 @@ void MapTaps::offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex
         if (at->second->order == move)
             offered.emplace(hex, at->second);
     m_roles.drawing.showHexOrders(offered);
-    m_roles.hud.tellPlayer("Tap again to move onto that unit and stack with it.");
+    m_roles.notifications.addMessage("Tap again to move onto that unit and stack with it.");
 }
 
 void MapTaps::showOffer(const ChargeOffer& offer)

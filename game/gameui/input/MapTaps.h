@@ -4,32 +4,26 @@
 // turned; off the hexes it fires at an off-map target or selects an off-map unit within reach. A
 // long press (or a mouse click) on a hex that gives nothing outlines what can be seen from it.
 // It asks the battle, the views over the map, the HUD and the map's display through their roles
-// (`MapTapRoles`), so it is built and tested without them. Lives as long as the in-game UI.
-// Main thread only.
+// (`MapTapRoles`), and the units off the hexes of `BattleQueries` itself. Lives as long as the
+// in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/BattleInputPorts.h"
 #include "gameui/input/MapTapRoles.h"
 #include "gameui/input/TapResolution.h"
-#include "staticmodel/Forward.h"
-
-#include "gameui/input/BattleInputPorts.h"
 
 #include "base/Vec2.h"
 
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <vector>
 
 namespace gameui {
 
-
 class MapTaps {
 public:
-    // `taps` and `offMap` answer the resolution of taps on and off the hexes.
-    MapTaps(const MapTapRoles& roles, const TapRoles& taps, const OffMapQueries& offMap, OrderPreview& preview,
+    // `taps` answers the resolution of taps on the hexes, `offMap` of those off them.
+    MapTaps(const MapTapRoles& roles, const TapRoles& taps, const BattleQueries& offMap, OrderPreview& preview,
         SelectionControl& selection, SelectionOffers& offers);
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
@@ -57,7 +51,7 @@ private:
 
     MapTapRoles m_roles;
     TapRoles m_taps;
-    const OffMapQueries& m_offMap;
+    const BattleQueries& m_offMap;
     OrderPreview& m_preview;
     SelectionControl& m_selection;
     SelectionOffers& m_offers;

@@ -1,6 +1,7 @@
 #include "gameui/input/TapResolution.h"
 
-
+#include "gameui/BattleQueries.h"
+#include "gameui/combat/OrderPreview.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -17,7 +18,7 @@ using orders::OrderType;
 namespace {
 
 // Whether the tapped hex offers something of its own rather than the spanning unit beside it.
-bool offersOwnOrder(const HexOrderMap& map, int32_t hex, const UnitHexQueries& units)
+bool offersOwnOrder(const HexOrderMap& map, int32_t hex, const TapMapQueries& units)
 {
     const auto [first, last] = map.equal_range(hex);
     for (auto it = first; it != last; ++it) {
@@ -164,7 +165,7 @@ TapOutcome resolveTap(const TapState& state, const TapRoles& roles)
 }
 
 OffMapTap resolveOffMapTap(ax::Vec2 point,
-    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapQueries& units)
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const BattleQueries& units)
 {
     ax::Vec2 at;
     for (const auto& [target, entry] : offMapTargets) {

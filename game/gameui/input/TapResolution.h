@@ -17,6 +17,8 @@
 // same hex moves.
 #pragma once
 
+#include "gameui/BattlePorts.h"
+#include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
 
@@ -86,8 +88,10 @@ struct TapState {
 };
 
 // What a tap asks of the map's units, read-only. Answered by `BattleQueries`.
-class TapMapQueries : public UnitHexQueries {
+class TapMapQueries {
 public:
+    // Whether the unit's obstruction reaches into the hexes around its own.
+    virtual bool spansNeighbours(uint32_t unit) const = 0;
     // The hex of the first unit in `hex` whose obstruction spans the hexes around it; -1: none.
     virtual int32_t spanningUnitHex(int32_t hex) const = 0;
     // Whether the unit is still walking a path.
@@ -103,38 +107,13 @@ protected:
     ~TapMapQueries() = default;
 };
 
-// What a tap asks of the battle's turn, the local player's sight and orders and the hexes'
-// stacks. Answered by `BattleScope`.
-class TapBattlePort {
-public:
-    virtual bool isSeen(int32_t hex) const = 0;
-    // The top unit of the hex's stack (-1: none); when that is `selected`, the stack turns first.
-    virtual int32_t stackTop(int32_t hex, int32_t selected) = 0;
-    // Selects the unit for a Face order when it may face; otherwise the selection stays. True when
-    // selected.
-    virtual bool selectToFace(int32_t unit) = 0;
-    // Whether the turn lets the player select the unit (playing, or deploying its own side).
-    virtual bool maySelect(int32_t unit) const = 0;
-
-protected:
-    ~TapBattlePort() = default;
-};
-
-// Where a tap's order is previewed. Answered by `OrderPreview`.
-class TapPreviewPort {
-public:
-    // Shows the order under the combat analysis; false when it refuses.
-    virtual bool preview(const std::shared_ptr<orders::Order>& order) = 0;
-
-protected:
-    ~TapPreviewPort() = default;
-};
-
 // Who a tap asks.
 struct TapRoles {
     const TapMapQueries& map;
-    TapBattlePort& battle;
-    TapPreviewPort& preview;
+    // The local player's sight and the hexes' stacks.
+    TurnStatePort& battle;
+    // Offered the chosen order first: shown under the combat analysis rather than issued.
+    OrderPreview& preview;
 };
 
 TapOutcome resolveTap(const TapState& state, const TapRoles& roles);
@@ -151,19 +130,8 @@ struct OffMapTap {
     int32_t unit = -1;                     // the unit to select; -1: none
 };
 
-// What a tap off the hexes asks of the units, read-only. Answered by `BattleQueries`.
-class OffMapQueries {
-public:
-    // The unit's position in map units; false when it has none.
-    virtual bool positionOf(uint32_t entity, ax::Vec2& at) const = 0;
-    // The selectable units off the map, in id order.
-    virtual std::vector<uint32_t> offMapUnits() const = 0;
-
-protected:
-    ~OffMapQueries() = default;
-};
-
+// `units` tells where the targets and the off-map units stand.
 OffMapTap resolveOffMapTap(ax::Vec2 point,
-    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const OffMapQueries& units);
+    const std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>& offMapTargets, const BattleQueries& units);
 
 } // namespace gameui

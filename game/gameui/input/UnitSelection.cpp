@@ -18,9 +18,9 @@ namespace gameui {
 
 using orders::OrderType;
 
-UnitSelection::UnitSelection(const SelectionRoles& roles, const UnitHexQueries& map, const BattleQueries& queries,
-    OrderPreview& preview, scripting::EventManager& events)
-    : m_roles(roles), m_map(map), m_queries(queries), m_preview(preview), m_events(events)
+UnitSelection::UnitSelection(const SelectionRoles& roles, const BattleQueries& queries, OrderPreview& preview,
+    scripting::EventManager& events)
+    : m_roles(roles), m_queries(queries), m_preview(preview), m_events(events)
 {
 }
 
@@ -75,7 +75,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_roles.hud.preferOfferedWeapon(m_roles.battle.localOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(m_roles.battle.localOrders(), m_roles.hud.hexOrderChoices(loadModeArmed), m_map);
+        sorted = sortOrdersByHex(m_roles.battle.localOrders(), m_roles.hud.hexOrderChoices(loadModeArmed), m_queries);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = m_roles.hud.selectedRangedWeapon();

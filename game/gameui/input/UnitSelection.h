@@ -24,10 +24,10 @@ namespace gameui {
 
 class UnitSelection final : public SelectionControl, public SelectionPreviewPort {
 public:
-    // `map` answers the sorting of the orders by hex; `queries` the sides, plans and ranges; each
+    // `queries` answers the sorting of the orders by hex, the sides, plans and ranges; each
     // selection fires the game's EntitySelected on `events`.
-    UnitSelection(const SelectionRoles& roles, const UnitHexQueries& map, const BattleQueries& queries,
-        OrderPreview& preview, scripting::EventManager& events);
+    UnitSelection(const SelectionRoles& roles, const BattleQueries& queries, OrderPreview& preview,
+        scripting::EventManager& events);
 
     // ---- SelectionControl ----
     int32_t selectedEntity() const override;
@@ -63,7 +63,6 @@ private:
     void followPlan(int32_t unit, bool hasPlan);
 
     SelectionRoles m_roles;
-    const UnitHexQueries& m_map;
     const BattleQueries& m_queries;
     OrderPreview& m_preview;
     scripting::EventManager& m_events;

@@ -62,6 +62,12 @@ struct TurnStateStubs : gameui::TurnStatePort {
     bool replaying() const override { return said("replaying", false); }
     int32_t stepCount() const override { return said("step count", 0); }
     bool launchedForChallenge() const override { return said("launched for challenge", false); }
+    bool mapReady() const override { return said("map ready", false); }
+    bool pregame() const override { return said("pregame", false); }
+    bool isSeen(int32_t) const override { return said("seen", false); }
+    int32_t stackTop(int32_t, int32_t) override { return said("stack top", -1); }
+    bool selectToFace(int32_t) override { return said("select to face", false); }
+    bool maySelect(int32_t) const override { return said("may select", false); }
 
     template <typename T>
     T said(const char* what, T answer) const
@@ -111,6 +117,13 @@ struct TurnHudStubs : gameui::TurnHudPort {
     void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) override { unexpected("HUD selection"); }
     void showNoSelection(int32_t) override { unexpected("HUD no selection"); }
     void refreshObserverLabel() override { unexpected("HUD observer label"); }
+    bool hasPane() const override { return said("pane", false); }
+    std::shared_ptr<orders::Order> paneOrder() const override { return said<std::shared_ptr<orders::Order>>("pane order", nullptr); }
+    bool showInPane(const std::shared_ptr<orders::Order>&) override { return said("show in pane", false); }
+    void hidePane() override { unexpected("hide pane"); }
+    void fitCamera() override { unexpected("fit camera"); }
+    bool analysisTakesTap(ax::Vec2) override { return said("analysis tap", false); }
+    void showTerrain(int32_t) override { unexpected("terrain"); }
 
     template <typename T>
     T said(const char* what, T answer) const

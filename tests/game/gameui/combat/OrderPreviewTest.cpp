@@ -2,6 +2,7 @@
 // each kind, through fake ports that record their calls.
 #include "gameui/combat/OrderPreview.h"
 
+#include "game/gameui/PortStubs.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
@@ -27,7 +28,7 @@ std::shared_ptr<orders::Order> shotAt(uint32_t target)
 }
 
 // Answers the pane, the map and the drawing.
-struct Ports final : gameui::PreviewPanePort, gameui::PreviewMapQueries, gameui::PreviewDrawingPort {
+struct Ports final : gameui_test::TurnHudStubs, gameui::PreviewMapQueries, gameui::PreviewDrawingPort {
     bool hasPane() const override { return pane; }
     std::shared_ptr<orders::Order> paneOrder() const override { return shown; }
     bool showInPane(const std::shared_ptr<orders::Order>& order) override

@@ -3,6 +3,8 @@
 #include "gameui/input/HexOrderSorting.h"
 
 #include "components/MovementAbility.h"
+#include "components/ObstructionComponent.h"
+#include "game/gameui/QueriesFixture.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/DeploymentOrder.h"
@@ -27,24 +29,20 @@ using gameui::MergeMode;
 using gamerules::StepAction;
 
 constexpr uint32_t kUnit = 1;
-// Targets: 20 stands on hex 7, 21 on hex 8 and spans its neighbours, 22 is off the map.
+// Targets: 20 stands on hex 7, 21 on hex 8 and spans its neighbours, 22 is nowhere on the map.
 constexpr uint32_t kOnHex7 = 20;
 constexpr uint32_t kSpanningOnHex8 = 21;
 constexpr uint32_t kOffMap = 22;
 
-struct Map final : gameui::UnitHexQueries {
-    int32_t hexOf(uint32_t entity) const override
+// The targets in the battle's store (6 x 5 hexes, hex = row * 6 + column).
+struct Map : gameui_test::QueriesFixture {
+    Map()
     {
-        const auto found = hexes.find(entity);
-        return found != hexes.end() ? found->second : -1;
+        place(kOnHex7, 7, 2);
+        place(kSpanningOnHex8, 8, 2);
+        battle.add<components::ObstructionComponent>(kSpanningOnHex8).occupiedSides = 1;
+        battle.positions.markDirty();
     }
-    bool spansNeighbours(uint32_t entity) const override { return entity == kSpanningOnHex8; }
-    void addNeighbours(int32_t hex, std::set<int32_t>& out) const override
-    {
-        out.insert(hex + 100);
-        out.insert(hex + 200);
-    }
-    std::map<uint32_t, int32_t> hexes{{kOnHex7, 7}, {kSpanningOnHex8, 8}};
 };
 
 staticmodel::RangedWeaponSpec musket;
@@ -161,7 +159,7 @@ TEST(HexOrderSorting, EntersEachOrderAtTheHexesItsKindAndTheChoicesSay)
     };
     const Map map;
     for (const Case& c : cases) {
-        const gameui::SortedHexOrders sorted = gameui::sortOrdersByHex(c.orders, c.choices, map);
+        const gameui::SortedHexOrders sorted = gameui::sortOrdersByHex(c.orders, c.choices, map.queries);
         EXPECT_EQ(layout(sorted.byHex, c.orders), c.expected) << c.name;
     }
 }
@@ -173,15 +171,16 @@ TEST(HexOrderSorting, KeepsOffMapTargetsApartAndMarksTheHexesAroundSpanningTarge
     choices.closeWeaponChosen = true;
     const orders::PossibleOrderList list{shot(kOffMap, 1.0f, &musket), shot(kSpanningOnHex8, 1.0f, &musket),
         melee(kOnHex7)};
-    const gameui::SortedHexOrders sorted = gameui::sortOrdersByHex(list, choices, Map());
+    const Map map;
+    const gameui::SortedHexOrders sorted = gameui::sortOrdersByHex(list, choices, map.queries);
     ASSERT_EQ(sorted.offMapTargets.size(), 1u);
     EXPECT_EQ(sorted.offMapTargets.at(kOffMap), list[0]);
     EXPECT_EQ(layout(sorted.byHex, list), (std::vector<std::string>{"7:2", "8:1"}));
-    EXPECT_EQ(sorted.spannedHexes, (std::set<int32_t>{108, 208}));
+    EXPECT_EQ(sorted.spannedHexes, (std::set<int32_t>{1, 2, 7, 9, 13, 14})) << "the six hexes around hex 8";
 
     // A negligible shot at a spanning target marks nothing around it.
     const orders::PossibleOrderList faint{shot(kSpanningOnHex8, 0.0f, &musket)};
-    EXPECT_TRUE(gameui::sortOrdersByHex(faint, choices, Map()).spannedHexes.empty());
+    EXPECT_TRUE(gameui::sortOrdersByHex(faint, choices, map.queries).spannedHexes.empty());
 }
 
 TEST(HexOrderSorting, IsWorthShowingUnlessOnlyNegligibleAttacksAreOffered)
@@ -203,7 +202,7 @@ TEST(HexOrderSorting, IsWorthShowingUnlessOnlyNegligibleAttacksAreOffered)
         {"a negligible shot of another weapon", {shot(kOnHex7, 0.0f, &cannon)}, false, 1, 1},
     };
     for (const auto& c : cases) {
-        const gameui::SortedHexOrders sorted = gameui::sortOrdersByHex(c.orders, choices, map);
+        const gameui::SortedHexOrders sorted = gameui::sortOrdersByHex(c.orders, choices, map.queries);
         EXPECT_EQ(sorted.worthShowing(), c.worth) << c.name;
         EXPECT_EQ(sorted.rangedAttacks, c.attacks) << c.name;
         EXPECT_EQ(sorted.negligibleAttacks, c.negligible) << c.name;

@@ -1,13 +1,20 @@
 // The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
 // hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
-// views, the HUD, the display and the selection, in order, and by the offers they leave.
+// views, the HUD, the display and the selection, in order, by the messages the player is shown,
+// and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
+#include "components/PositionComponent.h"
 #include "core/Config.h"
+#include "game/gameui/QueriesFixture.h"
+#include "orders/OffMapEntities.h"
 #include "support/TempFolder.h"
 
+#include "gameui/hud/NotificationView.h"
 #include "gameui/input/SelectionOffers.h"
+#include "ui/Text.h"
 #include "gameui/input/TapResolution.h"
+#include "game/gameui/input/InputFakes.h"
 #include "game/gameui/input/SelectionFakes.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +40,10 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 // beyond lie no hexes.
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
-// Answers every role the taps ask besides the resolution's.
-struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::MapViewsPort,
-                     gameui::TapHudPort, gameui::TapDrawingPort {
+// Answers the battle, the views and the display as the taps ask them, and the map's units and the
+// turn as their resolution asks them.
+struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui::MapViewsPort, gameui::TapDrawingPort,
+                     gameui::TapMapQueries {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -53,10 +61,7 @@ struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::Ma
     }
     std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
     bool viewsTakeTap(ax::Vec2) override { return viewsTake; }
-    bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
     void beginFacing(int32_t unit) override { calls.push_back("face " + std::to_string(unit)); }
-    void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
-    void tellPlayer(const std::string&) override { calls.push_back("told"); }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
         calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
@@ -69,20 +74,8 @@ struct Ports final : gameui::MapTapQueries, gameui::MapTapBattlePort, gameui::Ma
     void showOutlines(const std::set<int32_t>& hexes) override { calls.push_back("outline " + listed(hexes)); }
     void showSightRing(int32_t hex) override { calls.push_back("sight ring " + std::to_string(hex)); }
 
-    Calls& calls;
-    bool ready = true;
-    bool inPregame = false;
-    bool deselects = false;
-    bool viewsTake = false;
-    bool analysisTakes = false;
-    std::vector<std::shared_ptr<orders::Order>> issued;
-};
-
-// The units on the map as the resolution of a tap asks after them.
-struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort, gameui::OffMapQueries {
-    int32_t hexOf(uint32_t) const override { return -1; }
+    // The units on the map: the friend tops the stack on hex 5, the enemy stands on hex 7.
     bool spansNeighbours(uint32_t) const override { return false; }
-    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
     int32_t spanningUnitHex(int32_t) const override { return -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
     std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override
@@ -97,21 +90,29 @@ struct Map final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPrev
     int32_t stackTop(int32_t hex, int32_t) override { return hex == 5 ? static_cast<int32_t>(kFriend) : -1; }
     bool selectToFace(int32_t) override { return mayFace; }
     bool maySelect(int32_t) const override { return true; }
-    bool preview(const std::shared_ptr<orders::Order>& order) override { return analysis.showInPane(order); }
 
-    bool positionOf(uint32_t entity, ax::Vec2& at) const override
-    {
-        if (entity != kOffMapUnit && entity != kOffMapEnemy)
-            return false;
-        at = entity == kOffMapUnit ? ax::Vec2(15.0f, 0.0f) : ax::Vec2(25.0f, 0.0f);
-        return true;
-    }
-    std::vector<uint32_t> offMapUnits() const override { return {kOffMapUnit}; }
-
-    explicit Map(gameui::PreviewPanePort& analysis) : analysis(analysis) {}
-    gameui::PreviewPanePort& analysis;
+    Calls& calls;
+    bool ready = true;
+    bool inPregame = false;
+    bool deselects = false;
+    bool viewsTake = false;
     bool walking = false;
     bool mayFace = true;
+    std::vector<std::shared_ptr<orders::Order>> issued;
+};
+
+// The units off the hexes in the battle's store: the own one at (15, 0), the enemy at (25, 0).
+struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
+    OffMap()
+    {
+        placeOffMap(kOffMapUnit, 1);
+        placeOffMap(kOffMapEnemy, 2);
+        battle.add<components::PositionComponent>(kOffMapUnit).position = ax::Vec3(15.0f, 0.0f, 0.0f);
+        battle.add<components::PositionComponent>(kOffMapEnemy).position = ax::Vec3(25.0f, 0.0f, 0.0f);
+    }
+    bool isOffMapEntity(uint32_t entity) const override { return entity == kOffMapUnit; }
+
+    gameui::BattleQueries units{services, this};
 };
 
 struct Taps {
@@ -119,6 +120,28 @@ struct Taps {
     {
         selection.selected = static_cast<int32_t>(kUnit);
         settings.setBool(gameui::kAnalysisSetting, false);
+        // Wide enough that no message wraps.
+        strip->retain();
+        strip->setIgnoreSize(false);
+        strip->setContentSize({1000.0f, 40.0f});
+        notifications.bindText(strip);
+    }
+    ~Taps() { strip->release(); }
+    Taps(const Taps&) = delete;
+    Taps& operator=(const Taps&) = delete;
+
+    // The calls the taps made, then each message shown to the player.
+    Calls shown() const
+    {
+        Calls out = calls;
+        for (const auto& entry : notifications.entries())
+            out.push_back("told " + entry.message);
+        return out;
+    }
+    void forget()
+    {
+        calls.clear();
+        notifications.clear();
     }
 
     void tap(ax::Vec2 point, float held = 0.1f, gameui::TouchSource source = gameui::TouchSource::Finger,
@@ -127,17 +150,22 @@ struct Taps {
         taps.mapTouched(point, motion, source, held);
     }
 
+    gameui_test::RunningView view{1024.0f, 768.0f};
+    ax::ui::Text* strip = ax::ui::Text::createWithText("", "", 12.0f);
+    gameui::NotificationView notifications;
     Calls calls;
     Ports ports{calls};
     vdl::test::TempFolder folder;
     // The player's settings, the combat analysis switched off.
     core::Config settings{folder.path()};
+    // The HUD: the preview's pane, the combat analysis's views and the terrain.
     gameui_test::RecordingPreview pane{calls};
-    Map map{pane};
     gameui::OrderPreview preview{pane, pane, pane};
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
-    gameui::MapTaps taps{{ports, ports, settings, ports, ports, ports}, {map, map, map}, map, preview, selection, offers};
+    OffMap offMap;
+    gameui::MapTaps taps{{ports, ports, settings, ports, pane, notifications, ports}, {ports, ports, preview}, offMap.units, preview,
+        selection, offers};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
@@ -164,45 +192,51 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         t.ports.ready = c.ready;
         t.pane.pane = c.pane;
         t.ports.viewsTake = c.viewsTake;
-        t.ports.analysisTakes = c.analysisTakes;
+        t.pane.analysisTakes = c.analysisTakes;
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
         t.tap(onHex(3), 0.1f, gameui::TouchSource::Finger, c.motion);
         EXPECT_EQ(t.ports.issued.size(), c.issues ? 1u : 0u);
         if (!c.issues) {
-            EXPECT_EQ(t.calls, Calls{});
+            EXPECT_EQ(t.shown(), Calls{});
             EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer";
         }
     }
 }
+
+const std::string kStackOffer = "told Tap again to move onto that unit and stack with it.";
 
 // A tap on the player's own unit, while the selected one may move there, shows the stack the move
 // would make, lit alone, and tells the player; only a second tap there moves. Any other tap in
 // between takes the offer away.
 TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
 {
-    Taps t;
-    const auto ontoFriend = moveOf(kUnit, 5);
-    t.offers.offer({{5, ontoFriend}, {3, moveOf(kUnit, 3)}}, {});
-    t.tap(onHex(5));
-    EXPECT_EQ(t.calls, (Calls{"hex orders {5}", "told"}));
-    EXPECT_TRUE(t.ports.issued.empty());
-    EXPECT_EQ(t.selection.selected, static_cast<int32_t>(kUnit)) << "the selection stays";
-    EXPECT_EQ(t.offers.hexOrders().size(), 2u) << "every order stays on offer";
-    t.calls.clear();
-    t.tap(onHex(5));
-    ASSERT_EQ(t.ports.issued.size(), 1u) << "the second tap moves";
-    EXPECT_EQ(t.ports.issued[0], ontoFriend->order);
-
-    Taps u;
-    u.offers.offer({{5, moveOf(kUnit, 5)}, {9, moveOf(kUnit, 9)}}, {});
-    u.tap(onHex(5));
-    u.tap(onHex(8)); // nothing there: the offer and the selection go
-    u.offers.offer({{5, moveOf(kUnit, 5)}}, {});
-    u.selection.selected = static_cast<int32_t>(kUnit);
-    u.calls.clear();
-    u.tap(onHex(5));
-    EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
-    EXPECT_EQ(u.calls, (Calls{"hex orders {5}", "told"}));
+    // One at a time: each runs the process's one director.
+    {
+        Taps t;
+        const auto ontoFriend = moveOf(kUnit, 5);
+        t.offers.offer({{5, ontoFriend}, {3, moveOf(kUnit, 3)}}, {});
+        t.tap(onHex(5));
+        EXPECT_EQ(t.shown(), (Calls{"hex orders {5}", kStackOffer}));
+        EXPECT_TRUE(t.ports.issued.empty());
+        EXPECT_EQ(t.selection.selected, static_cast<int32_t>(kUnit)) << "the selection stays";
+        EXPECT_EQ(t.offers.hexOrders().size(), 2u) << "every order stays on offer";
+        t.forget();
+        t.tap(onHex(5));
+        ASSERT_EQ(t.ports.issued.size(), 1u) << "the second tap moves";
+        EXPECT_EQ(t.ports.issued[0], ontoFriend->order);
+    }
+    {
+        Taps u;
+        u.offers.offer({{5, moveOf(kUnit, 5)}, {9, moveOf(kUnit, 9)}}, {});
+        u.tap(onHex(5));
+        u.tap(onHex(8)); // nothing there: the offer and the selection go
+        u.offers.offer({{5, moveOf(kUnit, 5)}}, {});
+        u.selection.selected = static_cast<int32_t>(kUnit);
+        u.forget();
+        u.tap(onHex(5));
+        EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
+        EXPECT_EQ(u.shown(), (Calls{"hex orders {5}", kStackOffer}));
+    }
 }
 
 TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothingLeft)
@@ -237,7 +271,7 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
         t.offers.setRange({4, 5});
         t.offers.walk(static_cast<int32_t>(kUnit), 8); // an earlier walk
         t.tap(onHex(c.hex));
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.shown(), c.calls);
         ASSERT_EQ(t.ports.issued.size(), 1u);
         EXPECT_EQ(t.ports.issued[0], c.order->order);
         EXPECT_TRUE(t.offers.hexOrders().empty());
@@ -272,7 +306,7 @@ TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatI
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
         t.offers.setRange({8, 9});
         t.tap(onHex(4), c.held, c.source);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.shown(), c.calls);
         EXPECT_TRUE(t.offers.hexOrders().empty());
         EXPECT_TRUE(t.ports.issued.empty());
     }
@@ -298,20 +332,20 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Taps t;
-        t.map.mayFace = c.mayFace;
+        t.ports.mayFace = c.mayFace;
         t.tap(onHex(5), c.held, c.source);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.shown(), c.calls);
     }
 }
 
 TEST(MapTaps, ASecondTapOnTheHexTheUnitWalksToOnlyForgetsTheWalk)
 {
     Taps t;
-    t.map.walking = true;
+    t.ports.walking = true;
     t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
     t.offers.walk(static_cast<int32_t>(kUnit), 3);
     t.tap(onHex(3));
-    EXPECT_EQ(t.calls, Calls{});
+    EXPECT_EQ(t.shown(), Calls{});
     EXPECT_TRUE(t.ports.issued.empty());
     EXPECT_EQ(t.offers.walkingUnit(), -1);
     EXPECT_EQ(t.offers.hexOrders().size(), 1u);
@@ -326,7 +360,7 @@ TEST(MapTaps, AnOrderTheAnalysisTakesIsDrawnNotIssued)
     t.tap(onHex(7));
     EXPECT_TRUE(t.ports.issued.empty());
     EXPECT_EQ(t.pane.shown, shot->order);
-    EXPECT_EQ(t.calls, Calls{"preview hides outlines"});
+    EXPECT_EQ(t.shown(), Calls{"preview hides outlines"});
     EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer for the confirmation";
 }
 
@@ -339,16 +373,16 @@ TEST(MapTaps, ChargesIntoSeveralHexesAreOfferedAndTheNextTapOnOneOfThemIssuesIts
     const auto intoEight = chargeOf(kUnit, 6, 8, 31);
     t.offers.offer({{6, intoSeven}, {6, intoEight}, {7, intoSeven}, {8, intoEight}}, {});
     t.tap(onHex(6));
-    EXPECT_EQ(t.calls, (Calls{"path of 5 to {7,8}", "hex orders {7,8}"}));
+    EXPECT_EQ(t.shown(), (Calls{"path of 5 to {7,8}", "hex orders {7,8}"}));
     EXPECT_TRUE(t.offers.choiceOffered());
     EXPECT_EQ(t.offers.chargeChoices().size(), 2u);
     EXPECT_TRUE(t.ports.issued.empty());
 
-    t.calls.clear();
+    t.forget();
     t.tap(onHex(8));
     ASSERT_EQ(t.ports.issued.size(), 1u);
     EXPECT_EQ(t.ports.issued[0], intoEight->order);
-    EXPECT_EQ(t.calls, (Calls{"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}));
+    EXPECT_EQ(t.shown(), (Calls{"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}));
     EXPECT_TRUE(t.offers.chargeChoices().empty());
 }
 
@@ -374,7 +408,7 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {{kOffMapEnemy, shot}});
         t.offers.walk(static_cast<int32_t>(kUnit), 3);
         t.tap(c.point);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.shown(), c.calls);
         EXPECT_EQ(t.ports.issued, c.issues ? std::vector<std::shared_ptr<orders::Order>>{shot->order}
                                            : std::vector<std::shared_ptr<orders::Order>>{});
         EXPECT_EQ(t.offers.hexOrders().empty(), c.issues) << "a shot drops the orders on offer";

@@ -2,6 +2,7 @@
 // map, the selection as the taps and the turns reach it, and a few orders of each kind.
 #pragma once
 
+#include "game/gameui/PortStubs.h"
 #include "gameui/BattleScope.h"
 #include "game/gameui/PortStubs.h"
 #include "gameui/BattlePorts.h"
@@ -43,8 +44,10 @@ std::string keysOf(const Map& map)
     return listed(keys);
 }
 
-// The pane holds one order (null: none) and takes every order it is shown while `takes`.
-struct RecordingPreview final : gameui::PreviewPanePort, gameui::PreviewMapQueries, gameui::PreviewDrawingPort {
+// The HUD as the preview and the taps reach it: the pane holds one order (null: none) and takes
+// every order it is shown while `takes`; the combat analysis's views take a tap while
+// `analysisTakes`. The map's questions and drawing of the preview are answered here too.
+struct RecordingPreview final : TurnHudStubs, gameui::PreviewMapQueries, gameui::PreviewDrawingPort {
     explicit RecordingPreview(Calls& calls) : calls(calls) {}
 
     bool hasPane() const override { return pane; }
@@ -61,6 +64,8 @@ struct RecordingPreview final : gameui::PreviewPanePort, gameui::PreviewMapQueri
         calls.push_back("hide pane");
     }
     void fitCamera() override {}
+    bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
+    void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
     bool hasMap() const override { return true; }
     int32_t hexOf(uint32_t) const override { return -1; }
     std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override { return {}; }
@@ -72,6 +77,7 @@ struct RecordingPreview final : gameui::PreviewPanePort, gameui::PreviewMapQueri
     Calls& calls;
     bool pane = true;
     bool takes = false;
+    bool analysisTakes = false;
     std::shared_ptr<orders::Order> shown;
 };
 

@@ -2,6 +2,12 @@
 // selected or turned, or nothing, from the in-game UI's order maps and the answers of the map.
 #include "gameui/input/TapResolution.h"
 
+#include "components/PositionComponent.h"
+#include "game/gameui/PortStubs.h"
+#include "game/gameui/QueriesFixture.h"
+#include "orders/OffMapEntities.h"
+#include "game/gameui/input/SelectionFakes.h"
+#include "gameui/combat/OrderPreview.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
@@ -26,11 +32,9 @@ constexpr uint32_t kEnemy = 30;       // stands on hex 7
 constexpr uint32_t kJoinedEnemy = 31; // a leader joined to kEnemy, on hex 7
 constexpr uint32_t kBigEnemy = 32;    // stands on hex 8 and spans its neighbours
 
-// Answers the map's, the battle's and the preview's part of a tap.
-struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPreviewPort {
-    int32_t hexOf(uint32_t) const override { return -1; }
+// Answers the map's, the battle's and the preview pane's part of a tap.
+struct Ports final : gameui::TapMapQueries, gameui_test::TurnStateStubs, gameui_test::TurnHudStubs {
     bool spansNeighbours(uint32_t entity) const override { return entity == kBigEnemy; }
-    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
     int32_t spanningUnitHex(int32_t hex) const override { return hex == 9 ? 8 : -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
     std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override
@@ -54,7 +58,8 @@ struct Ports final : gameui::TapMapQueries, gameui::TapBattlePort, gameui::TapPr
     }
     bool selectToFace(int32_t) override { return mayFace; }
     bool maySelect(int32_t) const override { return playing; }
-    bool preview(const std::shared_ptr<orders::Order>& order) override
+    bool hasPane() const override { return true; }
+    bool showInPane(const std::shared_ptr<orders::Order>& order) override
     {
         previewAsked.push_back(order);
         return previews;
@@ -106,6 +111,9 @@ struct Tap {
     gameui::HexOrderMap orders;
     std::map<int32_t, std::shared_ptr<orders::Order>> charges;
     Ports ports;
+    gameui_test::Calls drawn;
+    gameui_test::RecordingPreview map{drawn};
+    gameui::OrderPreview preview{ports, map, map};
 
     gameui::TapOutcome at(int32_t hex, bool longPress = false, std::shared_ptr<orders::Order> previewed = nullptr,
         bool analysis = false, int32_t stackOffered = -1)
@@ -115,7 +123,7 @@ struct Tap {
             state.walkingUnit = static_cast<int32_t>(kUnit);
             state.walkDestination = hex;
         }
-        return gameui::resolveTap(state, {ports, ports, ports});
+        return gameui::resolveTap(state, {ports, ports, preview});
     }
 };
 
@@ -305,18 +313,19 @@ TEST(TapResolution, ASecondTapOnAWalksDestinationDoesNothing)
 namespace tap_resolution_test {
 
 // Off the map: the targets stand at x = 0 (kEnemy, shot at) and x = 1 (kBigEnemy, only charged);
-// the off-map units 40 and 41 stand at x = 3 and x = 3.5, 50 at x = 6 has no position record.
-struct OffMap final : gameui::OffMapQueries {
-    bool positionOf(uint32_t entity, ax::Vec2& at) const override
+// the off-map units 40 and 41 stand at x = 3 and x = 3.5, 50 has no position record.
+struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
+    OffMap()
     {
+        for (uint32_t unit : {41u, 40u, 50u})
+            placeOffMap(unit, 1);
         const std::map<uint32_t, float> xs{{kEnemy, 0.0f}, {kBigEnemy, 1.0f}, {40, 3.0f}, {41, 3.5f}};
-        const auto found = xs.find(entity);
-        if (found == xs.end())
-            return false;
-        at = ax::Vec2(found->second, -2.0f);
-        return true;
+        for (const auto& [unit, x] : xs)
+            battle.add<components::PositionComponent>(unit).position = ax::Vec3(x, -2.0f, 0.0f);
     }
-    std::vector<uint32_t> offMapUnits() const override { return {40, 41, 50}; }
+    bool isOffMapEntity(uint32_t entity) const override { return entity >= 40 && entity <= 50; }
+
+    gameui::BattleQueries units{services, this};
 };
 
 TEST(TapResolution, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
@@ -337,15 +346,15 @@ TEST(TapResolution, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapU
         {3.9f, false, 41, "the next unit when the first is beyond reach"},
         {6.0f, false, -1, "a unit without a position is never reached"},
     };
-    const OffMap ports;
+    const OffMap map;
     for (const auto& c : cases) {
-        const gameui::OffMapTap tap = gameui::resolveOffMapTap(ax::Vec2(c.x, -2.0f), targets, ports);
+        const gameui::OffMapTap tap = gameui::resolveOffMapTap(ax::Vec2(c.x, -2.0f), targets, map.units);
         EXPECT_EQ(tap.attack != nullptr, c.fires) << c.why;
         if (c.fires)
             EXPECT_EQ(tap.attack, targets.at(kEnemy)->order) << c.why;
         EXPECT_EQ(tap.unit, c.selects) << c.why;
     }
-    EXPECT_EQ(gameui::resolveOffMapTap(ax::Vec2(3.2f, -2.0f), {}, ports).unit, 40) << "no targets: units still reached";
+    EXPECT_EQ(gameui::resolveOffMapTap(ax::Vec2(3.2f, -2.0f), {}, map.units).unit, 40) << "no targets: units still reached";
 }
 
 } // namespace tap_resolution_test

@@ -3,6 +3,7 @@
 // leaves on offer.
 #include "gameui/input/UnitSelection.h"
 
+#include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
 #include "components/RangedWeaponComponent.h"
@@ -151,16 +152,6 @@ struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gam
     const staticmodel::RangedWeaponSpec* weapon = &gameui_test::musket();
 };
 
-// Where the units stand, as the sorting of the orders asks.
-struct Map final : gameui::UnitHexQueries {
-    int32_t hexOf(uint32_t entity) const override
-    {
-        return entity == static_cast<uint32_t>(kEnemy) ? 7 : entity == static_cast<uint32_t>(kUnit) ? 2 : -1;
-    }
-    bool spansNeighbours(uint32_t) const override { return false; }
-    void addNeighbours(int32_t, std::set<int32_t>&) const override {}
-};
-
 // The units in the battle's store (6 x 5 hexes, hex = row * 6 + column): the unit on hex 2 with both
 // weapons, the enemy on hex 7 with the musket, the unit with a plan off the hexes; unit 50 has no
 // side. The own side is phasing.
@@ -207,11 +198,10 @@ struct Selection : gameui_test::QueriesFixture {
     static constexpr uint32_t kTurnCounter = 9000; // where the fixture keeps it
     Calls calls;
     Ports ports{calls};
-    Map map;
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
     systems::PlanViewSystem plan{battle.entities};
-    gameui::UnitSelection selection{ports.roles(plan), map, queries, preview, battle.events};
+    gameui::UnitSelection selection{ports.roles(plan), queries, preview, battle.events};
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
