@@ -16,7 +16,7 @@
 namespace gameui {
 
 class NotificationView;
-class PreviewDrawingPort;
+class MapDrawingPort;
 class SelectionControl;
 class SelectionPreviewPort;
 class TurnHudPort;
@@ -31,7 +31,7 @@ struct BattleCommandParts {
     TurnStatePort& battle;
     CameraHandler& camera;
     // The map's arrows (`SelectionDisplay`).
-    PreviewDrawingPort& drawing;
+    MapDrawingPort& drawing;
     FacingView& facing;
     DeploymentView& deployment;
     // The combat analysis's setting (`kAnalysisSetting`).

@@ -165,5 +165,4 @@ protected:
     ~TurnHudPort() = default;
 };
 
-
 } // namespace gameui

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/MapDrawingPort.h"
 #include "gameui/combat/PreviewPorts.h"
 #include "gameui/input/HexOrderSorting.h"
 
@@ -16,9 +17,6 @@
 
 namespace gameui {
 
-// Ranged attacks on targets off the hexes, by target.
-using OffMapTargetMap = std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>;
-
 // The selected unit's record of `order` among its hexes' orders and its off-map attacks, or a new
 // record of the order's kind: readers cast a record by its order's kind.
 std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::Order>& order,
@@ -27,7 +25,7 @@ std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::O
 // Previews a tap's order.
 class OrderPreview final {
 public:
-    OrderPreview(TurnHudPort& pane, const PreviewMapQueries& map, PreviewDrawingPort& drawing)
+    OrderPreview(TurnHudPort& pane, const PreviewMapQueries& map, MapDrawingPort& drawing)
         : m_pane(pane), m_map(map), m_drawing(drawing)
     {
     }
@@ -46,7 +44,7 @@ public:
 private:
     TurnHudPort& m_pane;
     const PreviewMapQueries& m_map;
-    PreviewDrawingPort& m_drawing;
+    MapDrawingPort& m_drawing;
 };
 
 } // namespace gameui

@@ -24,17 +24,5 @@ protected:
     ~PreviewMapQueries() = default;
 };
 
-// The map's drawing of a previewed order.
-class PreviewDrawingPort {
-public:
-    // The path with the target's hex marked (-1: none).
-    virtual void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) = 0;
-    virtual void hideArrows() = 0;
-    virtual void drawHexOrders(const HexOrderMap& orders) = 0;
-    virtual void hideOutlines() = 0;
-
-protected:
-    ~PreviewDrawingPort() = default;
-};
 
 } // namespace gameui

@@ -29,6 +29,8 @@ namespace gameui {
 
 // A hex's possible orders, several per hex, in the order they were entered.
 using HexOrderMap = std::multimap<int32_t, std::shared_ptr<orders::PossibleOrder>>;
+// Ranged attacks on targets off the hexes, by target.
+using OffMapTargetMap = std::map<uint32_t, std::shared_ptr<orders::PossibleOrder>>;
 
 // Ranged attacks expected to do less than this do nothing worth showing.
 inline constexpr float kNegligibleResult = 1.1920929e-7f;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/MapDrawingPort.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
@@ -50,21 +51,6 @@ protected:
     ~MapViewsPort() = default;
 };
 
-// The map's display of what a tap offers. Answered by `SelectionDisplay`.
-class TapDrawingPort {
-public:
-    // The charge path with its attacked hexes marked.
-    virtual void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) = 0;
-    virtual void showHexOrders(const HexOrderMap& orders) = 0;
-    virtual void hideOutcomeMarkers() = 0;
-    virtual void showOutlines(const std::set<int32_t>& hexes) = 0;
-    // The ring round a hex looked at with a long press.
-    virtual void showSightRing(int32_t hex) = 0;
-
-protected:
-    ~TapDrawingPort() = default;
-};
-
 // Who the taps ask, each for what it holds.
 struct MapTapRoles {
     const MapTapQueries& map;
@@ -77,7 +63,7 @@ struct MapTapRoles {
     TurnHudPort& hud;
     // Lines for the player, shown for a while over the map.
     NotificationView& notifications;
-    TapDrawingPort& drawing;
+    MapDrawingPort& drawing;
 };
 
 } // namespace gameui

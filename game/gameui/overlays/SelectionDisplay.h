@@ -8,10 +8,8 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/combat/PreviewPorts.h"
+#include "gameui/MapDrawingPort.h"
 #include "gameui/input/HexOrderSorting.h"
-#include "gameui/input/MapTapRoles.h"
-#include "gameui/input/SelectionRoles.h"
 
 #include "base/Vec2.h"
 
@@ -47,10 +45,10 @@ struct SelectionDisplayServices {
     std::array<ax::Node*, 6> layers;
 };
 
-// Draws a previewed order for the order preview (`PreviewDrawingPort`), what a tap offers for the
-// taps (`TapDrawingPort`), and the selected unit's orders, range and ring with the units that may
-// still act for the selection (`SelectionDrawingPort`).
-class SelectionDisplay final : public PreviewDrawingPort, public TapDrawingPort, public SelectionDrawingPort {
+// Draws a previewed order for the order preview, what a tap offers for the taps, and the selected
+// unit's orders, range and ring with the units that may still act for the selection
+// (`MapDrawingPort`).
+class SelectionDisplay final : public MapDrawingPort {
 public:
     // `overlayNode` (held by the first screen layer) carries the hex highlight and the outline.
     SelectionDisplay(const SelectionDisplayServices& services, ax::Node& overlayNode, const PulseValue& pulse);
@@ -103,7 +101,7 @@ public:
     // The overlays are built; without them nothing is selected.
     bool isBuilt() const override { return m_ringA != nullptr; }
 
-    // ---- What the selection draws of its orders (`SelectionDrawingPort`) ----
+    // ---- What the selection draws of its orders ----
     void showHexOrders(const HexOrderMap& map, const std::set<int32_t>& extra) override;
     // Off-map targets marked as attackable (none: hidden).
     void showOffMapTargets(const std::set<uint32_t>& targets) override;

@@ -73,7 +73,7 @@ constexpr float kCameraStart = -1000.0f;
 struct Ports final : gameui::SelectionControl,
                      gameui::SelectionPreviewPort,
                      gameui_test::TurnStateStubs,
-                     gameui::PreviewDrawingPort,
+                     gameui_test::MapDrawingStubs,
                      gameui_test::TurnHudStubs,
                      gameui::HudWindows {
     explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}

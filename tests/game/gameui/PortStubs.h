@@ -1,5 +1,5 @@
-// Stand-ins for the battle screen's two seams (`TurnStatePort`, answered by the battle scope, and
-// `TurnHudPort`, by the bound HUD), for the fakes of parts that reach only some of each. Every
+// Stand-ins for the battle screen's three seams (`TurnStatePort`, answered by the battle scope,
+// `TurnHudPort`, by the bound HUD, and `MapDrawingPort`, by the map's display), for the fakes of parts that reach only some of each. Every
 // method answers neutrally (nothing ready, no local player, no HUD part bound) and, when the stub
 // was given a call list, records "unexpected <what>" in it, so a test that checks its calls also
 // shows a part reaching what it should not. A fake derives from the stub and overrides what its
@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/MapDrawingPort.h"
 #include "gameui/input/HexOrderSorting.h"
 
 #include <cstdint>
@@ -131,6 +132,39 @@ struct TurnHudStubs : gameui::TurnHudPort {
         unexpected(what);
         return answer;
     }
+
+    UnexpectedCalls unexpected;
+};
+
+struct MapDrawingStubs : gameui::MapDrawingPort {
+    MapDrawingStubs() = default;
+    explicit MapDrawingStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+
+    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { unexpected("path drawn"); }
+    void hideArrows() override { unexpected("arrows hidden"); }
+    void drawHexOrders(const gameui::HexOrderMap&) override { unexpected("hex orders drawn"); }
+    void hideOutlines() override { unexpected("outlines hidden"); }
+    void showPath(const std::vector<const staticmodel::Hex*>&, const std::set<int32_t>&) override { unexpected("path"); }
+    void showHexOrders(const gameui::HexOrderMap&) override { unexpected("hex orders"); }
+    void hideOutcomeMarkers() override { unexpected("outcome markers hidden"); }
+    void showOutlines(const std::set<int32_t>&) override { unexpected("outlines"); }
+    void showSightRing(int32_t) override { unexpected("sight ring"); }
+    bool isBuilt() const override
+    {
+        unexpected("display built");
+        return false;
+    }
+    void showHexOrders(const gameui::HexOrderMap&, const std::set<int32_t>&) override { unexpected("hex orders with extra"); }
+    void showOffMapTargets(const std::set<uint32_t>&) override { unexpected("off-map targets"); }
+    void showOutcomes(const gameui::HexOrderMap&, const gameui::OffMapTargetMap&) override { unexpected("outcomes"); }
+    void showRing(int32_t) override { unexpected("ring"); }
+    void hideRings() override { unexpected("rings hidden"); }
+    bool canHighlightUnits() const override
+    {
+        unexpected("can highlight");
+        return false;
+    }
+    void highlightUnits(const std::set<uint32_t>&) override { unexpected("highlight units"); }
 
     UnexpectedCalls unexpected;
 };

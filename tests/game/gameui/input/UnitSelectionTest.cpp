@@ -46,7 +46,7 @@ const staticmodel::RangedWeaponSpec& gun()
 }
 
 // Every role the selection asks, recording what it is told in one list.
-struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gameui::SelectionDrawingPort {
+struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gameui_test::MapDrawingStubs {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     // Each role answered by this one fake, the plan view by `plan`.
