@@ -7,7 +7,7 @@
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/CommandRoles.h"
-#include "gameui/combat/PreviewPorts.h"
+#include "gameui/MapQueries.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/hud/NotificationView.h"
 #include "gameui/input/CameraHandler.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
-#include "gameui/combat/PreviewPorts.h"
+#include "gameui/MapQueries.h"
 #include "gameui/input/MapTapRoles.h"
 #include "gameui/input/TapResolution.h"
 
@@ -21,9 +21,9 @@ class OffMapEntities;
 
 namespace gameui {
 
-// Answers the read-only questions of the order preview (`PreviewMapQueries`), of a tap on the map
-// (`TapMapQueries` and `MapTapQueries`), of a tap off it, and the selection's on the mod's rule on ranged weapons.
-class BattleQueries final : public PreviewMapQueries, public TapMapQueries, public MapTapQueries {
+// Answers the read-only questions of the order preview and of a tap on the map (`MapQueries`), of a
+// tap off it, and the selection's on the mod's rule on ranged weapons.
+class BattleQueries final : public MapQueries {
 public:
     // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
     // an issued order never drops the selection).

@@ -3,12 +3,13 @@
 // target's hex; a charge or melee draws the path to where it strikes and marks its target's hex.
 // The camera keeps clear of the analysis's views whenever they change. Lives as long as the in-game
 // UI and keeps nothing of the order itself: the pane holds it. The pane is the HUD's (asked through
-// `TurnHudPort`); the map and its drawing are asked through their roles (gameui/combat/PreviewPorts.h).
+// `TurnHudPort`); the map and its drawing are asked through their seams (gameui/MapQueries.h,
+// gameui/MapDrawingPort.h).
 #pragma once
 
 #include "gameui/BattlePorts.h"
 #include "gameui/MapDrawingPort.h"
-#include "gameui/combat/PreviewPorts.h"
+#include "gameui/MapQueries.h"
 #include "gameui/input/HexOrderSorting.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::O
 // Previews a tap's order.
 class OrderPreview final {
 public:
-    OrderPreview(TurnHudPort& pane, const PreviewMapQueries& map, MapDrawingPort& drawing)
+    OrderPreview(TurnHudPort& pane, const MapQueries& map, MapDrawingPort& drawing)
         : m_pane(pane), m_map(map), m_drawing(drawing)
     {
     }
@@ -43,7 +44,7 @@ public:
 
 private:
     TurnHudPort& m_pane;
-    const PreviewMapQueries& m_map;
+    const MapQueries& m_map;
     MapDrawingPort& m_drawing;
 };
 

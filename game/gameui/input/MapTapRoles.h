@@ -7,6 +7,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/MapDrawingPort.h"
+#include "gameui/MapQueries.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
@@ -20,23 +21,6 @@
 namespace gameui {
 
 class NotificationView;
-
-// What the taps ask of the map's units and the rules, read-only. Answered by `BattleQueries`.
-class MapTapQueries {
-public:
-    // The map point under `layerPoint` (the map layers' points).
-    virtual ax::Vec2 mapPoint(ax::Vec2 layerPoint) const = 0;
-    // The hex at the map point; -1 off the hexes or without a map.
-    virtual int32_t hexAtPoint(ax::Vec2 point) const = 0;
-    // Whether its unit has nothing left to show once `order` is issued, so the selection goes.
-    virtual bool deselectsAfterIssue(const orders::Order& order) const = 0;
-    // The hexes within the turn's sight range that a unit standing on `hex` would see; none
-    // without a turn or a map.
-    virtual std::set<int32_t> sightHexes(int32_t hex) const = 0;
-
-protected:
-    ~MapTapQueries() = default;
-};
 
 // The views over the map that take a tap first. Answered by `MapViews`, as the plan view lives
 // below gameui.
@@ -53,7 +37,7 @@ protected:
 
 // Who the taps ask, each for what it holds.
 struct MapTapRoles {
-    const MapTapQueries& map;
+    const MapQueries& map;
     // The loaded battle: whether its map is ready, its pregame, and the orders issued.
     TurnStatePort& battle;
     // The combat analysis's setting (`kAnalysisSetting`).

@@ -18,7 +18,7 @@ using orders::OrderType;
 namespace {
 
 // Whether the tapped hex offers something of its own rather than the spanning unit beside it.
-bool offersOwnOrder(const HexOrderMap& map, int32_t hex, const TapMapQueries& units)
+bool offersOwnOrder(const HexOrderMap& map, int32_t hex, const MapQueries& units)
 {
     const auto [first, last] = map.equal_range(hex);
     for (auto it = first; it != last; ++it) {
@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<orders::PossibleOrder>> candidatesAt(const HexOrderM
 
 // Orders of mixed kinds on one hex: the order a tap there gives, or a charge offer into `out`.
 std::shared_ptr<orders::Order> chooseAmongMixed(const std::vector<std::shared_ptr<orders::PossibleOrder>>& candidates,
-    int32_t hex, const TapMapQueries& map, TapOutcome& out)
+    int32_t hex, const MapQueries& map, TapOutcome& out)
 {
     std::shared_ptr<orders::Order> chosen;
     ChargeOffer offer;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "gameui/BattlePorts.h"
+#include "gameui/MapQueries.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "staticmodel/Forward.h"
@@ -87,29 +88,9 @@ struct TapState {
     int32_t stackOffered = -1;
 };
 
-// What a tap asks of the map's units, read-only. Answered by `BattleQueries`.
-class TapMapQueries {
-public:
-    // Whether the unit's obstruction reaches into the hexes around its own.
-    virtual bool spansNeighbours(uint32_t unit) const = 0;
-    // The hex of the first unit in `hex` whose obstruction spans the hexes around it; -1: none.
-    virtual int32_t spanningUnitHex(int32_t hex) const = 0;
-    // Whether the unit is still walking a path.
-    virtual bool isWalking(uint32_t unit) const = 0;
-    virtual std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const = 0;
-    virtual bool isUnitInHex(int32_t hex, uint32_t unit) const = 0;
-    // Whether the unit is joined to another (a leader or attached artillery).
-    virtual bool isJoined(uint32_t unit) const = 0;
-    // Whether another unit of `unit`'s side, not joined to one, stands in `hex`.
-    virtual bool holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const = 0;
-
-protected:
-    ~TapMapQueries() = default;
-};
-
 // Who a tap asks.
 struct TapRoles {
-    const TapMapQueries& map;
+    const MapQueries& map;
     // The local player's sight and the hexes' stacks.
     TurnStatePort& battle;
     // Offered the chosen order first: shown under the combat analysis rather than issued.

@@ -1,5 +1,6 @@
-// Stand-ins for the battle screen's three seams (`TurnStatePort`, answered by the battle scope,
-// `TurnHudPort`, by the bound HUD, and `MapDrawingPort`, by the map's display), for the fakes of parts that reach only some of each. Every
+// Stand-ins for the battle screen's seams (`TurnStatePort`, answered by the battle scope,
+// `TurnHudPort`, by the bound HUD, `MapDrawingPort`, by the map's display, and `MapQueries`, by the
+// battle's queries), for the fakes of parts that reach only some of each. Every
 // method answers neutrally (nothing ready, no local player, no HUD part bound) and, when the stub
 // was given a call list, records "unexpected <what>" in it, so a test that checks its calls also
 // shows a part reaching what it should not. A fake derives from the stub and overrides what its
@@ -8,6 +9,7 @@
 
 #include "gameui/BattlePorts.h"
 #include "gameui/MapDrawingPort.h"
+#include "gameui/MapQueries.h"
 #include "gameui/input/HexOrderSorting.h"
 
 #include <cstdint>
@@ -165,6 +167,41 @@ struct MapDrawingStubs : gameui::MapDrawingPort {
         return false;
     }
     void highlightUnits(const std::set<uint32_t>&) override { unexpected("highlight units"); }
+
+    UnexpectedCalls unexpected;
+};
+
+struct MapQueriesStubs : gameui::MapQueries {
+    MapQueriesStubs() = default;
+    explicit MapQueriesStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+
+    bool hasMap() const override { return said("map", false); }
+    int32_t hexOf(uint32_t) const override { return said("hex of", -1); }
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override
+    {
+        return said("charge path to", std::vector<const staticmodel::Hex*>{});
+    }
+    ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override { return said("map point", layerPoint); }
+    int32_t hexAtPoint(ax::Vec2) const override { return said("hex at point", -1); }
+    bool deselectsAfterIssue(const orders::Order&) const override { return said("deselects after issue", false); }
+    std::set<int32_t> sightHexes(int32_t) const override { return said("sight hexes", std::set<int32_t>{}); }
+    bool spansNeighbours(uint32_t) const override { return said("spans neighbours", false); }
+    int32_t spanningUnitHex(int32_t) const override { return said("spanning unit hex", -1); }
+    bool isWalking(uint32_t) const override { return said("walking", false); }
+    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder&) const override
+    {
+        return said("charge path", std::vector<const staticmodel::Hex*>{});
+    }
+    bool isUnitInHex(int32_t, uint32_t) const override { return said("unit in hex", false); }
+    bool isJoined(uint32_t) const override { return said("joined", false); }
+    bool holdsAnotherOfItsSide(int32_t, uint32_t) const override { return said("another of its side", false); }
+
+    template <typename T>
+    T said(const char* what, T answer) const
+    {
+        unexpected(what);
+        return answer;
+    }
 
     UnexpectedCalls unexpected;
 };

@@ -28,7 +28,7 @@ std::shared_ptr<orders::Order> shotAt(uint32_t target)
 }
 
 // Answers the pane, the map and the drawing.
-struct Ports final : gameui_test::TurnHudStubs, gameui::PreviewMapQueries, gameui_test::MapDrawingStubs {
+struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapQueriesStubs, gameui_test::MapDrawingStubs {
     bool hasPane() const override { return pane; }
     std::shared_ptr<orders::Order> paneOrder() const override { return shown; }
     bool showInPane(const std::shared_ptr<orders::Order>& order) override

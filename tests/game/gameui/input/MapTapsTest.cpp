@@ -42,8 +42,8 @@ ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
 // Answers the battle, the views and the display as the taps ask them, and the map's units and the
 // turn as their resolution asks them.
-struct Ports final : gameui::MapTapQueries, gameui_test::TurnStateStubs, gameui::MapViewsPort, gameui_test::MapDrawingStubs,
-                     gameui::TapMapQueries {
+struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui::MapViewsPort,
+                     gameui_test::MapDrawingStubs {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }

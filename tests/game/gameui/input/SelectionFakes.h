@@ -47,7 +47,7 @@ std::string keysOf(const Map& map)
 // The HUD as the preview and the taps reach it: the pane holds one order (null: none) and takes
 // every order it is shown while `takes`; the combat analysis's views take a tap while
 // `analysisTakes`. The map's questions and drawing of the preview are answered here too.
-struct RecordingPreview final : TurnHudStubs, gameui::PreviewMapQueries, gameui_test::MapDrawingStubs {
+struct RecordingPreview final : TurnHudStubs, gameui_test::MapQueriesStubs, gameui_test::MapDrawingStubs {
     explicit RecordingPreview(Calls& calls) : calls(calls) {}
 
     bool hasPane() const override { return pane; }

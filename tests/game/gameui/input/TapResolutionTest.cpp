@@ -33,7 +33,7 @@ constexpr uint32_t kJoinedEnemy = 31; // a leader joined to kEnemy, on hex 7
 constexpr uint32_t kBigEnemy = 32;    // stands on hex 8 and spans its neighbours
 
 // Answers the map's, the battle's and the preview pane's part of a tap.
-struct Ports final : gameui::TapMapQueries, gameui_test::TurnStateStubs, gameui_test::TurnHudStubs {
+struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui_test::TurnHudStubs {
     bool spansNeighbours(uint32_t entity) const override { return entity == kBigEnemy; }
     int32_t spanningUnitHex(int32_t hex) const override { return hex == 9 ? 8 : -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
