@@ -269,7 +269,7 @@ void BM_HighlightFacingHexes(benchmark::State& state)
     Program& p = *launchedProgram;
     p.ui().selectEntity(10, gameui::SelectMode::Fresh);
     for (auto _ : state)
-        p.ui().highlightFacingHexes({0.0f, 1.0f});
+        p.ui().hudSignals().facingDragged({0.0f, 1.0f});
 }
 BENCHMARK(BM_HighlightFacingHexes)->Unit(benchmark::kMicrosecond);
 
