@@ -37,7 +37,6 @@ public:
     gameui::CameraHandler& camera() { return *m_camera; }
     gameui::EventLogView& eventLog() { return *m_eventLog; }
     gameui::DeploymentView& deployment() { return *m_deployment; }
-    gameui::FacingView& facing() { return *m_facing; }
     // The unit pictures, which the unit information window and the force choice show too.
     gameui::HelpUnitImages& helpImages() { return *m_helpImages; }
     // The camera the map draws through.

@@ -28,7 +28,6 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
-#include "gameui/overlays/FacingView.h"
 #include "orders/PossibleOrders.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"
@@ -191,7 +190,6 @@ public:
         return turn != nullptr && turn->stage == components::TurnCounterStage::Playing && turn->phasingSide == 1;
     }
     gameui::InGameUI& ui() { return application->windows()->battle().inGameUI(); }
-    gameui::FacingView& facing() { return application->windows()->battle().facing(); }
     core::Game& game() { return *application->game(); }
 
     std::unique_ptr<AppDelegate> application;
@@ -271,8 +269,7 @@ void BM_HighlightFacingHexes(benchmark::State& state)
     Program& p = *launchedProgram;
     p.ui().selectEntity(10, gameui::SelectMode::Fresh);
     for (auto _ : state)
-        // The drag's start tells the screen the unit's facing, whose sectors it then highlights.
-        p.facing().beginFacingDrag(10);
+        p.ui().hudSignals().facingDragged({0.0f, 1.0f});
 }
 BENCHMARK(BM_HighlightFacingHexes)->Unit(benchmark::kMicrosecond);
 

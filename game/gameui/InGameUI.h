@@ -139,6 +139,8 @@ public:
     CombatAnalysis* combatAnalysis() const;
     CombatAnalysisPanel* combatAnalysisPanel() const;
     const PulseValue& pulse() const { return m_pulse; }
+    // What the HUD and the views tell, for benchmarks that tell it as they would.
+    HudSignals& hudSignals() { return m_signals; }
     const NotificationView& notifications() const;
     const LossesMeterCollection* lossesMeters() const;
     const ScenarioInfoPanel* scenarioInfo() const;
