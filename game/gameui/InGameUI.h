@@ -4,11 +4,13 @@
 // (gameui/input/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
 // (gameui/hud/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
-// commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands ask small
-// roles that the part owning what is asked implements (the scope, the queries, the selection, the
-// HUD, the display, the preview, the camera, the views and the windows); the HUD's buttons and
-// panels, the facing view and the deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h);
-// `MapViews` answers for what lives below gameui. It changes the
+// commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands reach what
+// a test cannot build small through one seam per owner (the scope, the HUD, the display, the
+// queries, the selection, the windows; gameui/BattlePorts.h, gameui/MapDrawingPort.h,
+// gameui/MapQueries.h) and take the rest as it is (the camera, the facing and deployment views, the
+// event log, the notification strip); the HUD's buttons and panels, the facing view and the
+// deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h); `MapViews` answers for the
+// plan view below gameui. It changes the
 // battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
