@@ -7,8 +7,6 @@
 
 #include "gameui/Forward.h"
 #include "gameui/MapQueries.h"
-#include "gameui/input/MapTapRoles.h"
-#include "gameui/input/TapResolution.h"
 
 #include <cstdint>
 #include <optional>

@@ -36,9 +36,24 @@ private:
     std::vector<std::string>* m_calls = nullptr;
 };
 
-struct TurnStateStubs : gameui::TurnStatePort {
-    TurnStateStubs() = default;
-    explicit TurnStateStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+// A seam's stubs: answers `answer` to `what`, recorded as unexpected.
+template <typename Port>
+struct Stubs : Port {
+    Stubs() = default;
+    explicit Stubs(std::vector<std::string>& calls) : unexpected(calls) {}
+
+    template <typename T>
+    T said(const char* what, T answer) const
+    {
+        unexpected(what);
+        return answer;
+    }
+
+    UnexpectedCalls unexpected;
+};
+
+struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
+    using Stubs::Stubs;
 
     const components::TurnCounterComponent* turnCounter() const override { return said("turn counter", nullptr); }
     void beginTurn() override { unexpected("begin turn"); }
@@ -72,19 +87,10 @@ struct TurnStateStubs : gameui::TurnStatePort {
     bool selectToFace(int32_t) override { return said("select to face", false); }
     bool maySelect(int32_t) const override { return said("may select", false); }
 
-    template <typename T>
-    T said(const char* what, T answer) const
-    {
-        unexpected(what);
-        return answer;
-    }
-
-    UnexpectedCalls unexpected;
 };
 
-struct TurnHudStubs : gameui::TurnHudPort {
-    TurnHudStubs() = default;
-    explicit TurnHudStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
+    using Stubs::Stubs;
 
     void refreshSidePanels() override { unexpected("side panels"); }
     void refreshScenarioInfo() override { unexpected("scenario info"); }
@@ -128,19 +134,10 @@ struct TurnHudStubs : gameui::TurnHudPort {
     bool analysisTakesTap(ax::Vec2) override { return said("analysis tap", false); }
     void showTerrain(int32_t) override { unexpected("terrain"); }
 
-    template <typename T>
-    T said(const char* what, T answer) const
-    {
-        unexpected(what);
-        return answer;
-    }
-
-    UnexpectedCalls unexpected;
 };
 
-struct MapDrawingStubs : gameui::MapDrawingPort {
-    MapDrawingStubs() = default;
-    explicit MapDrawingStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+struct MapDrawingStubs : Stubs<gameui::MapDrawingPort> {
+    using Stubs::Stubs;
 
     void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { unexpected("path drawn"); }
     void hideArrows() override { unexpected("arrows hidden"); }
@@ -151,29 +148,18 @@ struct MapDrawingStubs : gameui::MapDrawingPort {
     void hideOutcomeMarkers() override { unexpected("outcome markers hidden"); }
     void showOutlines(const std::set<int32_t>&) override { unexpected("outlines"); }
     void showSightRing(int32_t) override { unexpected("sight ring"); }
-    bool isBuilt() const override
-    {
-        unexpected("display built");
-        return false;
-    }
+    bool isBuilt() const override { return said("display built", false); }
     void showHexOrders(const gameui::HexOrderMap&, const std::set<int32_t>&) override { unexpected("hex orders with extra"); }
     void showOffMapTargets(const std::set<uint32_t>&) override { unexpected("off-map targets"); }
     void showOutcomes(const gameui::HexOrderMap&, const gameui::OffMapTargetMap&) override { unexpected("outcomes"); }
     void showRing(int32_t) override { unexpected("ring"); }
     void hideRings() override { unexpected("rings hidden"); }
-    bool canHighlightUnits() const override
-    {
-        unexpected("can highlight");
-        return false;
-    }
+    bool canHighlightUnits() const override { return said("can highlight", false); }
     void highlightUnits(const std::set<uint32_t>&) override { unexpected("highlight units"); }
-
-    UnexpectedCalls unexpected;
 };
 
-struct MapQueriesStubs : gameui::MapQueries {
-    MapQueriesStubs() = default;
-    explicit MapQueriesStubs(std::vector<std::string>& calls) : unexpected(calls) {}
+struct MapQueriesStubs : Stubs<gameui::MapQueries> {
+    using Stubs::Stubs;
 
     bool hasMap() const override { return said("map", false); }
     int32_t hexOf(uint32_t) const override { return said("hex of", -1); }
@@ -196,14 +182,6 @@ struct MapQueriesStubs : gameui::MapQueries {
     bool isJoined(uint32_t) const override { return said("joined", false); }
     bool holdsAnotherOfItsSide(int32_t, uint32_t) const override { return said("another of its side", false); }
 
-    template <typename T>
-    T said(const char* what, T answer) const
-    {
-        unexpected(what);
-        return answer;
-    }
-
-    UnexpectedCalls unexpected;
 };
 
 } // namespace gameui_test
