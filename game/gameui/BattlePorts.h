@@ -1,6 +1,9 @@
-// What the battle screen's parts ask of the battle and the HUD, the two seams their tests stand in
-// for: the battle's turn, the local player's orders and the session by `BattleScope`, the
-// end-turn button, the side panels and the buttons following the selection by `HudParts`.
+// What the battle screen's parts ask of the battle and the HUD, two of the seams their tests stand
+// in for (the map's display and queries are the others: gameui/MapDrawingPort.h,
+// gameui/MapQueries.h): the battle's turn, the local player's orders, what follows an action, the
+// session and a tap's questions by `BattleScope`; the end-turn button, the side panels, the
+// selection's buttons and weapon, the commands' buttons and panels and the preview's pane by
+// `HudParts`.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -20,7 +23,7 @@ enum class PlannedUnits;
 
 namespace gameui {
 
-// The battle's turn and the local player's orders. Answered by `BattleScope`.
+// The battle as its parts ask it. Answered by `BattleScope`, which needs the whole battle screen.
 class TurnStatePort {
 public:
     // Null while the battle has none.
@@ -88,8 +91,9 @@ protected:
 // The player's setting that lets the combat analysis show attacks (read from `core::Config`).
 inline constexpr const char* kAnalysisSetting = "combat-analysis-enabled";
 
-// The bound HUD's parts that follow the turns; each does nothing while "map-overlay" is not
-// bound. Answered by `HudParts`.
+// The bound HUD's parts as the battle screen's parts ask them; each does nothing (and answers
+// false) while "map-overlay" is not bound. Answered by `HudParts`, which needs a window manager and
+// the HUD's pieces.
 class TurnHudPort {
 public:
     // The side point panels and losses, after an action.
