@@ -6,7 +6,6 @@
 #include "gameui/BattlePorts.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
-#include "gameui/CommandRoles.h"
 #include "gameui/MapQueries.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/hud/NotificationView.h"
@@ -146,7 +145,7 @@ void BattleCommands::combatConfirm()
 {
     if (!m_parts.settings.getBool(kAnalysisSetting) || !m_parts.battle.hasLocalPlayer())
         return;
-    std::shared_ptr<orders::Order> order = m_parts.preview.previewedOrder();
+    std::shared_ptr<orders::Order> order = m_parts.selection.previewedOrder();
     if (!order)
         return;
     const int32_t entity = static_cast<int32_t>(order->getEntity());
@@ -162,7 +161,7 @@ void BattleCommands::reselect()
 void BattleCommands::combatCancel()
 {
     m_parts.drawing.hideArrows();
-    if (!m_parts.preview.previewedOrder())
+    if (!m_parts.selection.previewedOrder())
         return;
     m_parts.selection.clearPreviews();
     if (m_parts.battle.hasLocalPlayer())
@@ -257,18 +256,18 @@ void BattleCommands::selectWeapon(uint32_t index)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_parts.settings.getBool(kAnalysisSetting))
-        previewed = m_parts.preview.previewedOrder();
+        previewed = m_parts.selection.previewedOrder();
     m_parts.hud.chooseWeapon(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
     m_parts.selection.selectEntity(m_parts.selection.selectedEntity(), SelectMode::KeepWeapon);
     // The attack shown under the analysis stays shown with the new weapon, when it offers one.
     if (previewed && previewed->getType() == OrderType::RangedAttack && m_parts.hud.rangedWeaponChosen()) {
         const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
-        for (const auto& [hex, entry] : m_parts.preview.offeredHexOrders()) {
+        for (const auto& [hex, entry] : m_parts.selection.offeredHexOrders()) {
             if (typeOf(entry) != OrderType::RangedAttack)
                 continue;
             const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
             if (attack.getEntity() == old.getEntity() && attack.getTarget() == old.getTarget()) {
-                m_parts.preview.previewOrder(entry->order);
+                m_parts.selection.previewOrder(entry->order);
                 return;
             }
         }
@@ -278,7 +277,7 @@ void BattleCommands::selectWeapon(uint32_t index)
 
 void BattleCommands::rallyUnit()
 {
-    if (!m_parts.battle.hasLocalPlayer() || m_parts.preview.selectedPhasingUnit() == kNoSelection)
+    if (!m_parts.battle.hasLocalPlayer() || m_parts.selection.selectedPhasingUnit() == kNoSelection)
         return;
     HexOrderMap rallies;
     for (const auto& entry : m_parts.battle.localOrders()) {
@@ -288,13 +287,13 @@ void BattleCommands::rallyUnit()
             rallies.emplace(hex, entry);
     }
     const bool any = !rallies.empty();
-    m_parts.preview.offerHexOrders(std::move(rallies));
+    m_parts.selection.offerHexOrders(std::move(rallies));
     m_parts.hud.setRallyPressed(any);
 }
 
 void BattleCommands::forceMarch()
 {
-    const int32_t selected = m_parts.battle.hasLocalPlayer() ? m_parts.preview.selectedPhasingUnit() : -1;
+    const int32_t selected = m_parts.battle.hasLocalPlayer() ? m_parts.selection.selectedPhasingUnit() : -1;
     if (selected == kNoSelection)
         return;
     std::shared_ptr<orders::PossibleOrder> only;

@@ -18,7 +18,6 @@ namespace gameui {
 class NotificationView;
 class MapDrawingPort;
 class SelectionControl;
-class SelectionPreviewPort;
 class TurnHudPort;
 class TurnStatePort;
 
@@ -26,7 +25,6 @@ class TurnStatePort;
 struct BattleCommandParts {
     // The selection (`UnitSelection`).
     SelectionControl& selection;
-    SelectionPreviewPort& preview;
     // The battle's turn, the local player's orders and their issue (`BattleScope`).
     TurnStatePort& battle;
     CameraHandler& camera;

@@ -32,7 +32,7 @@ enum class SelectMode {
     AfterAction, // the unit acts on: the outcome markers of the last action go
 };
 
-// The selection (`UnitSelection`) as the turns, the taps and the commands change it.
+// The selection (`UnitSelection`) as the turns, the taps and the commands change and ask it.
 class SelectionControl {
 public:
     virtual int32_t selectedEntity() const = 0;
@@ -47,6 +47,18 @@ public:
     virtual void withdrawOffers() = 0;
     // The orders on offer, the charges offered and the off-map attacks go; the map is left as it is.
     virtual void dropOffers() = 0;
+
+    // ---- The selected unit's previewed and offered orders, as the script commands ask them ----
+    // The selected unit when it belongs to the phasing side, else -1.
+    virtual int32_t selectedPhasingUnit() const = 0;
+    // Null: none.
+    virtual std::shared_ptr<orders::Order> previewedOrder() const = 0;
+    // The combat analysis shows `order` and the map draws it; false when it refuses.
+    virtual bool previewOrder(const std::shared_ptr<orders::Order>& order) = 0;
+    // The selected unit's orders on offer, by hex.
+    virtual const HexOrderMap& offeredHexOrders() const = 0;
+    // Offers `orders` on their hexes in place of the selected unit's.
+    virtual void offerHexOrders(HexOrderMap orders) = 0;
 
 protected:
     ~SelectionControl() = default;

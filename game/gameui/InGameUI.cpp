@@ -144,7 +144,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
         TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
         m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
-        BattleCommandParts{.selection = *m_selection, .preview = *m_selection, .battle = *m_battle,
+        BattleCommandParts{.selection = *m_selection, .battle = *m_battle,
             .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
             .hud = m_hud, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,

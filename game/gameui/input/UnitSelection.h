@@ -5,12 +5,11 @@
 // player's orders and the HUD for its buttons and panels through the turns' roles, and the map's
 // display through its own (gameui/input/SelectionRoles.h), so it is built and tested without them.
 // It reads the units' sides, plans and ranges from the battle's queries, and answers the commands'
-// questions on its previewed and offered orders (`SelectionPreviewPort`). Lives as long as the
+// questions on its previewed and offered orders (`SelectionControl`). Lives as long as the
 // in-game UI. Main thread only.
 #pragma once
 
 #include "gameui/BattleScope.h"
-#include "gameui/CommandRoles.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "gameui/combat/OrderPreview.h"
@@ -22,7 +21,7 @@
 
 namespace gameui {
 
-class UnitSelection final : public SelectionControl, public SelectionPreviewPort {
+class UnitSelection final : public SelectionControl {
 public:
     // `queries` answers the sorting of the orders by hex, the sides, plans and ranges; each
     // selection fires the game's EntitySelected on `events`.
@@ -46,7 +45,7 @@ public:
     SelectionOffers& offers() { return m_offers; }
     const SelectionOffers& offers() const { return m_offers; }
 
-    // ---- What the commands ask (SelectionPreviewPort) ----
+    // ---- What the commands ask ----
     // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
     int32_t selectedPhasingUnit() const override;
     // Null: none.

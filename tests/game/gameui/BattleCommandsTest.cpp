@@ -14,7 +14,6 @@
 #include "core/Config.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/BattleScope.h"
-#include "gameui/CommandRoles.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
 #include "gameui/MapQueries.h"
 #include "gameui/hud/EventLogView.h"
@@ -71,7 +70,6 @@ constexpr float kCameraStart = -1000.0f;
 // What cannot be built small, recording what it is told: the selection (`UnitSelection`), the
 // battle's turn and orders (`BattleScope`), the map's arrows, the bound HUD and the windows.
 struct Ports final : gameui::SelectionControl,
-                     gameui::SelectionPreviewPort,
                      gameui_test::TurnStateStubs,
                      gameui_test::MapDrawingStubs,
                      gameui_test::TurnHudStubs,
@@ -352,7 +350,7 @@ struct Commands : gameui_test::QueriesFixture {
     replay::GameLog log{replay::GameLog::Context{
         battle.entities, battle.mod(), battle.positions, nullptr, manager, client, battle.blueprints, timer}};
     std::optional<gameui::BattleCommands> commands{std::in_place, manager,
-        gameui::BattleCommandParts{.selection = ports, .preview = ports, .battle = ports, .camera = camera,
+        gameui::BattleCommandParts{.selection = ports, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
             .notifications = notifications, .hud = ports, .players = players, .eventLog = eventLog, .gameLog = log,
             .events = battle.events, .windows = ports},

@@ -102,6 +102,29 @@ struct RecordingSelection final : gameui::SelectionControl {
     void refreshObserverLabel() override { calls.push_back("refresh label"); }
     void withdrawOffers() override { calls.push_back("withdraw offers"); }
     void dropOffers() override { calls.push_back("drop offers"); }
+    // Only the script commands ask these.
+    int32_t selectedPhasingUnit() const override
+    {
+        calls.push_back("unexpected phasing unit");
+        return -1;
+    }
+    std::shared_ptr<orders::Order> previewedOrder() const override
+    {
+        calls.push_back("unexpected previewed order");
+        return nullptr;
+    }
+    bool previewOrder(const std::shared_ptr<orders::Order>&) override
+    {
+        calls.push_back("unexpected preview");
+        return false;
+    }
+    const gameui::HexOrderMap& offeredHexOrders() const override
+    {
+        static const gameui::HexOrderMap none;
+        calls.push_back("unexpected offered orders");
+        return none;
+    }
+    void offerHexOrders(gameui::HexOrderMap) override { calls.push_back("unexpected offer"); }
 
     Calls& calls;
     int32_t selected = -1;
