@@ -141,8 +141,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_signals.facingDragEnded.listen([this] { m_display->clearFacingSectors(); });
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
         .views = m_views, .hud = m_hud, .notifications = m_hud.notifications(), .drawing = *m_display},
-        TapRoles{.map = m_queries, .battle = *m_battle, .preview = *m_preview}, m_queries, *m_preview, *m_selection,
-        m_selection->offers());
+        m_queries, *m_preview, *m_selection, m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
         BattleCommandParts{.selection = *m_selection, .battle = *m_battle,
             .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
@@ -538,6 +537,5 @@ void InGameUI::selectEntity(int32_t entity, SelectMode mode) { m_selection->sele
 void InGameUI::clearSelection(int32_t leftOut) { m_selection->clearSelection(leftOut); }
 
 void InGameUI::highlightReadyUnits(int32_t leftOut) { m_selection->highlightReadyUnits(leftOut); }
-
 
 } // namespace gameui

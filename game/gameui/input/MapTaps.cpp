@@ -20,9 +20,9 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(const MapTapRoles& roles, const TapRoles& taps, const BattleQueries& offMap, OrderPreview& preview,
-    SelectionControl& selection, SelectionOffers& offers)
-    : m_roles(roles), m_taps(taps), m_offMap(offMap), m_preview(preview),
+MapTaps::MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, SelectionControl& selection,
+    SelectionOffers& offers)
+    : m_roles(roles), m_taps{roles.map, roles.battle, preview}, m_offMap(offMap), m_preview(preview),
       m_selection(selection), m_offers(offers)
 {
 }

@@ -22,9 +22,10 @@ namespace gameui {
 
 class MapTaps {
 public:
-    // `taps` answers the resolution of taps on the hexes, `offMap` of those off them.
-    MapTaps(const MapTapRoles& roles, const TapRoles& taps, const BattleQueries& offMap, OrderPreview& preview,
-        SelectionControl& selection, SelectionOffers& offers);
+    // `offMap` answers the resolution of taps off the hexes; those on them ask `roles`' map and
+    // battle, and offer the chosen order to `preview` first.
+    MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, SelectionControl& selection,
+        SelectionOffers& offers);
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
     // dragged the map and is no tap.
@@ -50,6 +51,7 @@ private:
     void offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex);
 
     MapTapRoles m_roles;
+    // What the resolution of a tap on the hexes asks: `m_roles`' map and battle, and the preview.
     TapRoles m_taps;
     const BattleQueries& m_offMap;
     OrderPreview& m_preview;

@@ -164,7 +164,7 @@ struct Taps {
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
     OffMap offMap;
-    gameui::MapTaps taps{{ports, ports, settings, ports, pane, notifications, ports}, {ports, ports, preview}, offMap.units, preview,
+    gameui::MapTaps taps{{ports, ports, settings, ports, pane, notifications, ports}, offMap.units, preview,
         selection, offers};
 };
 
