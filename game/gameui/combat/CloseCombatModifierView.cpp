@@ -7,7 +7,7 @@ namespace gameui {
 
 CloseCombatModifierView::CloseCombatModifierView(ax::Node* root, art::Frames& frames, bool attacker,
     const staticmodel::TroopList& troopList, const staticmodel::Mod& mod)
-    : m_attacker(attacker), m_column(root, frames, attacker, troopList, mod), m_panel(root, frames)
+    : ViewColumn(root, frames, attacker, troopList, mod), ModifierView(root, frames, attacker, m_column)
 {
     m_panel.findFirstTally(std::string("spriteClose") + (attacker ? "Attacker" : "Defender") + "AttacksTally0");
 }

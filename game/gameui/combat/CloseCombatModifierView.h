@@ -6,11 +6,10 @@
 #include "gameui/combat/CloseCombatModifiersColumn.h"
 #include "gameui/Forward.h"
 #include "gameui/combat/ModifierView.h"
-#include "gameui/combat/OddsPanel.h"
 
 namespace gameui {
 
-class CloseCombatModifierView final : public ModifierView {
+class CloseCombatModifierView final : public ViewColumn<CloseCombatModifiersColumn>, public ModifierView {
 public:
     // `root` is the layout panel ("panelAttackerClose" or "panelDefenderClose"), hidden here.
     CloseCombatModifierView(ax::Node* root, art::Frames& frames, bool attacker, const staticmodel::TroopList& troopList,
@@ -19,20 +18,6 @@ public:
     // Fills the view from `combat` and shows it; the order and the world are not read.
     void show(const orders::Order& order, const combat::CloseCombat& combat, const staticmodel::World* world,
         bool textsOnLeft);
-    void hide() { m_panel.hide(); }
-    void setTextVisible(bool visible) { m_panel.setTextVisible(visible, m_column); }
-
-    ax::Node* getRoot() const override { return m_panel.root(); }
-    bool isAttacker() const override { return m_attacker; }
-    float getContentWidth() const override { return m_panel.contentWidth(m_column); }
-
-    const OddsPanel& panel() const { return m_panel; }
-    const CloseCombatModifiersColumn& column() const { return m_column; }
-
-private:
-    bool m_attacker;
-    CloseCombatModifiersColumn m_column;
-    OddsPanel m_panel;
 };
 
 // The summary of an odds view in the Napoleonic manner: "1 attack, with" or "%i attacks, each

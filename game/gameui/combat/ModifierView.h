@@ -5,19 +5,62 @@
 
 #include "combat/ShootingModifierView.h"
 #include "gameui/Forward.h"
+#include "gameui/combat/OddsPanel.h"
+
+#include <utility>
 
 namespace gameui {
 
+class ModifierColumn;
+
+// What every odds view is: its panel, its side and its modifier column. Only the column's kind
+// and the filling differ between the views, so the rest is answered here once.
 class ModifierView {
 public:
+    ModifierView(const ModifierView&) = delete;
+    ModifierView& operator=(const ModifierView&) = delete;
+
     // The layout panel the view fills.
-    virtual ax::Node* getRoot() const = 0;
-    virtual bool isAttacker() const = 0;
+    ax::Node* getRoot() const { return m_panel.root(); }
+    bool isAttacker() const { return m_attacker; }
+    void hide() { m_panel.hide(); }
+    // Shows or hides the summary, the column's detail texts and their boxes.
+    void setTextVisible(bool visible) { m_panel.setTextVisible(visible, m_modifiers); }
     // The width the view's texts outside its panel need; 0 before they were first written.
-    virtual float getContentWidth() const = 0;
+    float getContentWidth() const { return m_panel.contentWidth(m_modifiers); }
+
+    const OddsPanel& panel() const { return m_panel; }
 
 protected:
+    // `column` is the view's own, built before this base (see ViewColumn).
+    ModifierView(ax::Node* root, art::Frames& frames, bool attacker, ModifierColumn& column)
+        : m_attacker(attacker), m_panel(root, frames), m_modifiers(column)
+    {
+    }
     ~ModifierView() = default;
+
+    bool m_attacker;
+    OddsPanel m_panel;
+
+private:
+    ModifierColumn& m_modifiers; // the derived view's column
+};
+
+// A view's column, held in a base listed before ModifierView so that the column is built before
+// the panel (as the layout's nodes expect) and is whole when the panel is handed it.
+template <typename Column>
+class ViewColumn {
+public:
+    const Column& column() const { return m_column; }
+
+protected:
+    template <typename... ColumnArgs>
+    explicit ViewColumn(ColumnArgs&&... columnArgs) : m_column(std::forward<ColumnArgs>(columnArgs)...)
+    {
+    }
+    ~ViewColumn() = default;
+
+    Column m_column;
 };
 
 // A ranged-combat odds view. It is also the rules' opaque panel, so the era factory can hand one
@@ -29,9 +72,9 @@ public:
     // shows nothing), and makes it visible. The order and the world are not read.
     virtual void show(const orders::Order& order, const combat::RangedCombat& combat,
         const staticmodel::World* world, bool textsOnLeft) = 0;
-    virtual void hide() = 0;
-    // Shows or hides the summary, the column's detail texts and their boxes.
-    virtual void setTextVisible(bool visible) = 0;
+
+protected:
+    using ModifierView::ModifierView;
 };
 
 } // namespace gameui

@@ -25,24 +25,15 @@ struct combat::ShootingModifierViewSetup {
 
 namespace gameui {
 
-// What the two families' views share: the panel and the column of the family.
+// What the two families' views share: the column of the family and its filling.
 template <typename Column>
-class ShootingViewOf : public ShootingModifierView {
-public:
-    void hide() override { m_panel.hide(); }
-    void setTextVisible(bool visible) override { m_panel.setTextVisible(visible, m_column); }
-    ax::Node* getRoot() const override { return m_panel.root(); }
-    bool isAttacker() const override { return m_attacker; }
-    float getContentWidth() const override { return m_panel.contentWidth(m_column); }
-
-    const OddsPanel& panel() const { return m_panel; }
-    const Column& column() const { return m_column; }
-
+class ShootingViewOf : public ViewColumn<Column>, public ShootingModifierView {
 protected:
     // The column is made from `columnArgs`; the attacker's view finds its first tally.
     template <typename... ColumnArgs>
     ShootingViewOf(ax::Node* root, art::Frames& frames, bool attacker, ColumnArgs&&... columnArgs)
-        : m_attacker(attacker), m_column(std::forward<ColumnArgs>(columnArgs)...), m_panel(root, frames)
+        : ViewColumn<Column>(std::forward<ColumnArgs>(columnArgs)...)
+        , ShootingModifierView(root, frames, attacker, this->m_column)
     {
         if (attacker)
             m_panel.findFirstTally("spriteAttacksTally0");
@@ -54,16 +45,12 @@ protected:
     void fill(const Combat& combat, bool textsOnLeft, int count, float chance, const std::string& summary)
     {
         m_panel.begin(textsOnLeft);
-        m_column.update(combat, textsOnLeft);
+        this->m_column.update(combat, textsOnLeft);
         if (m_attacker)
-            m_panel.showOdds(m_column, "textAttackerSummary", count, chance, summary);
+            m_panel.showOdds(this->m_column, "textAttackerSummary", count, chance, summary);
         else
-            m_panel.showColumnOnly(m_column);
+            m_panel.showColumnOnly(this->m_column);
     }
-
-    bool m_attacker;
-    Column m_column;
-    OddsPanel m_panel;
 };
 
 class NapoleonicShootingModifierView final : public ShootingViewOf<NapoleonicShootingModifiersColumn> {
