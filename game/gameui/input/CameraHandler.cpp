@@ -314,7 +314,7 @@ bool CameraHandler::isPointVisible(ax::Vec2 p) const
     return c.x - half.x <= p.x && p.x <= c.x + half.x && c.y - half.y <= p.y && p.y <= c.y + half.y;
 }
 
-ax::Vec2 CameraHandler::fitPosition(const std::vector<ax::Vec2>& points, float margin) const
+ax::Vec2 CameraHandler::fitPointsInView(const std::vector<ax::Vec2>& points, float margin) const
 {
     ax::Vec2 r = currentPosition();
     const ax::Vec2 view = viewSizeInMapUnits();
@@ -334,12 +334,12 @@ ax::Vec2 CameraHandler::fitPosition(const std::vector<ax::Vec2>& points, float m
     return r;
 }
 
-void CameraHandler::scrollTo(int32_t side, ax::Vec2 target)
+void CameraHandler::startPan(uint32_t side, ax::Vec2 position)
 {
-    m_scrollSide = side;
-    m_scrollTarget = target;
+    m_scrollSide = static_cast<int32_t>(side);
+    m_scrollTarget = position;
     m_scrollProgress = 0.0f;
-    const int32_t id = cameraEntityFor(static_cast<uint32_t>(side));
+    const int32_t id = cameraEntityFor(side);
     if (id >= 0)
         m_scrollStart = positionOf(static_cast<uint32_t>(id));
 }

@@ -68,17 +68,12 @@ public:
 
     // ---- orders::CameraControl ----
     bool isPointVisible(ax::Vec2 point) const override;
-    ax::Vec2 fitPointsInView(const std::vector<ax::Vec2>& points, float margin) const override
-    {
-        return fitPosition(points, margin);
-    }
-    void startPan(uint32_t side, ax::Vec2 position) override { scrollTo(static_cast<int32_t>(side), position); }
-    bool isPanning() const override { return isScrolling(); }
-
     // The nearest view centre that shows every point at least `margin` inside the view.
-    ax::Vec2 fitPosition(const std::vector<ax::Vec2>& points, float margin) const;
-    void scrollTo(int32_t side, ax::Vec2 target);
-    bool isScrolling() const { return m_scrollSide != -1; }
+    ax::Vec2 fitPointsInView(const std::vector<ax::Vec2>& points, float margin) const override;
+    // Scrolls the viewer's camera smoothly to `position` when `side` views; another side's camera
+    // jumps there on the next update.
+    void startPan(uint32_t side, ax::Vec2 position) override;
+    bool isPanning() const override { return m_scrollSide != -1; }
 
     // ---- Conversions through the input handler (unchanged without one) ----
     ax::Vec2 mapToScreen(ax::Vec2 point) const;

@@ -65,15 +65,15 @@ TEST(CameraHandlerTest, AScrollTakesFortyEasedFramesAndPlacesTheMapCamera)
 {
     Cameras c(60, 40); // large enough for the whole scroll to stay inside the clamp
     c.setCentre(0, {20.0f, 15.0f});
-    c.camera.scrollTo(0, {35.0f, 25.0f});
+    c.camera.startPan(0, {35.0f, 25.0f});
     EXPECT_TRUE(c.camera.isPanning());
     std::vector<float> xs;
     for (int frame = 1; frame <= 40; ++frame) {
-        EXPECT_TRUE(c.camera.isScrolling()) << frame;
+        EXPECT_TRUE(c.camera.isPanning()) << frame;
         c.camera.update();
         xs.push_back(c.centre(0).x);
     }
-    EXPECT_FALSE(c.camera.isScrolling());
+    EXPECT_FALSE(c.camera.isPanning());
     EXPECT_NEAR(c.centre(0).x, 35.0f, 1e-4f);
     EXPECT_NEAR(c.centre(0).y, 25.0f, 1e-4f);
     // Eased: the first and last steps are the smallest.
@@ -86,9 +86,9 @@ TEST(CameraHandlerTest, AScrollTakesFortyEasedFramesAndPlacesTheMapCamera)
 TEST(CameraHandlerTest, AScrollWhoseSideStopsViewingJumpsToItsTarget)
 {
     Cameras c;
-    c.camera.scrollTo(1, {12.0f, 9.0f}); // side 1 scrolls while side 0 views
+    c.camera.startPan(1, {12.0f, 9.0f}); // side 1 scrolls while side 0 views
     c.camera.update();
-    EXPECT_FALSE(c.camera.isScrolling());
+    EXPECT_FALSE(c.camera.isPanning());
     EXPECT_EQ(c.centre(1), ax::Vec2(12.0f, 9.0f));
     EXPECT_EQ(c.centre(0), ax::Vec2(5.0f, 5.0f));
 }
@@ -137,7 +137,7 @@ TEST(CameraHandlerTest, VisibilityAndFittingFollowTheViewersCentre)
     const ax::Vec2 view = c.camera.viewSizeInMapUnits();
     EXPECT_TRUE(c.camera.isPointVisible({5.0f + view.x * 0.5f, 5.0f}));
     EXPECT_FALSE(c.camera.isPointVisible({5.0f + view.x * 0.5f + 0.01f, 5.0f}));
-    EXPECT_EQ(c.camera.fitPosition({}, 1.0f), ax::Vec2(5.0f, 5.0f));
+    EXPECT_EQ(c.camera.fitPointsInView({}, 1.0f), ax::Vec2(5.0f, 5.0f));
     const ax::Vec2 fitted = c.camera.fitPointsInView({{5.0f + view.x, 5.0f}}, 1.0f);
     EXPECT_NEAR(fitted.x, 5.0f + view.x - (view.x * 0.5f - 1.0f - 1.5f), 1e-3f);
 }
