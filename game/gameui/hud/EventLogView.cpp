@@ -607,7 +607,7 @@ void EventLogView::logActionPointRoll(uint32_t side, uint32_t carried, uint32_t 
     addLine(" ", false);
 }
 
-void EventLogView::logPostMarchFatigue(uint32_t unit, int32_t roll)
+void EventLogView::postForceMarchRolled(uint32_t unit, int32_t roll)
 {
     const state::EntityManager& entities = m_services.entities;
     const auto* allegiance = entities.getComponent<components::AllegianceComponent>(unit);
@@ -665,11 +665,6 @@ void EventLogView::actionPointsDetermined(uint32_t side, int32_t base, int32_t r
 }
 
 void EventLogView::forceMarchRolled(uint32_t, int32_t, bool) {}
-
-void EventLogView::postForceMarchRolled(uint32_t unit, int32_t roll)
-{
-    logPostMarchFatigue(unit, roll);
-}
 
 bool EventLogView::handleScroll(const ax::Vec2& point, const ax::Vec2& delta)
 {

@@ -62,7 +62,6 @@ public:
     // A notification: each piece between newlines as a bold line; "clearLog" adds nothing.
     void addText(const std::string& message);
     void logActionPointRoll(uint32_t side, uint32_t carried, uint32_t rolled);
-    void logPostMarchFatigue(uint32_t unit, int32_t roll);
     void logTurnStart();
     // A unit that comes onto the map during the game (a reserve, a reinforcement).
     void logArrival(uint32_t unit);
@@ -90,6 +89,8 @@ public:
     void actionPointsDetermined(uint32_t side, int32_t base, int32_t roll) override;
     // A force-march roll gives no line.
     void forceMarchRolled(uint32_t unit, int32_t roll, bool granted) override;
+    // The post-march fatigue roll's line: the unit named with its nation when it has both, else by
+    // its number; above 3 it is depleted.
     void postForceMarchRolled(uint32_t unit, int32_t roll) override;
 
     const std::vector<std::string>& lines() const { return m_lines; }
