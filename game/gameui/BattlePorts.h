@@ -134,16 +134,15 @@ public:
     virtual bool loadModeArmed() const = 0;
     // The buttons that follow the selected unit (-1: none).
     virtual void refreshUnitButtons(int32_t entity) = 0;
-    // The choices the sorting of the orders reads; `loadModeArmed` as before the selection
-    // changed. Only while the weapon and leader buttons are bound.
+    // The choices the sorting of the orders reads, the chosen ranged weapon among them (null:
+    // none); `loadModeArmed` as before the selection changed. Only while the weapon and leader
+    // buttons are bound.
     virtual HexOrderChoices hexOrderChoices(bool loadModeArmed) const = 0;
     // The unit's weapon, chosen from what its attacks are (gameui/input/SelectionOrders.h); only
-    // while the weapon buttons are bound, as the two below.
+    // while the weapon buttons are bound, as the one below.
     virtual void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) = 0;
     // A chosen ranged weapon the orders do not offer gives way to one they do (the Space panels).
     virtual void preferOfferedWeapon(const orders::PossibleOrderList& orders) = 0;
-    // Null: none chosen.
-    virtual const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const = 0;
     // The buttons and panels of the selected unit (see `HudParts::showSelection`).
     virtual void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
         bool meleeLike) = 0;

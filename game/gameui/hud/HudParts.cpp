@@ -240,11 +240,6 @@ void HudParts::chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLik
 
 void HudParts::preferOfferedWeapon(const orders::PossibleOrderList& orders) { gameui::preferOfferedWeapon(*m_bound, orders); }
 
-const staticmodel::RangedWeaponSpec* HudParts::selectedRangedWeapon() const
-{
-    return m_bound->weaponButtons->selectedRangedWeapon();
-}
-
 void HudParts::showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown)
 {
     if (overlay == nullptr || !overlay->isVariant())
@@ -326,7 +321,7 @@ bool HudParts::hasWeaponButtons() const { return m_bound && m_bound->weaponButto
 
 void HudParts::chooseWeapon(int32_t index) { m_bound->weaponButtons->selectIndex(index); }
 
-bool HudParts::rangedWeaponChosen() const { return selectedRangedWeapon() != nullptr; }
+bool HudParts::rangedWeaponChosen() const { return m_bound->weaponButtons->selectedRangedWeapon() != nullptr; }
 
 bool HudParts::showFullWeapons(bool shown)
 {

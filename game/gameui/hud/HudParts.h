@@ -138,7 +138,6 @@ public:
     // ---- The selected unit's weapon, only while the weapon buttons are bound ----
     void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override;
     void preferOfferedWeapon(const orders::PossibleOrderList& orders) override;
-    const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override;
 
     // ---- What the selection shows ----
     // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs

@@ -73,12 +73,14 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     if (mode != SelectMode::KeepWeapon)
         m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
     m_roles.hud.preferOfferedWeapon(m_roles.battle.localOrders());
+    // Read once the weapon settled: the choices sort the orders and name the chosen ranged weapon.
+    const HexOrderChoices choices = m_roles.hud.hexOrderChoices(loadModeArmed);
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(m_roles.battle.localOrders(), m_roles.hud.hexOrderChoices(loadModeArmed), m_queries);
+        sorted = sortOrdersByHex(m_roles.battle.localOrders(), choices, m_queries);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
-    const staticmodel::RangedWeaponSpec* rangedWeapon = m_roles.hud.selectedRangedWeapon();
+    const staticmodel::RangedWeaponSpec* rangedWeapon = choices.rangedWeapon;
 
     m_offers.dropRange();
     if (worthShowing) {

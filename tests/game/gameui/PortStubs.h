@@ -119,10 +119,6 @@ struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
     }
     void chooseStartingWeapon(int32_t, bool, bool) override { unexpected("starting weapon"); }
     void preferOfferedWeapon(const orders::PossibleOrderList&) override { unexpected("offered weapon"); }
-    const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override
-    {
-        return said<const staticmodel::RangedWeaponSpec*>("ranged weapon", nullptr);
-    }
     void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) override { unexpected("HUD selection"); }
     void showNoSelection(int32_t) override { unexpected("HUD no selection"); }
     void refreshObserverLabel() override { unexpected("HUD observer label"); }

@@ -110,7 +110,6 @@ struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gam
         choices.rangedWeapon = weapon;
         return choices;
     }
-    const staticmodel::RangedWeaponSpec* selectedRangedWeapon() const override { return weapon; }
     void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasingUnit,
         bool meleeLike) override
     {
