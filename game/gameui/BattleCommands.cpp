@@ -9,6 +9,7 @@
 #include "gameui/MapQueries.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/hud/NotificationView.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "gameui/overlays/FacingView.h"
@@ -251,16 +252,19 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
 
 void BattleCommands::selectWeapon(uint32_t index)
 {
-    if (!m_parts.battle.hasLocalPlayer() || !m_parts.hud.hasWeaponButtons() ||
-        m_parts.selection.selectedEntity() == kNoSelection)
+    WeaponButtons* weapons = m_parts.hud.weaponButtons();
+    if (!m_parts.battle.hasLocalPlayer() || weapons == nullptr || m_parts.selection.selectedEntity() == kNoSelection)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_parts.settings.getBool(kAnalysisSetting))
         previewed = m_parts.selection.previewedOrder();
-    m_parts.hud.chooseWeapon(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
+    weapons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
     m_parts.selection.selectEntity(m_parts.selection.selectedEntity(), SelectMode::KeepWeapon);
     // The attack shown under the analysis stays shown with the new weapon, when it offers one.
-    if (previewed && previewed->getType() == OrderType::RangedAttack && m_parts.hud.rangedWeaponChosen()) {
+    // The buttons are asked for again: the selection's event may have let a script rebind the HUD.
+    weapons = m_parts.hud.weaponButtons();
+    if (previewed && previewed->getType() == OrderType::RangedAttack && weapons != nullptr &&
+        weapons->selectedRangedWeapon() != nullptr) {
         const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
         for (const auto& [hex, entry] : m_parts.selection.offeredHexOrders()) {
             if (typeOf(entry) != OrderType::RangedAttack)

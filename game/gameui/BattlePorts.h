@@ -23,6 +23,8 @@ enum class PlannedUnits;
 
 namespace gameui {
 
+class WeaponButtons;
+
 // The battle as its parts ask it. Answered by `BattleScope`, which needs the whole battle screen.
 class TurnStatePort {
 public:
@@ -116,11 +118,9 @@ public:
     virtual void setRallyPressed(bool pressed) = 0;
     // The selected-unit panel's tab (leader, line unit, artillery).
     virtual void selectUnitTab(uint32_t tab) = 0;
-    virtual bool hasWeaponButtons() const = 0;
-    // Only with weapon buttons.
-    virtual void chooseWeapon(int32_t index) = 0;
-    // Only with weapon buttons.
-    virtual bool rangedWeaponChosen() const = 0;
+    // The bound weapon buttons, which the weapon command chooses on; null while the layout lacks
+    // them.
+    virtual WeaponButtons* weaponButtons() const = 0;
     // False when the layout lacks either weapons view.
     virtual bool showFullWeapons(bool shown) = 0;
     // The side panels go under the scenario's information and the end-turn button is enabled.

@@ -317,11 +317,7 @@ void HudParts::selectUnitTab(uint32_t tab)
     actOnPart(m_bound.get(), &BoundHud::selectedUnitPanel, [tab](SelectedUnitPanel& panel) { panel.selectTab(tab); });
 }
 
-bool HudParts::hasWeaponButtons() const { return m_bound && m_bound->weaponButtons; }
-
-void HudParts::chooseWeapon(int32_t index) { m_bound->weaponButtons->selectIndex(index); }
-
-bool HudParts::rangedWeaponChosen() const { return m_bound->weaponButtons->selectedRangedWeapon() != nullptr; }
+WeaponButtons* HudParts::weaponButtons() const { return m_bound ? m_bound->weaponButtons.get() : nullptr; }
 
 bool HudParts::showFullWeapons(bool shown)
 {

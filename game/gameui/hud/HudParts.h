@@ -157,9 +157,7 @@ public:
     void joinUnit(int32_t index) override;
     void setRallyPressed(bool pressed) override;
     void selectUnitTab(uint32_t tab) override;
-    bool hasWeaponButtons() const override;
-    void chooseWeapon(int32_t index) override;
-    bool rangedWeaponChosen() const override;
+    WeaponButtons* weaponButtons() const override;
     // The full weapons view in place of the mini one, or back; false unless the layout has both.
     bool showFullWeapons(bool shown) override;
     void deploymentEnded() override;

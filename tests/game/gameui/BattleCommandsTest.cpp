@@ -9,7 +9,10 @@
 #include "game/gameui/input/InputFakes.h"
 #include "game/gameui/input/SelectionFakes.h"
 #include "components/Blueprint.h"
+#include "components/BehaviourTreeComponent.h"
 #include "components/CameraComponent.h"
+#include "components/CloseWeaponComponent.h"
+#include "components/RangedWeaponComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "gameui/BattlePorts.h"
@@ -18,6 +21,7 @@
 #include "gameui/MapQueries.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/hud/NotificationView.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/overlays/FacingView.h"
 #include "gameui/panels/DeploymentView.h"
@@ -32,6 +36,7 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
+#include "staticmodel/WeaponSpec.h"
 #include "support/Gunzip.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -80,6 +85,8 @@ struct Ports final : gameui::SelectionControl,
     int32_t selectedEntity() const override { return selected; }
     void selectEntity(int32_t entity, SelectMode mode) override
     {
+        if (selecting)
+            selecting();
         calls.push_back("select " + std::to_string(entity) + gameui_test::modeName(mode));
     }
     void clearSelection(int32_t leftOut) override { calls.push_back("clear " + std::to_string(leftOut)); }
@@ -136,9 +143,7 @@ struct Ports final : gameui::SelectionControl,
     void joinUnit(int32_t index) override { calls.push_back("join " + std::to_string(index)); }
     void setRallyPressed(bool pressed) override { calls.push_back(pressed ? "rally pressed" : "rally released"); }
     void selectUnitTab(uint32_t tab) override { calls.push_back("tab " + std::to_string(tab)); }
-    bool hasWeaponButtons() const override { return buttons; }
-    void chooseWeapon(int32_t index) override { calls.push_back("weapon " + std::to_string(index)); }
-    bool rangedWeaponChosen() const override { return rangedChosen; }
+    gameui::WeaponButtons* weaponButtons() const override { return weapons; }
     bool showFullWeapons(bool shown) override
     {
         return bound(shown ? "full weapons shown" : "full weapons hidden");
@@ -186,8 +191,10 @@ struct Ports final : gameui::SelectionControl,
     // The store's turn counter.
     components::TurnCounterComponent* turn = nullptr;
     bool hudBound = true;
-    bool buttons = true;
-    bool rangedChosen = true;
+    // The real weapon buttons of the fixture; null: the layout has none.
+    gameui::WeaponButtons* weapons = nullptr;
+    // Told first when a unit is selected; none: nothing.
+    std::function<void()> selecting;
 };
 
 // The local player plays the own side; a network game when told.
@@ -235,6 +242,8 @@ struct Commands : gameui_test::QueriesFixture {
         list->addItem(line);
         deployment.bind(list, root);
         deployment.setPossibleOrders(&hudOrders);
+        weapons.setPossibleOrders(&hudOrders);
+        ports.weapons = &weapons;
         log.setFilePath(folder.file("game-log.json"));
         log.setup(logEvents);
     }
@@ -341,6 +350,10 @@ struct Commands : gameui_test::QueriesFixture {
     components::Blueprint waitingKind{"foot", true};
     gameui::DeploymentView deployment{battle.entities, battle.events, battle.positions, "previews", players};
     gameui_test::FakeOrders hudOrders;
+    // The real weapon buttons, without controls of their own: the weapon command chooses on them.
+    wincontrollers::TooltipCollection tooltips{root};
+    gameui::WeaponButtons weapons{battle.mod(), battle.entities, root, battle.combat, battle.entityInfo, frames,
+        tooltips, manager};
     gameui::SpaceRangedAnalysis ranged{battle.entities, battle.entityInfo, battle.combat, battle.positions, battle.mod()};
     gameui::SpaceCloseAnalysis close{battle.entities, battle.entityInfo};
     gameui::EventLogView eventLog{settings, ranged, close, services, battle.events};
@@ -544,49 +557,92 @@ TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
     }
 }
 
+// A ranged weapon that can hit.
+staticmodel::RangedWeaponSpec rangedWeapon(const std::string& name)
+{
+    staticmodel::RangedWeaponSpec spec;
+    spec.name = name;
+    spec.hasEffectiveAttack = true;
+    return spec;
+}
+
 TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
 {
     const auto previewed = shotOf(kUnit, kEnemy)->order;
     const auto again = shotOf(kUnit, kEnemy);
     const auto other = shotOf(kUnit, 31);
+    const staticmodel::RangedWeaponSpec musket = rangedWeapon("musket");
+    const staticmodel::RangedWeaponSpec rifle = rangedWeapon("rifle");
+    const staticmodel::RangedWeaponSpec cannon = rangedWeapon("cannon");
+    staticmodel::WeaponSpec bayonet;
+    bayonet.name = "bayonet";
+    // Every unit's tree takes close combat: a close weapon is listed.
+    vdl::test::TableBehaviours behaviours;
+    // The unit's weapons, its third entry the cannon or (with `close`) the bayonet; the buttons
+    // list them as the selection of the unit left them. Each choice is written down as the unit is
+    // selected again, so the calls show it made first.
+    const auto arm = [&](Commands& t, bool close) {
+        t.battle.rules.setBehaviourQueries(behaviours);
+        t.placeOffMap(kUnit, kOwnSide);
+        auto& slots = t.battle.add<components::RangedWeaponComponent>(kUnit);
+        for (const staticmodel::RangedWeaponSpec* spec : {&musket, &rifle, close ? nullptr : &cannon}) {
+            if (spec == nullptr)
+                continue;
+            slots.links.emplace_back();
+            slots.links.back().weapon = spec;
+        }
+        if (close) {
+            t.battle.add<components::BehaviourTreeComponent>(kUnit);
+            t.battle.add<components::CloseWeaponComponent>(kUnit).weapon = &bayonet;
+        }
+        t.weapons.refresh(kUnit);
+        ASSERT_EQ(t.weapons.entries().size(), 3u);
+        t.ports.selecting = [&t] { t.calls.push_back("weapon " + std::to_string(t.weapons.selectedIndex())); };
+    };
     const struct {
         const char* name;
         bool analysis;
-        bool rangedChosen;
+        bool close;
         gameui::HexOrderMap offered;
         Calls tail;
     } cases[] = {
-        {"the same target offered", true, true, {{7, again}}, {"preview"}},
-        {"only another target offered", true, true, {{8, other}, {3, moveOf(kUnit, 3)}}, {"clear previews"}},
-        {"a close weapon chosen", true, false, {{7, again}}, {"clear previews"}},
-        {"the analysis switched off", false, true, {{7, again}}, {"clear previews"}},
+        {"the same target offered", true, false, {{7, again}}, {"preview"}},
+        {"only another target offered", true, false, {{8, other}, {3, moveOf(kUnit, 3)}}, {"clear previews"}},
+        {"a close weapon chosen", true, true, {{7, again}}, {"clear previews"}},
+        {"the analysis switched off", false, false, {{7, again}}, {"clear previews"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Commands t;
+        arm(t, c.close);
         t.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = previewed;
-        t.ports.rangedChosen = c.rangedChosen;
         t.ports.offered = c.offered;
         t.run("selectWeapon(2);");
         Calls expected{"weapon 2", "select 1 keeping weapon"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(t.calls, expected);
+        EXPECT_EQ(t.weapons.selectedRangedWeapon(), c.close ? nullptr : &cannon);
+        EXPECT_EQ(t.weapons.selectedCloseWeapon(), c.close ? &bayonet : nullptr);
         if (c.tail[0] == "preview")
             EXPECT_EQ(t.ports.previewed, again->order);
     }
 
     {
         Commands huge;
+        arm(huge, false);
         huge.run("selectWeapon(3000000000);");
-        EXPECT_EQ(huge.calls.front(), "weapon " + std::to_string(INT32_MAX)) << "the index is kept within range";
+        ASSERT_FALSE(huge.calls.empty());
+        EXPECT_EQ(huge.calls.front(), "weapon 2") << "the index is kept within range: the last weapon, not the first";
     }
-    for (const auto setup : {+[](Ports& p) { p.buttons = false; }, +[](Ports& p) { p.selected = -1; },
+    for (const auto setup : {+[](Ports& p) { p.weapons = nullptr; }, +[](Ports& p) { p.selected = -1; },
              +[](Ports& p) { p.orders = false; }}) {
         Commands t;
+        arm(t, false);
         setup(t.ports);
         t.run("selectWeapon(2);");
         EXPECT_EQ(t.calls, Calls{});
+        EXPECT_EQ(t.weapons.selectedIndex(), 0) << "the choice stays";
     }
 }
 

@@ -104,9 +104,10 @@ struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
     void joinUnit(int32_t) override { unexpected("join"); }
     void setRallyPressed(bool) override { unexpected("rally"); }
     void selectUnitTab(uint32_t) override { unexpected("unit tab"); }
-    bool hasWeaponButtons() const override { return said("weapon buttons", false); }
-    void chooseWeapon(int32_t) override { unexpected("weapon choice"); }
-    bool rangedWeaponChosen() const override { return said("ranged weapon chosen", false); }
+    gameui::WeaponButtons* weaponButtons() const override
+    {
+        return said<gameui::WeaponButtons*>("weapon buttons", nullptr);
+    }
     bool showFullWeapons(bool) override { return said("full weapons", false); }
     void deploymentEnded() override { unexpected("deployment ended"); }
     bool hasUnitButtons() const override { return said("unit buttons bound", false); }

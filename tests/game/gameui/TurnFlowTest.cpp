@@ -92,9 +92,7 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     void joinUnit(int32_t) override { unexpected("join"); }
     void setRallyPressed(bool) override { unexpected("rally"); }
     void selectUnitTab(uint32_t) override { unexpected("tab"); }
-    bool hasWeaponButtons() const override { return unexpected("weapon buttons"), false; }
-    void chooseWeapon(int32_t) override { unexpected("weapon"); }
-    bool rangedWeaponChosen() const override { return unexpected("ranged weapon"), false; }
+    gameui::WeaponButtons* weaponButtons() const override { return unexpected("weapon buttons"), nullptr; }
     bool showFullWeapons(bool) override { return unexpected("full weapons"), false; }
     void deploymentEnded() override { unexpected("deployment ended"); }
     void unexpected(const std::string& what) const { calls.push_back("unexpected " + what); }
