@@ -261,7 +261,8 @@ void BattleCommands::selectWeapon(uint32_t index)
     weapons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
     m_parts.selection.selectEntity(m_parts.selection.selectedEntity(), SelectMode::KeepWeapon);
     // The attack shown under the analysis stays shown with the new weapon, when it offers one.
-    // The buttons are asked for again: the selection's event may have let a script rebind the HUD.
+    // The buttons are asked for again: selecting runs the scripts' EntitySelected handlers, which may
+    // rebind the HUD.
     weapons = m_parts.hud.weaponButtons();
     if (previewed && previewed->getType() == OrderType::RangedAttack && weapons != nullptr &&
         weapons->selectedRangedWeapon() != nullptr) {

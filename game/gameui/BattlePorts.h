@@ -148,6 +148,8 @@ public:
         bool meleeLike) = 0;
     // The HUD without a selected unit; the off-map button leaves out `leftOut`.
     virtual void showNoSelection(int32_t leftOut) = 0;
+    // The observer label follows the turn and the local orders after they changed. Asked here, not
+    // of the label: the selection's tests check when it follows among the HUD's other answers.
     virtual void refreshObserverLabel() = 0;
 
     // ---- The order preview's pane and the HUD's part in a tap on the map ----

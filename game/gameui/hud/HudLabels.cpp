@@ -70,8 +70,6 @@ void HudLabels::setPossibleOrders(HudOrders* orders)
 
 void HudLabels::setWorld(const staticmodel::World* world) { m_offMapButton->setWorld(world); }
 
-void HudLabels::refreshObserverLabel() { m_observerLabel->refresh(); }
-
 void HudLabels::updatePulse() { m_offMapButton->updatePulse(); }
 
 void HudLabels::showSelection(int32_t entity)

@@ -55,7 +55,6 @@ public:
     // ---- Per battle ----
     void setPossibleOrders(HudOrders* orders);
     void setWorld(const staticmodel::World* world);
-    void refreshObserverLabel();
     void updatePulse();
 
     // ---- What the selection shows ----

@@ -11,6 +11,7 @@
 #include "gameui/hud/HudButtons.h"
 #include "gameui/hud/HudLabels.h"
 #include "gameui/hud/JoinButtons.h"
+#include "gameui/hud/ObserverLabel.h"
 #include "gameui/hud/OffMapButtons.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
 #include "gameui/panels/SelectedUnitPanel.h"
@@ -66,7 +67,7 @@ void HudParts::setPossibleOrders(HudOrders* orders)
 
 void HudParts::setWorld(const staticmodel::World* world) { m_pieces.labels.setWorld(world); }
 
-void HudParts::refreshObserverLabel() { m_pieces.labels.refreshObserverLabel(); }
+void HudParts::refreshObserverLabel() { m_pieces.labels.observerLabel().refresh(); }
 
 wincontrollers::MapOverlayController* HudParts::overlay() const
 {
