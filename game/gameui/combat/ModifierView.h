@@ -46,8 +46,8 @@ private:
     ModifierColumn& m_modifiers; // the derived view's column
 };
 
-// A view's column, held in a base listed before ModifierView so that the column is built before
-// the panel (as the layout's nodes expect) and is whole when the panel is handed it.
+// A view's column, held in a base listed before ModifierView: the column is built first, as the
+// views always built it, and is whole when the base is handed it.
 template <typename Column>
 class ViewColumn {
 public:
