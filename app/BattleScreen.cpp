@@ -16,7 +16,7 @@
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "core/session/Game.h"
-#include "net/launcher/LauncherHandler.h"
+#include "core/LaunchParameters.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -84,7 +84,7 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         .animations = map.animations(),
         .actionPoints = *m_actionPoints,
         .stacks = *m_stacks,
-        .launcher = game.launcher(),
+        .launch = core::launchParameters(),
         .offMap = game.offMap(),
         .plan = game.plan(),
         .log = game.log(),

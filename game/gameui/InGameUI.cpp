@@ -118,15 +118,15 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
         .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap,
-        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log},
-        .launcher = m_services.launcher},
+        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}},
         m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.battle = *m_battle, .hud = m_hud,
         .plan = m_services.plan, .drawing = *m_display}, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
-        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
+        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries,
+            .players = m_services.players, .replay = m_services.replay, .launch = m_services.launch},
         TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
