@@ -99,8 +99,8 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         .sounds = game.soundManager(),
     };
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
-    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *m_camera, *this, *this, *m_mapCamera,
-        map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
+    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, m_inGameUI->taps(), *m_camera, *this,
+        *this, *m_mapCamera, map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
     m_inputLink.emplace([this](gameui::InputHandler* input) { m_camera->setInputHandler(input); }, *m_input);
     m_actionPointsLink.emplace([&game](gameui::ActionPointsView* view) { game.setActionPointsDisplay(view); },
         *m_actionPoints);

@@ -454,10 +454,7 @@ void InGameUI::placeUnitButtons()
     m_unitButtonsPlace = place;
 }
 
-void InGameUI::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)
-{
-    m_taps->mapTouched(layerPoint, motion, source, held);
-}
+MapTouches& InGameUI::taps() { return *m_taps; }
 
 void InGameUI::mouseHover(ax::Vec2 layerPoint)
 {

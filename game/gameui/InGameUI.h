@@ -96,7 +96,6 @@ public:
     void turnEndedExternally(bool gameOver);
 
     // ---- InGameUIInput (the input handler) ----
-    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) override;
     void update(float dt) override;
     void mouseHover(ax::Vec2 layerPoint) override;
 
@@ -141,6 +140,8 @@ public:
     CombatAnalysis* combatAnalysis() const;
     CombatAnalysisPanel* combatAnalysisPanel() const;
     const PulseValue& pulse() const { return m_pulse; }
+    // The taps on the map, which the input handler hands on.
+    MapTouches& taps();
     // What the HUD and the views tell, for benchmarks that tell it as they would.
     HudSignals& hudSignals() { return m_signals; }
     const NotificationView& notifications() const;

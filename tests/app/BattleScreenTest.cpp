@@ -311,7 +311,7 @@ TEST_F(BattleScreenPlay, PreGameTapsSelectOnlyThePhasingSidesUnitsWhileDeploying
 TEST_F(BattleScreenPlay, ALongPressOnAnEmptyHexOutlinesItsSightLines)
 {
     const int32_t hex = emptyHexAt(hexOf(kLineInfantry), 1);
-    ui().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
+    ui().taps().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
     EXPECT_FALSE(ui().outline()->shown().empty());
     EXPECT_EQ(ui().ringA()->hex(), hex);
     EXPECT_EQ(ui().selectedEntity(), -1);
@@ -330,7 +330,7 @@ TEST_F(BattleScreenPlay, ALongPressOnAHillOutlinesWhatAUnitThereWouldSee)
     const gamerules::SightQuery sight(game().mod(), world(), game().entities(), game().positions());
     const std::vector<int32_t> expected = sight.hexesSeen(gamerules::eyeOnHex(world(), game().entities(), hill));
     ASSERT_FALSE(expected.empty());
-    ui().mapTouched(hexPoint(hill), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
+    ui().taps().mapTouched(hexPoint(hill), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
     EXPECT_EQ(ui().outline()->shown(), std::set<int32_t>(expected.begin(), expected.end()));
 }
 
