@@ -105,6 +105,8 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     m_actionPointsLink.emplace([&game](gameui::ActionPointsView* view) { game.setActionPointsDisplay(view); },
         *m_actionPoints);
     m_replayLink.emplace([&game](gameui::InGameUI* ui) { game.setReplayPresenter(ui); }, *m_inGameUI);
+    m_replayStatusLink.emplace([&game](systems::ReplayStatus* status) { game.setReplayStatus(status); },
+        m_inGameUI->replayStatus());
     // The screen's event log shows the battle's orders and rule notes, and its lines go with the
     // battle's saved games.
     m_eventLogLink.emplace([&game, kept = m_eventLog.get()](gameui::EventLogView* log) {

@@ -671,7 +671,7 @@ void EventLogView::postForceMarchRolled(uint32_t unit, int32_t roll)
     logPostMarchFatigue(unit, roll);
 }
 
-bool EventLogView::handleScroll(const ax::Vec2& point, const ax::Vec2& delta)
+bool EventLogView::mouseScrolled(const ax::Vec2& point, const ax::Vec2& delta)
 {
     if (delta.y == 0.0f || m_controls.scroll == nullptr || !menuui::isPointOverNode(m_controls.scroll, point))
         return false;
