@@ -16,14 +16,12 @@
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
-#include "replay/RemoteStep.h"
-#include "orders/StepDecoding.h"
 #include "staticmodel/WindowNames.h"
-#include "systems/MultiplayerClient.h"
 #include "systems/ReplaySystem.h"
 #include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
+#include "support/ReplayStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -120,22 +118,6 @@ struct Players final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return kLocalSide; }
 };
 
-// A multiplayer service with no challenge and no step to send or fetch.
-struct NoService final : systems::MultiplayerClient {
-    bool hasActiveChallenge() const override { return false; }
-    int32_t gameStateStepIndex() const override { return 0; }
-    bool hasOldGameState() const override { return false; }
-    void queueStep(const replay::RemoteStep&, int32_t) override {}
-    bool hasPendingSteps() const override { return false; }
-    void checkMessages(int32_t, MessagesCallback) override {}
-    void requestResync(int32_t, ResyncCallback) override {}
-    void downloadOldState(DownloadCallback) override {}
-};
-
-struct NoWeapons final : orders::WeaponLookup {
-    const staticmodel::RangedWeaponSpec* findRangedWeapon(const std::string&) override { return nullptr; }
-};
-
 // The selected unit stands in the battle's store, with the store's turn counter the replay counts
 // the steps of (the turns read theirs through the battle's fake, so a case sets each).
 struct Turns : gameui_test::QueriesFixture {
@@ -197,8 +179,8 @@ struct Turns : gameui_test::QueriesFixture {
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
     Players players;
-    NoService service;
-    NoWeapons weapons;
+    vdl::test::NoMultiplayerService service;
+    vdl::test::NoWeaponLookup weapons;
     replay::RemoteStepQueue remoteSteps{weapons};
     state::TurnRecords records;
     systems::ReplaySystem replay{records, players, battle.die};
