@@ -4,8 +4,7 @@
 // of the game (its sound, the autosave) and the objectives window shown at the battle's start and
 // after its end. It asks the battle, the windows and the HUD through their roles (`TurnRoles`), so
 // it is built and tested without them, and the session's owners (the players, the replay, the
-// launch) themselves. Lives as long as the in-game UI; its
-// timers go with it. Main thread only.
+// launch) themselves. Lives as long as the in-game UI; its timers go with it. Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
