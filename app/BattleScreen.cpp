@@ -16,7 +16,7 @@
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "core/session/Game.h"
-#include "net/launcher/LauncherHandler.h"
+#include "core/LaunchParameters.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -84,7 +84,7 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         .animations = map.animations(),
         .actionPoints = *m_actionPoints,
         .stacks = *m_stacks,
-        .launcher = game.launcher(),
+        .launch = core::launchParameters(),
         .offMap = game.offMap(),
         .plan = game.plan(),
         .log = game.log(),
@@ -99,12 +99,14 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         .sounds = game.soundManager(),
     };
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
-    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, *m_camera, *this, *this, *m_mapCamera,
-        map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
+    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, m_inGameUI->taps(), *m_camera, *this,
+        *this, *m_mapCamera, map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
     m_inputLink.emplace([this](gameui::InputHandler* input) { m_camera->setInputHandler(input); }, *m_input);
     m_actionPointsLink.emplace([&game](gameui::ActionPointsView* view) { game.setActionPointsDisplay(view); },
         *m_actionPoints);
     m_replayLink.emplace([&game](gameui::InGameUI* ui) { game.setReplayPresenter(ui); }, *m_inGameUI);
+    m_replayStatusLink.emplace([&game](systems::ReplayStatus* status) { game.setReplayStatus(status); },
+        m_inGameUI->replayStatus());
     // The screen's event log shows the battle's orders and rule notes, and its lines go with the
     // battle's saved games.
     m_eventLogLink.emplace([&game, kept = m_eventLog.get()](gameui::EventLogView* log) {

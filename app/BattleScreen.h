@@ -22,6 +22,9 @@ class Game;
 namespace menuui {
 class KeyHandler;
 }
+namespace systems {
+class ReplayStatus;
+}
 
 class BattleScreen final : public gameui::MapKeys, public gameui::MapWindows, public gameui::BattleFrame {
 public:
@@ -77,5 +80,6 @@ private:
     std::optional<vdl::utils::ScopedLink<gameui::InputHandler>> m_inputLink;
     std::optional<vdl::utils::ScopedLink<gameui::ActionPointsView>> m_actionPointsLink;
     std::optional<vdl::utils::ScopedLink<gameui::InGameUI>> m_replayLink;
+    std::optional<vdl::utils::ScopedLink<systems::ReplayStatus>> m_replayStatusLink;
     std::optional<vdl::utils::ScopedLink<gameui::EventLogView>> m_eventLogLink;
 };

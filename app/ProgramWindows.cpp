@@ -172,7 +172,7 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
         gameui::kInGameBindingPrefix, gameui::kInGameAlternateBindingPrefix, game.config(), &m_inGameKeys, m_keyNames);
     m_battle = std::make_unique<BattleScreen>(game, *m_manager, *m_keys, m_shaders);
     wincontrollers::WindowControllerServices controllerServices{game, *m_manager, m_keyNames, m_shaders};
-    controllerServices.inGameUI = &m_battle->inGameUI();
+    controllerServices.mapOverlay = &m_battle->inGameUI().overlayParts();
     controllerServices.keyHandler = m_keys.get();
     controllerServices.inGameBindings = m_inGameBindings.get();
     controllerServices.configurableKeys = &m_inGameKeys;

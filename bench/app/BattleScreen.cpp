@@ -251,7 +251,7 @@ void BM_TapToIssuedOrder(benchmark::State& state)
         }
         const ax::Vec2 c = game.session().world()->hexAt(hex)->centre();
         const ax::Vec2 spacing = game.mod().getPointsPerMapUnit();
-        p.ui().mapTouched({c.x * spacing.x, c.y * spacing.y}, gameui::TouchMotion::Stayed,
+        p.ui().taps().mapTouched({c.x * spacing.x, c.y * spacing.y}, gameui::TouchMotion::Stayed,
             gameui::TouchSource::Finger, 0.1f);
     }
     state.counters["issued"] = points->points < full ? 1.0 : 0.0;

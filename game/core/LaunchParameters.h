@@ -24,6 +24,10 @@ struct LaunchParameters {
     bool quietAudio = false;
     std::string logFile;
     std::string commandLine;
+
+    // Launched to play one challenge (a local start beside it is ignored, and the run does not
+    // count as launched for the challenge then); the launcher waits for the game's return.
+    bool launchedForChallenge() const { return !challenge.empty() && startLocal.empty(); }
 };
 
 // The process-wide launch parameters.

@@ -1,7 +1,7 @@
 // What the battle screen's parts ask of the battle and the HUD, two of the seams their tests stand
 // in for (the map's display and queries are the others: gameui/MapDrawingPort.h,
-// gameui/MapQueries.h): the battle's turn, the local player's orders, what follows an action, the
-// session and a tap's questions by `BattleScope`; the end-turn button, the side panels, the
+// gameui/MapQueries.h): the battle's turn, the local player's orders, what follows an action and
+// a tap's questions by `BattleScope`; the end-turn button, the side panels, the
 // selection's buttons and weapon, the commands' buttons and panels and the preview's pane by
 // `HudParts`.
 #pragma once
@@ -75,16 +75,6 @@ public:
     virtual bool selectToFace(int32_t unit) = 0;
     // Whether the turn lets the player select the unit (playing, or deploying its own side).
     virtual bool maySelect(int32_t unit) const = 0;
-
-    // The session: the side this device's user plays (even while another side's turn leaves no
-    // local player), whether it is a network game, whether a remote player's turn is being
-    // replayed, how far the steps taken in, local and remote, reach, and whether an external
-    // launcher started the game for a challenge and waits for its return.
-    virtual uint32_t localPlayer() const = 0;
-    virtual bool isNetworkGame() const = 0;
-    virtual bool replaying() const = 0;
-    virtual int32_t stepCount() const = 0;
-    virtual bool launchedForChallenge() const = 0;
 
 protected:
     ~TurnStatePort() = default;

@@ -21,12 +21,10 @@
 #include "orders/PossibleOrders.h"
 #include "replay/GameLog.h"
 #include "core/session/PlayerManager.h"
-#include "net/launcher/LauncherHandler.h"
 #include "state/EntityManager.h"
 #include "staticmodel/World.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
-#include "systems/ReplaySystem.h"
 
 #include "2d/Sprite.h"
 
@@ -87,16 +85,6 @@ bool BattleScope::keepsSelection(uint32_t unit, const std::set<uint32_t>& ready)
 }
 
 void BattleScope::logSequenceSummary() { m_services.followUp.log.logAttackSequenceSummary(m_possibleOrders->side()); }
-
-uint32_t BattleScope::localPlayer() const { return m_services.players.getLocalPlayer(); }
-
-bool BattleScope::isNetworkGame() const { return m_services.players.isNetworkGame(); }
-
-bool BattleScope::replaying() const { return m_services.followUp.replay.getReplayMode() != 0; }
-
-int32_t BattleScope::stepCount() const { return m_services.followUp.replay.getStepCount(); }
-
-bool BattleScope::launchedForChallenge() const { return m_services.launcher.isLaunchedForChallenge(); }
 
 std::set<uint32_t> BattleScope::readyUnits(orders::PlannedUnits planned) const
 {

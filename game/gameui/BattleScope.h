@@ -77,15 +77,13 @@ struct BattleScopeServices {
     StackManager& stacks;
     // Tells the units that still wait to arrive, which are not offered as ready.
     const systems::OffMapEntitySystem& offMap;
-    // What the follow-ups of an action read and write besides the local player's orders; the
-    // replay also tells whether a remote turn is replayed and how far the steps reach.
+    // What the follow-ups of an action read and write besides the local player's orders.
     FollowUpServices followUp;
-    const net::LauncherHandler& launcher;
 };
 
 // Answers the turns', the selection's, the taps' and the script commands' questions on the battle's
 // turn, the local player's orders, their issue and the unit they have selected, what follows an
-// action, the session, the local player's sight, the hexes' stacks and the loaded map
+// action, the local player's sight, the hexes' stacks and the loaded map
 // (`TurnStatePort`).
 class BattleScope final : public TurnStatePort {
 public:
@@ -127,11 +125,6 @@ public:
     bool continueAttackSequence(uint32_t unit) override;
     bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const override;
     void logSequenceSummary() override;
-    uint32_t localPlayer() const override;
-    bool isNetworkGame() const override;
-    bool replaying() const override;
-    int32_t stepCount() const override;
-    bool launchedForChallenge() const override;
     // False without a local player.
     bool isSeen(int32_t hex) const override;
     // -1 without a map.

@@ -44,6 +44,7 @@ class RangedCombat;
 class TankCombat;
 } // namespace combat
 namespace core {
+struct LaunchParameters;
 class PlayerManager;
 class PlayerRoster;
 } // namespace core
@@ -89,9 +90,6 @@ class UnitSelection;
 namespace menuui {
 class WindowManager;
 } // namespace menuui
-namespace net {
-class LauncherHandler;
-} // namespace net
 namespace orders {
 class OffMapEntities;
 class Order;

@@ -23,6 +23,7 @@
 #include "gameui/input/MapTaps.h"
 #include "gameui/input/MapViews.h"
 #include "gameui/panels/MiniWeaponsView.h"
+#include "gameui/hud/ObserverLabel.h"
 #include "gameui/panels/ModernUnitPanel.h"
 #include "gameui/overlays/RadarDot.h"
 #include "gameui/panels/ScenarioInfoPanel.h"
@@ -92,6 +93,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
           .worldRepresentation = m_services.worldRepresentation}, m_signals)),
       m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels},
           HudSelectionServices{.combat = m_services.combat, .players = m_services.players}),
+      m_overlayParts{*this, m_services.eventLog, m_hud},
       m_facingLink([this](HudSignals* signals) { m_services.facing.setSignals(signals); }, m_signals),
       m_deploymentLink([this](HudSignals* signals) { m_services.deployment.setSignals(signals); }, m_signals),
       // The camera's moves place the combat analysis's views over their units.
@@ -118,15 +120,15 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,
         .camera = m_services.camera, .facing = m_services.facing, .deployment = m_services.deployment, .plan = m_services.plan,
         .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap,
-        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log},
-        .launcher = m_services.launcher},
+        .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}},
         m_hud, *m_display, *m_radarDot, m_queries);
     m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.battle = *m_battle, .hud = m_hud,
         .plan = m_services.plan, .drawing = *m_display}, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
-        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
+        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries,
+            .players = m_services.players, .replay = m_services.replay, .launch = m_services.launch},
         TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
@@ -265,8 +267,6 @@ void InGameUI::bindControls()
     m_turns->showObjectivesAtStart();
     m_hud.bindPanels(*overlay, world());
 }
-
-void InGameUI::overlayClosing() { m_hud.unbind(); }
 
 void InGameUI::turnEndedExternally(bool gameOver) { m_turns->turnEndedExternally(gameOver); }
 
@@ -454,17 +454,12 @@ void InGameUI::placeUnitButtons()
     m_unitButtonsPlace = place;
 }
 
-void InGameUI::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held)
-{
-    m_taps->mapTouched(layerPoint, motion, source, held);
-}
+MapTouches& InGameUI::taps() { return *m_taps; }
 
 void InGameUI::mouseHover(ax::Vec2 layerPoint)
 {
     m_services.facing.dragTo(art::mapPosition(m_services.mod, layerPoint));
 }
-
-void InGameUI::refreshStatus() { m_hud.refreshObserverLabel(); }
 
 void InGameUI::controlTextChanged(ax::ui::Text* label, float, float newHeight)
 {
@@ -489,11 +484,6 @@ void InGameUI::controlVisibilityChanged(ax::Node* node)
         m_hud.placeSidePanels(b->scenarioInfo->getBottomEdge());
 }
 
-bool InGameUI::mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll)
-{
-    return m_services.eventLog.handleScroll(point, scroll);
-}
-
 void InGameUI::showMessageThenRun(const std::string& text, const std::string& command)
 {
     wincontrollers::MessageController::showMessageThenRun(m_services.windows, text, command);
@@ -502,6 +492,8 @@ void InGameUI::showMessageThenRun(const std::string& text, const std::string& co
 // ---- The parts, for the commands and tests ----
 
 const NotificationView& InGameUI::notifications() const { return m_hud.notifications(); }
+
+systems::ReplayStatus& InGameUI::replayStatus() const { return m_hud.observerLabel(); }
 
 const HexHighlight* InGameUI::hexHighlight() const { return m_display->hexHighlight(); }
 const JoinHighlight* InGameUI::joinHighlight() const { return m_display->joinHighlight(); }

@@ -96,19 +96,18 @@ public:
     void turnEndedExternally(bool gameOver);
 
     // ---- InGameUIInput (the input handler) ----
-    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) override;
     void update(float dt) override;
     void mouseHover(ax::Vec2 layerPoint) override;
 
     // ---- MapOverlayInput (the "map-overlay" controller) ----
-    bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
     void controlTextChanged(ax::ui::Text* label, float oldHeight, float newHeight) override;
     void controlVisibilityChanged(ax::Node* node) override;
-    // The window's controls go with it; the battle goes on until a new one is bound.
-    void overlayClosing() override;
+    // Who answers the "map-overlay" controller: the layout's changes here, the wheel the event
+    // log, the window's closing the HUD (its controls go with it; the battle goes on until a new
+    // one is bound).
+    const wincontrollers::MapOverlayParts& overlayParts() const { return m_overlayParts; }
 
     // ---- systems::ReplayPresenter ----
-    void refreshStatus() override;
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
     // ---- The selection (gameui/input/UnitSelection.h), for the composition and tests ----
@@ -141,9 +140,13 @@ public:
     CombatAnalysis* combatAnalysis() const;
     CombatAnalysisPanel* combatAnalysisPanel() const;
     const PulseValue& pulse() const { return m_pulse; }
+    // The taps on the map, which the input handler hands on.
+    MapTouches& taps();
     // What the HUD and the views tell, for benchmarks that tell it as they would.
     HudSignals& hudSignals() { return m_signals; }
     const NotificationView& notifications() const;
+    // The HUD's line the replay refreshes as its playback catches up.
+    systems::ReplayStatus& replayStatus() const;
     const LossesMeterCollection* lossesMeters() const;
     const ScenarioInfoPanel* scenarioInfo() const;
     const SelectedUnitPanel* selectedUnitPanel() const;
@@ -187,6 +190,7 @@ private:
     std::unique_ptr<SideColumn> m_column;
     std::unique_ptr<UnitPanels> m_panels;
     HudParts m_hud;
+    wincontrollers::MapOverlayParts m_overlayParts;
     ax::Node* m_overlayNode = nullptr; // held by layer 1
     std::unique_ptr<RadarDot> m_radarDot;
     std::unique_ptr<StackMarkers> m_stackMarkers;

@@ -34,7 +34,8 @@ struct InGameUIServices {
     art::FrameAnimationManager& animations;
     ActionPointsView& actionPoints;
     StackManager& stacks;
-    net::LauncherHandler& launcher;
+    // How the run was launched (for a challenge the launcher waits for).
+    const core::LaunchParameters& launch;
     systems::OffMapEntitySystem& offMap;
     systems::PlanViewSystem& plan;
     replay::GameLog& log;

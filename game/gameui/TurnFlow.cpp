@@ -1,6 +1,8 @@
 #include "gameui/TurnFlow.h"
 
 #include "components/TurnCounterComponent.h"
+#include "core/LaunchParameters.h"
+#include "core/PlayerRoster.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/hud/HudPorts.h"
@@ -10,6 +12,7 @@
 #include "scripting/CommandManager.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
+#include "systems/ReplaySystem.h"
 #include "utils/Log.h"
 
 #include <string>
@@ -73,9 +76,10 @@ void TurnFlow::gameOver()
     m_roles.hud.refreshScenarioInfo();
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
     if (turn != nullptr)
-        m_roles.sounds.playSound(turn->winner == m_roles.battle.localPlayer() ? "victory" : "defeat");
-    if (m_roles.battle.isNetworkGame()) {
-        if (m_roles.battle.replaying() || (turn != nullptr && turn->stepIndex <= m_roles.battle.stepCount()))
+        m_roles.sounds.playSound(turn->winner == m_services.players.getLocalPlayer() ? "victory" : "defeat");
+    if (m_services.players.isNetworkGame()) {
+        const bool replaying = m_services.replay.getReplayMode() != 0;
+        if (replaying || (turn != nullptr && turn->stepIndex <= m_services.replay.getStepCount()))
             scheduleObjectives();
         return;
     }
@@ -102,14 +106,14 @@ void TurnFlow::turnEndedExternally(bool gameOver)
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
     if (turn != nullptr && m_roles.battle.hasLocalPlayer() && turn->phasingSide == m_roles.battle.localSide())
         return;
-    if (m_roles.battle.launchedForChallenge())
+    if (m_services.launch.launchedForChallenge())
         m_roles.windows.showWindow(staticmodel::window::kTurnEndedExternalLauncher);
 }
 
 void TurnFlow::showObjectivesAtStart()
 {
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
-    if (turn == nullptr || turn->deploymentPending == 1 || m_roles.battle.replaying())
+    if (turn == nullptr || turn->deploymentPending == 1 || m_services.replay.getReplayMode() != 0)
         return;
     cancelObjectives();
     m_roles.windows.showWindow(staticmodel::window::kObjectives);

@@ -2,9 +2,9 @@
 // (planned attacks, the next shot of an attack sequence, keeping or dropping the selection, the
 // end-turn button's next step), the start of the game, the preparation of an end of turn, the end
 // of the game (its sound, the autosave) and the objectives window shown at the battle's start and
-// after its end. It asks each through its role (`TurnRoles`), answered by the object that holds
-// what it asks, so it is built and tested without them. Lives as long as the in-game UI; its
-// timers go with it. Main thread only.
+// after its end. It asks the battle, the windows and the HUD through their roles (`TurnRoles`), so
+// it is built and tested without them, and the session's owners (the players, the replay, the
+// launch) themselves. Lives as long as the in-game UI; its timers go with it. Main thread only.
 #pragma once
 
 #include "gameui/BattlePorts.h"
@@ -25,8 +25,7 @@ class HudWindows;
 
 // Who the turns ask, each for what it holds.
 struct TurnRoles {
-    // The battle's turn, the local player's orders, what follows an action and the session
-    // (`BattleScope`).
+    // The battle's turn, the local player's orders and what follows an action (`BattleScope`).
     TurnStatePort& battle;
     sound::SoundPlayer& sounds;
     // The windows (`ManagedHudWindows`).
@@ -43,6 +42,14 @@ struct TurnFlowServices {
     scripting::Timer& timer;
     // Whether the selected unit is still there after an action.
     const BattleQueries& queries;
+    // The side this device's user plays (even while another side's turn leaves no local player)
+    // and whether it is a network game.
+    const core::PlayerRoster& players;
+    // Whether a remote player's turn is being replayed, and how far the steps taken in, local and
+    // remote, reach.
+    const systems::ReplaySystem& replay;
+    // Whether an external launcher started the game for a challenge and waits for its return.
+    const core::LaunchParameters& launch;
 };
 
 class TurnFlow {

@@ -38,11 +38,19 @@ protected:
     ~GameLoader() = default;
 };
 
-// The in-game interface as the replay cycle sees it.
+// The status line of the battle screen ("Replay in progress..." while the replay mode is
+// nonzero), which the replay cycle has recomputed once the playback caught up.
+class ReplayStatus {
+public:
+    virtual void refresh() = 0;
+
+protected:
+    ~ReplayStatus() = default;
+};
+
+// The in-game interface's messages as the replay cycle shows them.
 class ReplayPresenter {
 public:
-    // Recomputes the status line ("Replay in progress..." while the replay mode is nonzero).
-    virtual void refreshStatus() = 0;
     // Shows the message window with `text` and runs the command text `command` when it closes.
     virtual void showMessageThenRun(const std::string& text, const std::string& command) = 0;
 

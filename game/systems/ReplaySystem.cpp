@@ -394,8 +394,8 @@ void ReplaySystem::onCaughtUp()
 {
     if (m_replayedOrder)
         m_replayedBeforeCaughtUp = true;
-    if (m_presenter != nullptr)
-        m_presenter->refreshStatus();
+    if (m_status != nullptr)
+        m_status->refresh();
     const components::TurnCounterComponent* counter = turnCounter();
     if (counter != nullptr && m_services->client.hasActiveChallenge()
         && counter->stepIndex == m_services->client.gameStateStepIndex()) {

@@ -47,6 +47,7 @@ namespace systems {
 class GameLoader;
 class ReplayDispatcher;
 class ReplayPresenter;
+class ReplayStatus;
 
 // Whether a name received from the service may be loaded as a saved game: a plain file name,
 // not empty, without a path separator, "..", a drive or a control character.
@@ -85,6 +86,8 @@ public:
     // The objects built after the system; each may stay null (nothing is then dispatched, loaded
     // or shown).
     void setDependencies(ReplayDispatcher* dispatcher, GameLoader* loader, ReplayPresenter* presenter);
+    // The status line the catching up refreshes; null (none shown, a headless game) by default.
+    void setStatus(ReplayStatus* status) { m_status = status; }
 
     // ---- System ----
     void update(bool moreStepsThisFrame, float dt) override;
@@ -150,6 +153,7 @@ private:
     ReplayDispatcher* m_dispatcher = nullptr;
     GameLoader* m_loader = nullptr;
     ReplayPresenter* m_presenter = nullptr;
+    ReplayStatus* m_status = nullptr;
     const staticmodel::World* m_world = nullptr;
     int32_t m_pacingTimer = -1;
     int32_t m_failureCheckTimer = -1;

@@ -3,10 +3,10 @@
 namespace wincontrollers {
 
 MapOverlayController::MapOverlayController(ax::Node* root, vdl::utils::KeyDescriptions* keyBindings, bool variant,
-    bool mobile, MapOverlayInput& inGameUI)
+    bool mobile, const MapOverlayParts& parts)
     : m_root(root)
     , m_keyBindings(keyBindings)
-    , m_inGameUI(inGameUI)
+    , m_parts(parts)
     , m_variant(variant)
     , m_mobile(mobile)
 {

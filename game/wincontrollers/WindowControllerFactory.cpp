@@ -230,9 +230,9 @@ const Row kRows[] = {
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool variant,
             bool mobile) -> std::unique_ptr<WindowController> {
             return std::make_unique<MapOverlayController>(root, services.inGameBindings, variant, mobile,
-                *services.inGameUI);
+                *services.mapOverlay);
         },
-        [](const WindowControllerServices& services) { return services.inGameUI != nullptr; }},
+        [](const WindowControllerServices& services) { return services.mapOverlay != nullptr; }},
     // 21
     {{"choose-campaign", nullptr, nullptr}, false,
         [](const WindowControllerServices& services, const std::string&, ax::Node* root, bool,

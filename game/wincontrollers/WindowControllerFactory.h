@@ -17,7 +17,7 @@
 
 namespace wincontrollers {
 
-class MapOverlayInput;
+struct MapOverlayParts;
 
 // The services the controllers are built with; all outlive the factory. The game's composition
 // answers for the session, the rules' services, the settings, the mod, the scripting and the art.
@@ -33,9 +33,9 @@ struct WindowControllerServices {
     // Optional: the unit pictures of the unit information window (left as the layout has them
     // without them).
     const logic::HelpImageSource* helpImages = nullptr;
-    // Optional: the in-game interface the map overlay hands its input to; without it the overlay
-    // gets the standard controller.
-    MapOverlayInput* inGameUI = nullptr;
+    // Optional: the battle screen's parts the map overlay hands its input to; without them the
+    // overlay gets the standard controller.
+    const MapOverlayParts* mapOverlay = nullptr;
     // The start menu's site and store; none by default (no news request, no link opens).
     StartMenuLinks links{};
     // The army builder's kinds of scenario; the factory's own when null.

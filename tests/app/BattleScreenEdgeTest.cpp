@@ -474,7 +474,8 @@ TEST_F(BattleScreenEdges, ALongPressOnAUnitThatCannotTurnSelectsIt)
         {Case{kBritishLine, static_cast<int32_t>(kBritishLine)}, Case{kGuards, static_cast<int32_t>(kGuards)}}) {
         SCOPED_TRACE(c.pressed);
         run("selectEntity(" + std::to_string(kFarLine) + ");");
-        ui().mapTouched(hexPoint(hexOf(c.pressed)), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
+        ui().taps().mapTouched(hexPoint(hexOf(c.pressed)), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger,
+            0.6f);
         EXPECT_EQ(ui().selectedEntity(), c.selected);
         run("cancel();");
     }

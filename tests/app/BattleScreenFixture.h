@@ -172,7 +172,7 @@ protected:
     }
     void tapHex(int32_t hex, gameui::TouchSource source = gameui::TouchSource::Finger)
     {
-        ui().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, source, 0.1f);
+        ui().taps().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, source, 0.1f);
     }
 
     // A hex at `distance` from `from` with nobody on it, towards the French (up the map).

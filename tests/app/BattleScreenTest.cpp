@@ -105,6 +105,15 @@ TEST_F(BattleScreenPlay, TheBattleStartsWithTheHudBoundToMapOverlay)
         << "the units that can act are highlighted";
 }
 
+TEST_F(BattleScreenPlay, TheHudLetsGoOfTheOverlaysControlsAsTheWindowCloses)
+{
+    ASSERT_NE(ui().endTurnButton(), nullptr);
+    windows().closeWindow("map-overlay");
+    EXPECT_EQ(ui().endTurnButton(), nullptr);
+    EXPECT_EQ(ui().weaponButtons(), nullptr);
+    EXPECT_EQ(ui().combatAnalysis(), nullptr);
+}
+
 TEST_F(BattleScreenPlay, SelectingAUnitShowsItsMovesRangeAndRing)
 {
     run("selectEntity(" + std::to_string(kLineInfantry) + ");");
@@ -311,7 +320,7 @@ TEST_F(BattleScreenPlay, PreGameTapsSelectOnlyThePhasingSidesUnitsWhileDeploying
 TEST_F(BattleScreenPlay, ALongPressOnAnEmptyHexOutlinesItsSightLines)
 {
     const int32_t hex = emptyHexAt(hexOf(kLineInfantry), 1);
-    ui().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
+    ui().taps().mapTouched(hexPoint(hex), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
     EXPECT_FALSE(ui().outline()->shown().empty());
     EXPECT_EQ(ui().ringA()->hex(), hex);
     EXPECT_EQ(ui().selectedEntity(), -1);
@@ -330,7 +339,7 @@ TEST_F(BattleScreenPlay, ALongPressOnAHillOutlinesWhatAUnitThereWouldSee)
     const gamerules::SightQuery sight(game().mod(), world(), game().entities(), game().positions());
     const std::vector<int32_t> expected = sight.hexesSeen(gamerules::eyeOnHex(world(), game().entities(), hill));
     ASSERT_FALSE(expected.empty());
-    ui().mapTouched(hexPoint(hill), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
+    ui().taps().mapTouched(hexPoint(hill), gameui::TouchMotion::Stayed, gameui::TouchSource::Finger, 0.6f);
     EXPECT_EQ(ui().outline()->shown(), std::set<int32_t>(expected.begin(), expected.end()));
 }
 
@@ -605,6 +614,9 @@ TEST_F(BattleScreenPlay, TheMouseWheelOverTheEventLogScrollsIt)
         run("notify(\"Line " + std::to_string(i) + "\");");
     auto* scroll = dynamic_cast<ax::ui::ScrollView*>(overlayControl("scrollEventLog"));
     ASSERT_NE(scroll, nullptr);
+    // The wheel reaches the overlay's controller, as the window manager hands it on.
+    auto* overlay = windows().getController<wincontrollers::MapOverlayController>("map-overlay");
+    ASSERT_NE(overlay, nullptr);
     const ax::Size size = scroll->getContentSize();
     struct Case {
         ax::Vec2 point;
@@ -619,7 +631,7 @@ TEST_F(BattleScreenPlay, TheMouseWheelOverTheEventLogScrollsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " by " << c.delta.y);
         const float before = scroll->getInnerContainerPosition().y;
-        EXPECT_EQ(ui().mouseScrolled(c.point, c.delta), c.handled);
+        EXPECT_EQ(overlay->mouseScrolled(c.point, c.delta), c.handled);
         EXPECT_EQ(scroll->getInnerContainerPosition().y != before, c.handled);
     }
 }

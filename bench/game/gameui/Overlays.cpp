@@ -60,7 +60,7 @@
 namespace {
 
 // What the handlers ask above them, answered by nothing.
-struct QuietUI final : gameui::InGameUIInput {
+struct QuietUI final : gameui::InGameUIInput, gameui::MapTouches {
     void mapTouched(ax::Vec2, gameui::TouchMotion, gameui::TouchSource, float) override {}
     void update(float) override {}
     void mouseHover(ax::Vec2) override {}
@@ -191,7 +191,7 @@ struct CameraRig {
     CameraRig(Stage& stage, ax::Vec2 centre)
         : camera(stage.mod.mod, stage.entities, players, ports, commands)
         , monitor(stage.mod.config)
-        , input(*stage.layer, ui, camera, ports, ports, *stage.camera, *stage.layer, stage.mod.config, stage.mod.mod, false,
+        , input(*stage.layer, ui, ui, camera, ports, ports, *stage.camera, *stage.layer, stage.mod.config, stage.mod.mod, false,
               monitor, ports)
     {
         camera.setInputHandler(&input);

@@ -588,6 +588,8 @@ void Game::setReplayPresenter(systems::ReplayPresenter* presenter)
         presenter != nullptr ? presenter : &m_parts->replayPresenter);
 }
 
+void Game::setReplayStatus(systems::ReplayStatus* status) { m_parts->replaySystem.setStatus(status); }
+
 void Game::setEventLog(orders::OrderOutcomeView* outcomes, behaviours::EventLogNotes* notes)
 {
     m_parts->eventLog.setTargets(outcomes, notes);

@@ -132,6 +132,7 @@ public:
     // points the dispatcher refreshes after every order, and what the replay system shows.
     void setActionPointsDisplay(orders::ActionPointsDisplay* display);
     void setReplayPresenter(systems::ReplayPresenter* presenter);
+    void setReplayStatus(systems::ReplayStatus* status);
     // The in-game event log, built by the program over the game's parts: the order dispatcher
     // tells it the orders it dispatches, the behaviour trees their rolls. Null (the start) for
     // none, as in a headless run; the log never changes the game.

@@ -23,13 +23,12 @@ private:
     orders::OrderDispatcher& m_dispatcher;
 };
 
-// Without an in-game interface the replay status and messages go nowhere; a message's command is
-// run as if the player had closed it at once.
+// Without an in-game interface the replay's messages go nowhere; a message's command is run as if
+// the player had closed it at once.
 class HeadlessReplayPresenter final : public systems::ReplayPresenter {
 public:
     using RunCommand = std::function<void(const std::string&)>;
     explicit HeadlessReplayPresenter(RunCommand run) : m_run(std::move(run)) {}
-    void refreshStatus() override {}
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
 private:

@@ -666,7 +666,7 @@ void EventLogView::actionPointsDetermined(uint32_t side, int32_t base, int32_t r
 
 void EventLogView::forceMarchRolled(uint32_t, int32_t, bool) {}
 
-bool EventLogView::handleScroll(const ax::Vec2& point, const ax::Vec2& delta)
+bool EventLogView::mouseScrolled(const ax::Vec2& point, const ax::Vec2& delta)
 {
     if (delta.y == 0.0f || m_controls.scroll == nullptr || !menuui::isPointOverNode(m_controls.scroll, point))
         return false;

@@ -14,6 +14,7 @@
 #include "core/session/SavedSection.h"
 #include "orders/OrderOutcomeView.h"
 #include "utils/StringPool.h"
+#include "wincontrollers/MapOverlayPorts.h"
 
 #include <cstdint>
 #include <map>
@@ -31,7 +32,7 @@ struct CombatServices;
 // A saved battle keeps the log's latest lines (`kSavedLines` of them), so a battle resumed or
 // loaded shows its own log, never the one on screen before.
 class EventLogView final : public orders::OrderOutcomeView, public behaviours::EventLogNotes,
-                           public core::SavedSection {
+                           public core::SavedSection, public wincontrollers::MapOverlayScroll {
 public:
     // A total height above this grows the scroll view's content and jumps to its bottom.
     static constexpr float kScrollGrowThreshold = 260.0f;
@@ -66,8 +67,8 @@ public:
     // A unit that comes onto the map during the game (a reserve, a reinforcement).
     void logArrival(uint32_t unit);
     void onEventReport(const combat::EventReport& report);
-    // The mouse wheel over the log; true when the log scrolled.
-    bool handleScroll(const ax::Vec2& point, const ax::Vec2& delta);
+    // wincontrollers::MapOverlayScroll: the mouse wheel over the log; true when the log scrolled.
+    bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& delta) override;
     void setPanelY(float y);
     float getPanelY() const;
     // Both panels with their tops at `extent` (the bottom of the panel above them).

@@ -16,6 +16,7 @@
 #include "gameui/hud/BoundHud.h"
 #include "gameui/Forward.h"
 #include "staticmodel/Forward.h"
+#include "wincontrollers/MapOverlayPorts.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,7 +52,7 @@ struct HudSelectionServices {
     const core::PlayerManager& players;
 };
 
-class HudParts final : public TurnHudPort {
+class HudParts final : public TurnHudPort, public wincontrollers::MapOverlayControls {
 public:
     // The pieces, made by the in-game UI before this and outliving it.
     struct Pieces {
@@ -77,8 +78,8 @@ public:
     // Binds the panels, the pulsing highlights and the weapons and unit panels, and places the
     // side column.
     void bindPanels(wincontrollers::MapOverlayController& overlay, const staticmodel::World* world);
-    // Drops everything bound to the window's controls.
-    void unbind();
+    // Drops everything bound to the window's controls (also as the window closes).
+    void unbind() override;
     // The bound parts; null while "map-overlay" is not bound.
     BoundHud* bound() const { return m_bound.get(); }
     // The window's controller; null when the window manager has none.

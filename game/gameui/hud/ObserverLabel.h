@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gameui/Forward.h"
+#include "systems/ReplayServices.h"
 
 #include <string>
 
@@ -15,7 +16,8 @@ class HudOrders;
 class HudWindows;
 class SelectOffMapButton;
 
-class ObserverLabel final {
+// The replay's status line too: "Replay in progress..." goes once the playback caught up.
+class ObserverLabel final : public systems::ReplayStatus {
 public:
     ObserverLabel(HudWindows& windows, const state::EntityManager& entities, const staticmodel::Mod& mod,
         const logic::EntityInfo& entityInfo, const orders::OrderRecorder& replay, const core::PlayerRoster& players);
@@ -25,7 +27,7 @@ public:
     void setEndTurnButton(EndTurnButton* button) { m_endTurnButton = button; }
     void setOffMapButton(SelectOffMapButton* button) { m_offMapButton = button; }
 
-    void refresh();
+    void refresh() override;
 
 private:
     // The text of a refresh with a local side; false when nothing is to change.

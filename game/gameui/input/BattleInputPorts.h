@@ -1,5 +1,5 @@
 // What the battle input and camera handlers ask of the layers around them, each as a small
-// interface that the in-game UI, the camera handler, the window manager, the key handler and the
+// interface that the in-game UI, the map's taps, the camera handler, the window manager, the key handler and the
 // composition implement. Tests hand in recording fakes.
 #pragma once
 
@@ -18,12 +18,20 @@ enum class TouchMotion { Stayed, Moved };
 // What made a touch: a finger (or the left mouse button), or a click of the right mouse button.
 enum class TouchSource { Finger, MouseClick };
 
-// The in-game UI as the input handler reaches it: taps, the frame update and hover.
-class InGameUIInput {
+// The taps on the map as the input handler hands them on (`MapTaps` carries them out).
+class MapTouches {
 public:
     // The end of a touch, a long press or a mouse click at `layerPoint` (the map layers' points);
     // `held`: seconds.
     virtual void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) = 0;
+
+protected:
+    ~MapTouches() = default;
+};
+
+// The in-game UI as the input handler reaches it: the frame update and hover.
+class InGameUIInput {
+public:
     virtual void update(float dt) = 0;
     virtual void mouseHover(ax::Vec2 layerPoint) = 0;
 

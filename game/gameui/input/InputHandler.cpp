@@ -85,11 +85,12 @@ std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
     return levels;
 }
 
-InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCamera& camera, MapWindows& windows,
+InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapTouches& taps, MapCamera& camera, MapWindows& windows,
     BattleFrame& frame, ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
     bool lowMemoryDefinitionOverride, vdl::utils::PerformanceMonitor& monitor, const MapKeys& keys)
     : m_inputRoot(inputRoot)
     , m_inGameUI(inGameUI)
+    , m_taps(taps)
     , m_camera(camera)
     , m_windows(windows)
     , m_frame(frame)
@@ -225,7 +226,7 @@ void InputHandler::update(float dt)
             const float held = heldSeconds();
             const ax::Vec2 p = screenToMap(m_touchStart);
             m_touchDownTime = kNoTouch;
-            m_inGameUI.mapTouched(p, TouchMotion::Stayed, touchSource(), held);
+            m_taps.mapTouched(p, TouchMotion::Stayed, touchSource(), held);
             m_mouseDrag = false;
         }
         m_frame.stepSimulation(dt, m_active);
@@ -295,7 +296,7 @@ void InputHandler::onTouchEnded(ax::Touch* touch, ax::Event*)
     const ax::Vec2 p = screenToMap(touch->getLocation());
     const float held = heldSeconds();
     m_touchDownTime = kNoTouch;
-    m_inGameUI.mapTouched(p, m_moved ? TouchMotion::Moved : TouchMotion::Stayed, touchSource(), held);
+    m_taps.mapTouched(p, m_moved ? TouchMotion::Moved : TouchMotion::Stayed, touchSource(), held);
     m_mouseDrag = false;
 }
 

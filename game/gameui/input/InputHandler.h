@@ -39,7 +39,7 @@ class InputHandler final : public ax::GestureDelegate {
 public:
     // Binds to the director's dispatcher (mouse, fixed priority 1) and scheduler (update,
     // priority 0) and to `inputRoot`'s enter and exit; reads the viewport once.
-    InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapCamera& camera, MapWindows& windows,
+    InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapTouches& taps, MapCamera& camera, MapWindows& windows,
         BattleFrame& frame, ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
         bool lowMemoryDefinitionOverride, vdl::utils::PerformanceMonitor& monitor, const MapKeys& keys);
     ~InputHandler();
@@ -116,6 +116,7 @@ private:
     ax::Vec2 m_mousePosition;
     ax::Node& m_inputRoot;
     InGameUIInput& m_inGameUI;
+    MapTouches& m_taps;
     MapCamera& m_camera;
     MapWindows& m_windows;
     BattleFrame& m_frame;

@@ -20,7 +20,7 @@
 
 namespace gameui {
 
-class MapTaps {
+class MapTaps final : public MapTouches {
 public:
     // `offMap` answers the resolution of taps off the hexes; those on them ask `roles`' map and
     // battle, and offer the chosen order to `preview` first.
@@ -29,7 +29,7 @@ public:
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
     // dragged the map and is no tap.
-    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held);
+    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) override;
 
 private:
     // How a tap on a hex ended.

@@ -134,12 +134,6 @@ bool LauncherHandler::isLaunchedExternally() const
     return !launch.challenge.empty() || !launch.startLocal.empty() || launch.forceBuilder;
 }
 
-bool LauncherHandler::isLaunchedForChallenge() const
-{
-    const core::LaunchParameters& launch = core::launchParameters();
-    return !launch.challenge.empty() && launch.startLocal.empty();
-}
-
 void LauncherHandler::writeChallengeCloseTimes(const std::string& dataFolder)
 {
     const std::string& challenge = core::launchChallengeArgument();

@@ -37,7 +37,6 @@ public:
     // Runs "exit();" and returns true when the run was launched for one purpose.
     bool exitIfLaunchedExternally();
     bool isLaunchedExternally() const;
-    bool isLaunchedForChallenge() const;
     bool isAISide(int32_t side) const { return m_aiSides.count(side) != 0; }
     const std::set<int32_t>& aiSides() const { return m_aiSides; }
     // Who starts a local game (the session); without one `startGame` opens the start menu.

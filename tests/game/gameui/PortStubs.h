@@ -75,11 +75,6 @@ struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
     int32_t selectedInOrders() const override { return said("orders' selection", -1); }
     void selectInOrders(int32_t) override { unexpected("orders select"); }
     void clearOrdersSelection() override { unexpected("orders clear"); }
-    uint32_t localPlayer() const override { return said("session's local player", 0u); }
-    bool isNetworkGame() const override { return said("network game", false); }
-    bool replaying() const override { return said("replaying", false); }
-    int32_t stepCount() const override { return said("step count", 0); }
-    bool launchedForChallenge() const override { return said("launched for challenge", false); }
     bool mapReady() const override { return said("map ready", false); }
     bool pregame() const override { return said("pregame", false); }
     bool isSeen(int32_t) const override { return said("seen", false); }

@@ -1,9 +1,12 @@
 // The battle's turns through fake ports: what follows an action, the end of the game and the
-// objectives window, told by the calls the turns make on the battle, the session, the HUD and the
-// selection, in order, and by the frames the real timer counts.
+// objectives window, told by the calls the turns make on the battle, the HUD and the selection, in
+// order, and by the frames the real timer counts. The session is real: a roster of players, the
+// replay system over the battle's store and the launch's parameters.
 #include "gameui/TurnFlow.h"
 
 #include "components/TurnCounterComponent.h"
+#include "core/LaunchParameters.h"
+#include "core/PlayerRoster.h"
 #include "gameui/hud/HudPorts.h"
 #include "orders/ActionPointsDisplay.h"
 #include "orders/PossibleOrders.h"
@@ -14,9 +17,11 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "scripting/Timer.h"
 #include "staticmodel/WindowNames.h"
+#include "systems/ReplaySystem.h"
 #include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
+#include "support/ReplayStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,7 @@ using Calls = std::vector<std::string>;
 constexpr uint32_t kLocalSide = 1;
 constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
+constexpr uint32_t kStoreTurnCounter = 900;
 
 // Answers every role the turns ask.
 struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
@@ -64,11 +70,6 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
         return keeps;
     }
     void logSequenceSummary() override { calls.push_back("sequence summary"); }
-    uint32_t localPlayer() const override { return kLocalSide; }
-    bool isNetworkGame() const override { return network; }
-    bool replaying() const override { return replayed; }
-    int32_t stepCount() const override { return steps; }
-    bool launchedForChallenge() const override { return launcher; }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
     void showWindow(const std::string& name) override { calls.push_back("show " + name); }
     void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
@@ -106,19 +107,23 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     bool sequenceGoesOn = false;
     bool keeps = false;
     mutable std::set<uint32_t> readyAsked;
-    bool network = false;
-    bool replayed = false;
-    int32_t steps = 0;
-    bool launcher = false;
     bool endTurn = false;
     orders::PossibleOrderList none;
 };
 
-// The selected unit stands in the battle's store.
+// This device's user plays the local side.
+struct Players final : core::PlayerRoster {
+    uint32_t getLocalPlayer() const override { return kLocalSide; }
+};
+
+// The selected unit stands in the battle's store, with the store's turn counter the replay counts
+// the steps of (the turns read theirs through the battle's fake, so a case sets each).
 struct Turns : gameui_test::QueriesFixture {
     Turns()
     {
         place(kUnit, 14, kLocalSide);
+        battle.add<components::TurnCounterComponent>(kStoreTurnCounter);
+        replay.connect({battle.entities, battle.events, replayTimer, commands, service, remoteSteps, nullptr});
         selection.selected = kUnit;
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
         commands.registerCommand("showWindow", [this](const std::string& name) { calls.push_back("timer shows " + name); },
@@ -145,15 +150,41 @@ struct Turns : gameui_test::QueriesFixture {
 
     size_t count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
 
+    // A network game: the other side is a remote player's. The replay plays the remote turns
+    // until it finds no step beyond the `steps` taken in, unless told the playback catches up at
+    // once.
+    void playNetworkGame(int32_t steps, bool caughtUp)
+    {
+        players.setPlayers({}, {{kOtherSide, "opponent"}}, "game-1");
+        battle.get<components::TurnCounterComponent>(kStoreTurnCounter)->stepIndex = steps;
+        if (caughtUp)
+            replay.netMessages({}, false);
+    }
+    // The run was launched for a challenge (or, `launched` false, normally).
+    void launchForChallenge(bool launched)
+    {
+        launch.challenge = launched ? "challenge-1" : "";
+    }
+
     Calls calls;
     scripting::QueryManager scriptQueries;
     scripting::ScriptMethodFactory factory{scriptQueries};
     scripting::CommandManager commands{factory};
     scripting::Timer timer{commands};
+    // The replay's pacing of its polls runs on a clock of its own, apart from the turns' frames.
+    scripting::Timer replayTimer{commands};
     gameui::PulseValue pulse;
     Ports ports{calls};
     gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports}, selection, pulse};
+    Players players;
+    vdl::test::NoMultiplayerService service;
+    vdl::test::NoWeaponLookup weapons;
+    replay::RemoteStepQueue remoteSteps{weapons};
+    state::TurnRecords records;
+    systems::ReplaySystem replay{records, players, battle.die};
+    core::LaunchParameters launch;
+    gameui::TurnFlow flow{{commands, timer, queries, players, replay, launch}, {ports, ports, ports, ports, ports},
+        selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
@@ -252,9 +283,8 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         t.ports.hasTurn = c.hasTurn;
         t.ports.turn.winner = c.winner;
         t.ports.turn.stepIndex = c.stepIndex;
-        t.ports.network = c.network;
-        t.ports.replayed = c.replayed;
-        t.ports.steps = c.steps;
+        if (c.network)
+            t.playNetworkGame(c.steps, !c.replayed);
         t.flow.gameOver();
         Calls expected{"withdraw offers", "highlight -1", "refresh scenario"};
         if (c.sound != nullptr)
@@ -293,7 +323,7 @@ TEST(TurnFlow, ATurnEndedElsewhereShowsTheObjectivesOrSendsThePlayerBackToTheLau
         t.calls.clear();
         t.ports.local = c.local;
         t.ports.turn.phasingSide = c.phasing;
-        t.ports.launcher = c.launcher;
+        t.launchForChallenge(c.launcher);
         t.flow.turnEndedExternally(c.over);
         EXPECT_EQ(t.calls, c.calls);
         EXPECT_EQ(t.flow.objectivesTimer() == -1, c.over) << "the window is not opened twice";
@@ -321,7 +351,8 @@ TEST(TurnFlow, TheObjectivesOpenAsTheBattleIsBoundUnlessItDeploysOrIsReplayed)
         t.calls.clear();
         t.ports.hasTurn = c.hasTurn;
         t.ports.turn.deploymentPending = c.deploymentPending;
-        t.ports.replayed = c.replayed;
+        if (c.replayed)
+            t.playNetworkGame(0, false);
         t.flow.showObjectivesAtStart();
         const Calls shown{"show objectives", "offer continue"};
         EXPECT_EQ(t.calls, c.shown ? shown : Calls{});

@@ -102,7 +102,7 @@ public:
 };
 
 // One player's device.
-struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::ReplayPresenter {
+struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::ReplayPresenter, systems::ReplayStatus {
     Machine(FakeService& service, uint32_t local, bool network = true)
         : players(local), client(service)
     {
@@ -120,6 +120,7 @@ struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::Replay
         commands.registerCommand("showWindow", [this](const std::string& name) { windows.push_back(name); }, "", this);
         replay.connect({battle.entities, battle.events, timer, commands, client, steps, nullptr});
         replay.setDependencies(this, this, this);
+        replay.setStatus(this);
         battle.events.subscribe(EventTypeId::ActionCompleted, this, [this] { ++completed; });
         replay.scenarioLoaded(*battle.world);
     }
@@ -162,7 +163,7 @@ struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::Replay
             step();
     }
 
-    // ---- ReplayDispatcher, GameLoader, ReplayPresenter ----
+    // ---- ReplayDispatcher, GameLoader, ReplayPresenter, ReplayStatus ----
     void dispatch(std::shared_ptr<orders::Order> order, uint32_t side, bool replayed, std::function<void()> completion) override
     {
         ++dispatched;
@@ -173,7 +174,7 @@ struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::Replay
     }
     void update() override { ++updates; }
     void loadGame(const std::string& name) override { loaded.push_back(name); }
-    void refreshStatus() override { ++refreshes; }
+    void refresh() override { ++refreshes; }
     void showMessageThenRun(const std::string& text, const std::string& command) override
     {
         messages.push_back(text + " | " + command);

@@ -19,7 +19,6 @@
 #include "core/PlayerRoster.h"
 #include "gamerules/BattleLogSink.h"
 #include "orders/FaceOrder.h"
-#include "orders/StepDecoding.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -41,6 +40,7 @@
 #include "systems/RemnantSystem.h"
 #include "replay/RemoteStep.h"
 #include "systems/ReplaySystem.h"
+#include "support/ReplayStandIns.h"
 #include "utils/Geometry.h"
 #include "logic/QueryServices.h"
 #include "logic/Spawner.h"
@@ -85,23 +85,6 @@ class NormalSpeed final : public core::AccelerationControl {
 public:
     void setAccelerated(bool) override {}
     bool isAccelerated() const override { return false; }
-};
-
-class NoClient final : public systems::MultiplayerClient {
-public:
-    bool hasActiveChallenge() const override { return false; }
-    int32_t gameStateStepIndex() const override { return 0; }
-    bool hasOldGameState() const override { return false; }
-    void queueStep(const replay::RemoteStep&, int32_t) override {}
-    bool hasPendingSteps() const override { return false; }
-    void checkMessages(int32_t, MessagesCallback) override {}
-    void requestResync(int32_t, ResyncCallback) override {}
-    void downloadOldState(DownloadCallback) override {}
-};
-
-class NoWeapons final : public orders::WeaponLookup {
-public:
-    const staticmodel::RangedWeaponSpec* findRangedWeapon(const std::string&) override { return nullptr; }
 };
 
 // The scenario: two sides, a turn counter, three units of side 1 and one of side 2.
@@ -163,8 +146,8 @@ struct Game {
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
     scripting::Timer timer{commands};
-    NoClient client;
-    NoWeapons weapons;
+    vdl::test::NoMultiplayerService client;
+    vdl::test::NoWeaponLookup weapons;
     replay::RemoteStepQueue steps{weapons};
     components::BlueprintManager blueprints{battle.entityFactory};
     logic::QueryServices rules{battle.entities, battle.positions, blueprints, battle.mod(), battle.events, nullptr};

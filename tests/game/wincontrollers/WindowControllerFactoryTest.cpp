@@ -151,12 +151,14 @@ TEST_F(WindowControllerFactoryTest, NamesChooseTheControllerAndAnythingElseIsASt
     }
 }
 
-class NoInGameInput : public MapOverlayInput {
+// The battle screen's parts the overlay hands on to; the wheel is taken, the closing noted.
+class NoInGameInput : public MapOverlayInput, public MapOverlayScroll, public MapOverlayControls {
 public:
     bool mouseScrolled(const ax::Vec2&, const ax::Vec2&) override { return true; }
     void controlTextChanged(ax::ui::Text*, float, float) override {}
     void controlVisibilityChanged(ax::Node*) override {}
-    void overlayClosing() override {}
+    void unbind() override { ++unbinds; }
+    int unbinds = 0;
 };
 
 TEST_F(WindowControllerFactoryTest, TheMapOverlayGetsTheInGameBindingsAndTheVariantFlags)
@@ -166,7 +168,8 @@ TEST_F(WindowControllerFactoryTest, TheMapOverlayGetsTheInGameBindingsAndTheVari
         "bind-ingame-alternate ", game->config(), nullptr, keyNames);
     WindowControllerServices services{*game, *windows, keyNames, shaders};
     services.inGameBindings = &bindings;
-    services.inGameUI = &inGame;
+    const MapOverlayParts parts{inGame, inGame, inGame};
+    services.mapOverlay = &parts;
     WindowControllerFactory withInGameUI(services);
     std::unique_ptr<WindowController> controller = withInGameUI.createController("map-overlay", root(nullptr), true,
         false);
@@ -175,7 +178,9 @@ TEST_F(WindowControllerFactoryTest, TheMapOverlayGetsTheInGameBindingsAndTheVari
     EXPECT_TRUE(overlay->isVariant());
     EXPECT_FALSE(overlay->isMobile());
     EXPECT_EQ(overlay->getKeyBindings(), &bindings);
-    EXPECT_TRUE(overlay->mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, 1.0f))) << "the in-game interface's answer";
+    EXPECT_TRUE(overlay->mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, 1.0f))) << "the scrolled part's answer";
+    overlay->windowClosing();
+    EXPECT_EQ(inGame.unbinds, 1) << "nothing keeps the closing window's controls";
 }
 
 TEST_F(WindowControllerFactoryTest, TheRootsPropertyGivesTheContinueAndCancelActions)

@@ -121,7 +121,7 @@ TEST_F(LauncherHandlerTest, LaunchParametersChooseTheFirstWindow)
         else
             EXPECT_EQ(log.warnings(), 0);
         EXPECT_EQ(launcher->isLaunchedExternally(), c.external);
-        EXPECT_EQ(launcher->isLaunchedForChallenge(), c.forChallenge);
+        EXPECT_EQ(launchParameters().launchedForChallenge(), c.forChallenge);
     }
 }
 

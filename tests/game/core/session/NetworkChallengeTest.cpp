@@ -197,7 +197,6 @@ struct NetMachine : systems::ReplayDispatcher, systems::GameLoader, systems::Rep
             battle.entities.getComponent<components::HitPointsComponent>(kNetUnits[i])->c = document["hp"][static_cast<rapidjson::SizeType>(i)].GetUint();
         replay.stateOnlyLoaded();
     }
-    void refreshStatus() override {}
     void showMessageThenRun(const std::string& text, const std::string&) override { messages.push_back(text); }
 
     vdl::test::SystemsBattle battle{6, 6};

@@ -220,19 +220,19 @@ TEST(EventLogViewTest, TheMouseWheelScrollsOnlyALongLogUnderThePointer)
     Log l;
     l.bind();
     const ax::Vec2 inside = l.scroll->convertToWorldSpace({150.0f, 130.0f});
-    EXPECT_FALSE(l.log.handleScroll(inside, {0.0f, -20.0f})) << "content fits";
+    EXPECT_FALSE(l.log.mouseScrolled(inside, {0.0f, -20.0f})) << "content fits";
     for (int i = 0; i < 60; ++i)
         l.log.addLine("line " + std::to_string(i), false);
-    EXPECT_FALSE(l.log.handleScroll(inside, {0.0f, 0.0f})) << "no vertical turn";
-    EXPECT_FALSE(l.log.handleScroll({2000.0f, 2000.0f}, {0.0f, -20.0f})) << "outside";
-    EXPECT_TRUE(l.log.handleScroll(inside, {0.0f, -20.0f}));
+    EXPECT_FALSE(l.log.mouseScrolled(inside, {0.0f, 0.0f})) << "no vertical turn";
+    EXPECT_FALSE(l.log.mouseScrolled({2000.0f, 2000.0f}, {0.0f, -20.0f})) << "outside";
+    EXPECT_TRUE(l.log.mouseScrolled(inside, {0.0f, -20.0f}));
     EXPECT_FLOAT_EQ(l.scroll->getInnerContainerPosition().y, -20.0f);
     bool firstShown = false;
     for (ax::ui::Text* text : l.log.normalPool())
         firstShown = firstShown || (text->isVisible() && text->getString() == "line 0");
     EXPECT_FALSE(firstShown);
     // Far past the top stops at the top, where the first line shows.
-    EXPECT_TRUE(l.log.handleScroll(inside, {0.0f, -100000.0f}));
+    EXPECT_TRUE(l.log.mouseScrolled(inside, {0.0f, -100000.0f}));
     for (ax::ui::Text* text : l.log.normalPool())
         firstShown = firstShown || (text->isVisible() && text->getString() == "line 0");
     EXPECT_TRUE(firstShown);

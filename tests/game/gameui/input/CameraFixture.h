@@ -38,7 +38,7 @@ struct Cameras {
     {
         root = ax::Node::create();
         root->retain();
-        input = std::make_unique<gameui::InputHandler>(*root, ui, camera, windows, frame, *view.camera, *root, config,
+        input = std::make_unique<gameui::InputHandler>(*root, ui, ui, camera, windows, frame, *view.camera, *root, config,
             battle.worlds.modFixture.mod, false, monitor, keys);
         camera.setInputHandler(input.get());
         camera.setListener([this](ax::Vec3 p) { listener.push_back(p); });

@@ -15,7 +15,8 @@
 
 namespace gameui_test {
 
-struct RecordingInGameUI final : gameui::InGameUIInput {
+// The in-game UI and its taps on the map.
+struct RecordingInGameUI final : gameui::InGameUIInput, gameui::MapTouches {
     struct Tap {
         ax::Vec2 point;
         bool moved;

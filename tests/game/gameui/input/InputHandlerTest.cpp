@@ -59,7 +59,7 @@ struct Handler {
     {
         root = ax::Node::create();
         root->retain();
-        handler = std::make_unique<gameui::InputHandler>(*root, ui, camera, windows, frame, *view.camera, *root, config,
+        handler = std::make_unique<gameui::InputHandler>(*root, ui, ui, camera, windows, frame, *view.camera, *root, config,
             mods.mod, false, monitor, keys);
         view.scene->addChild(root); // enters the running scene: active
     }
