@@ -21,7 +21,6 @@
 #include "gameui/hud/HudLabels.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/MapTaps.h"
-#include "gameui/input/MapViews.h"
 #include "gameui/panels/MiniWeaponsView.h"
 #include "gameui/panels/ModernUnitPanel.h"
 #include "gameui/overlays/RadarDot.h"
@@ -71,7 +70,6 @@ using orders::OrderType;
 InGameUI::InGameUI(const InGameUIServices& services)
     : m_services(services),
       m_queries(m_services.combat, &m_services.offMap, &m_services.moves),
-      m_views(m_services.facing, m_services.plan),
       // Each part is handed the services it uses.
       m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
           .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
@@ -140,7 +138,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
     });
     m_signals.facingDragEnded.listen([this] { m_display->clearFacingSectors(); });
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
-        .views = m_views, .hud = m_hud, .notifications = m_hud.notifications(), .drawing = *m_display},
+        .facing = m_services.facing, .plan = m_services.plan, .hud = m_hud, .notifications = m_hud.notifications(),
+        .drawing = *m_display},
         m_queries, *m_preview, *m_selection, m_selection->offers());
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
         BattleCommandParts{.selection = *m_selection, .battle = *m_battle,

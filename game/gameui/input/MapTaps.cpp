@@ -5,7 +5,9 @@
 #include "gameui/combat/OrderPreview.h"
 #include "gameui/hud/NotificationView.h"
 #include "gameui/input/SelectionOffers.h"
+#include "gameui/overlays/FacingView.h"
 #include "orders/Order.h"
+#include "systems/PresentationSystems.h"
 
 #include <utility>
 
@@ -32,7 +34,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     if (!m_roles.battle.mapReady() || !m_preview.available() || motion == TouchMotion::Moved)
         return;
     const ax::Vec2 point = m_roles.map.mapPoint(layerPoint);
-    if (m_roles.views.viewsTakeTap(point) || m_roles.hud.analysisTakesTap(layerPoint))
+    if (m_roles.facing.mapTouched(point) || m_roles.plan.mapTouched(point) || m_roles.hud.analysisTakesTap(layerPoint))
         return;
     m_offers.beginTap();
     // An offer holds for the unit it was made for, on the very next tap.
@@ -68,7 +70,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         return;
     case TapAction::Face:
         m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
-        m_roles.views.beginFacing(outcome.unit);
+        m_roles.facing.beginFacingDrag(outcome.unit);
         return;
     case TapAction::Preview:
         m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());

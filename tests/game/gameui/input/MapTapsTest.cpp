@@ -1,7 +1,7 @@
 // The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
 // hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
-// views, the HUD, the display and the selection, in order, by the messages the player is shown,
-// and by the offers they leave.
+// HUD, the display and the selection, in order, by the unit the real facing view turns, by the
+// messages the player is shown, and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
 #include "components/PositionComponent.h"
@@ -12,6 +12,11 @@
 
 #include "gameui/hud/NotificationView.h"
 #include "gameui/input/SelectionOffers.h"
+#include "gameui/overlays/FacingView.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "systems/PresentationSystems.h"
 #include "ui/Text.h"
 #include "gameui/input/TapResolution.h"
 #include "game/gameui/input/InputFakes.h"
@@ -40,10 +45,9 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 // beyond lie no hexes.
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
-// Answers the battle, the views and the display as the taps ask them, and the map's units and the
-// turn as their resolution asks them.
-struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui::MapViewsPort,
-                     gameui_test::MapDrawingStubs {
+// Answers the battle and the display as the taps ask them, and the map's units and the turn as their
+// resolution asks them.
+struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui_test::MapDrawingStubs {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -60,8 +64,6 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
         issued.push_back(order);
     }
     std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
-    bool viewsTakeTap(ax::Vec2) override { return viewsTake; }
-    void beginFacing(int32_t unit) override { calls.push_back("face " + std::to_string(unit)); }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
         calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
@@ -95,7 +97,6 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     bool ready = true;
     bool inPregame = false;
     bool deselects = false;
-    bool viewsTake = false;
     bool walking = false;
     bool mayFace = true;
     std::vector<std::shared_ptr<orders::Order>> issued;
@@ -118,6 +119,7 @@ struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
 struct Taps {
     Taps()
     {
+        root->retain();
         selection.selected = static_cast<int32_t>(kUnit);
         settings.setBool(gameui::kAnalysisSetting, false);
         // Wide enough that no message wraps.
@@ -126,7 +128,11 @@ struct Taps {
         strip->setContentSize({1000.0f, 40.0f});
         notifications.bindText(strip);
     }
-    ~Taps() { strip->release(); }
+    ~Taps()
+    {
+        root->release();
+        strip->release();
+    }
     Taps(const Taps&) = delete;
     Taps& operator=(const Taps&) = delete;
 
@@ -164,7 +170,17 @@ struct Taps {
     gameui_test::RecordingSelection selection{calls};
     gameui::SelectionOffers offers;
     OffMap offMap;
-    gameui::MapTaps taps{{ports, ports, settings, ports, pane, notifications, ports}, offMap.units, preview,
+    // The views over the map that take a tap first: the real facing view, turning no unit until
+    // told, and the plan view.
+    scripting::QueryManager scriptQueries;
+    scripting::ScriptMethodFactory factory{scriptQueries};
+    scripting::CommandManager commands{factory};
+    ax::Node* root = ax::Node::create();
+    art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
+    gameui::FacingView facing{offMap.battle.entities, frames, *root, *root, offMap.battle.mod(), commands,
+        offMap.battle.combat};
+    systems::PlanViewSystem plan{offMap.battle.entities};
+    gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, notifications, ports}, offMap.units, preview,
         selection, offers};
 };
 
@@ -183,7 +199,7 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         {"no battle map or display yet", false, true, gameui::TouchMotion::Stayed, false, false, false},
         {"a layout without a pane for previews", true, false, gameui::TouchMotion::Stayed, false, false, false},
         {"the touch dragged the map", true, true, gameui::TouchMotion::Moved, false, false, false},
-        {"the facing or plan view took it", true, true, gameui::TouchMotion::Stayed, true, false, false},
+        {"the facing view took it", true, true, gameui::TouchMotion::Stayed, true, false, false},
         {"the combat analysis's views took it", true, true, gameui::TouchMotion::Stayed, false, true, false},
     };
     for (const auto& c : cases) {
@@ -191,7 +207,8 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         Taps t;
         t.ports.ready = c.ready;
         t.pane.pane = c.pane;
-        t.ports.viewsTake = c.viewsTake;
+        if (c.viewsTake)
+            t.facing.beginFacingDrag(static_cast<int32_t>(kFriend)); // a drag in progress takes the tap
         t.pane.analysisTakes = c.analysisTakes;
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
         t.tap(onHex(3), 0.1f, gameui::TouchSource::Finger, c.motion);
@@ -319,22 +336,22 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
         float held;
         gameui::TouchSource source;
         bool mayFace;
-        Calls calls;
+        bool turns;
     } cases[] = {
-        {"a short tap selects", 0.1f, gameui::TouchSource::Finger, true, {"select 40"}},
-        {"a long press turns", 1.0f, gameui::TouchSource::Finger, true, {"select 40", "face 40"}},
-        {"a unit that may not face is selected", 1.0f, gameui::TouchSource::Finger, false, {"select 40"}},
-        {"a mouse click turns", 0.0f, gameui::TouchSource::MouseClick, true, {"select 40", "face 40"}},
+        {"a short tap selects", 0.1f, gameui::TouchSource::Finger, true, false},
+        {"a long press turns", 1.0f, gameui::TouchSource::Finger, true, true},
+        {"a unit that may not face is selected", 1.0f, gameui::TouchSource::Finger, false, false},
+        {"a mouse click turns", 0.0f, gameui::TouchSource::MouseClick, true, true},
         // The turn's first frames, its opening action under way: the click is not lost.
-        {"a mouse click on a unit that may not face yet selects it", 0.0f, gameui::TouchSource::MouseClick, false,
-            {"select 40"}},
+        {"a mouse click on a unit that may not face yet selects it", 0.0f, gameui::TouchSource::MouseClick, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Taps t;
         t.ports.mayFace = c.mayFace;
         t.tap(onHex(5), c.held, c.source);
-        EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.shown(), Calls{"select 40"});
+        EXPECT_EQ(t.facing.draggedUnit(), c.turns ? static_cast<int32_t>(kFriend) : -1);
     }
 }
 
