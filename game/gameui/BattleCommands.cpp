@@ -5,12 +5,13 @@
 #include "core/PlayerRoster.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/BattleQueries.h"
-#include "gameui/BattleScope.h"
 #include "gameui/MapQueries.h"
+#include "gameui/combat/OrderPreview.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/hud/NotificationView.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/UnitSelection.h"
 #include "gameui/overlays/FacingView.h"
 #include "gameui/panels/DeploymentView.h"
 #include "orders/PossibleOrders.h"
@@ -145,7 +146,7 @@ void BattleCommands::combatConfirm()
 {
     if (!m_parts.settings.getBool(kAnalysisSetting) || !m_parts.battle.hasLocalPlayer())
         return;
-    std::shared_ptr<orders::Order> order = m_parts.selection.previewedOrder();
+    std::shared_ptr<orders::Order> order = m_parts.preview.order();
     if (!order)
         return;
     const int32_t entity = static_cast<int32_t>(order->getEntity());
@@ -161,9 +162,9 @@ void BattleCommands::reselect()
 void BattleCommands::combatCancel()
 {
     m_parts.drawing.hideArrows();
-    if (!m_parts.selection.previewedOrder())
+    if (!m_parts.preview.order())
         return;
-    m_parts.selection.clearPreviews();
+    m_parts.preview.clear();
     if (m_parts.battle.hasLocalPlayer())
         reselect();
 }
@@ -256,13 +257,13 @@ void BattleCommands::selectWeapon(uint32_t index)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_parts.settings.getBool(kAnalysisSetting))
-        previewed = m_parts.selection.previewedOrder();
+        previewed = m_parts.preview.order();
     m_parts.hud.chooseWeapon(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
     m_parts.selection.selectEntity(m_parts.selection.selectedEntity(), SelectMode::KeepWeapon);
     // The attack shown under the analysis stays shown with the new weapon, when it offers one.
     if (previewed && previewed->getType() == OrderType::RangedAttack && m_parts.hud.rangedWeaponChosen()) {
         const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
-        for (const auto& [hex, entry] : m_parts.selection.offeredHexOrders()) {
+        for (const auto& [hex, entry] : m_parts.selection.offers().hexOrders()) {
             if (typeOf(entry) != OrderType::RangedAttack)
                 continue;
             const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
@@ -272,7 +273,7 @@ void BattleCommands::selectWeapon(uint32_t index)
             }
         }
     }
-    m_parts.selection.clearPreviews();
+    m_parts.preview.clear();
 }
 
 void BattleCommands::rallyUnit()

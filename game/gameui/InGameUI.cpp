@@ -124,7 +124,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .plan = m_services.plan, .drawing = *m_display}, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
-        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries},
+        TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries,
+            .preview = *m_preview},
         TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
@@ -140,9 +141,9 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
         .facing = m_services.facing, .plan = m_services.plan, .hud = m_hud, .notifications = m_hud.notifications(),
         .drawing = *m_display},
-        m_queries, *m_preview, *m_selection, m_selection->offers());
+        m_queries, *m_preview, *m_selection);
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
-        BattleCommandParts{.selection = *m_selection, .battle = *m_battle,
+        BattleCommandParts{.selection = *m_selection, .preview = *m_preview, .battle = *m_battle,
             .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
             .hud = m_hud, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,

@@ -6,9 +6,9 @@
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
 // commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands reach what
 // a test cannot build small through one seam per owner (the scope, the HUD, the display, the
-// queries, the selection, the windows; gameui/BattlePorts.h, gameui/MapDrawingPort.h,
-// gameui/MapQueries.h) and take the rest as it is (the camera, the facing and deployment views, the
-// event log, the notification strip); the HUD's buttons and panels, the facing view and the
+// queries, the windows; gameui/BattlePorts.h, gameui/MapDrawingPort.h, gameui/MapQueries.h) and take
+// the rest as it is (the selection, the order preview, the camera, the facing, plan and deployment
+// views, the event log, the notification strip); the HUD's buttons and panels, the facing view and the
 // deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h). It changes the battle only
 // through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //

@@ -43,6 +43,8 @@ struct TurnFlowServices {
     scripting::Timer& timer;
     // Whether the selected unit is still there after an action.
     const BattleQueries& queries;
+    // The combat previews, which go as the turn ends.
+    OrderPreview& preview;
 };
 
 class TurnFlow {
@@ -50,7 +52,7 @@ public:
     // Frames between the end of the game and the objectives window.
     static constexpr int32_t kObjectivesDelayFrames = 120;
 
-    TurnFlow(const TurnFlowServices& services, const TurnRoles& roles, SelectionControl& selection, PulseValue& pulse);
+    TurnFlow(const TurnFlowServices& services, const TurnRoles& roles, UnitSelection& selection, PulseValue& pulse);
     ~TurnFlow();
     TurnFlow(const TurnFlow&) = delete;
     TurnFlow& operator=(const TurnFlow&) = delete;
@@ -81,7 +83,7 @@ private:
 
     TurnFlowServices m_services;
     TurnRoles m_roles;
-    SelectionControl& m_selection;
+    UnitSelection& m_selection;
     PulseValue& m_pulse;
     int32_t m_objectivesTimer = -1;
 };

@@ -54,7 +54,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     // Read before the load button follows the new selection, which may disarm it.
     const bool loadModeArmed = m_roles.hud.loadModeArmed();
     if (entity != selectedEntity())
-        clearPreviews();
+        m_preview.clear();
     m_roles.battle.selectInOrders(entity);
     m_roles.hud.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
@@ -115,7 +115,7 @@ void UnitSelection::clearSelection(int32_t entity)
 {
     if (m_roles.battle.hasLocalPlayer()) {
         m_roles.battle.clearOrdersSelection();
-        clearPreviews();
+        m_preview.clear();
         m_offers.dropHexOrders();
     }
     m_roles.drawing.hideRings();
@@ -126,15 +126,13 @@ void UnitSelection::clearSelection(int32_t entity)
     m_roles.drawing.showOutlines(m_offers.rangeHexes());
     m_roles.hud.showNoSelection(entity);
     followPlan(-1, false);
-    refreshObserverLabel();
+    m_roles.hud.refreshObserverLabel();
 }
 
 void UnitSelection::followPlan(int32_t unit, bool hasPlan)
 {
     m_roles.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
 }
-
-void UnitSelection::clearPreviews() { m_preview.clear(); }
 
 bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
 {
@@ -144,15 +142,11 @@ bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
     return true;
 }
 
-std::shared_ptr<orders::Order> UnitSelection::previewedOrder() const { return m_preview.order(); }
-
-void UnitSelection::refreshObserverLabel() { m_roles.hud.refreshObserverLabel(); }
-
 void UnitSelection::turnBegan(bool keepSelection)
 {
     withdrawOffers();
     highlightReadyUnits(-1);
-    refreshObserverLabel();
+    m_roles.hud.refreshObserverLabel();
     if (!keepSelection)
         clearSelection(-1);
 }

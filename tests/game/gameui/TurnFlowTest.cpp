@@ -1,6 +1,7 @@
-// The battle's turns through fake ports: what follows an action, the end of the game and the
-// objectives window, told by the calls the turns make on the battle, the session, the HUD and the
-// selection, in order, and by the frames the real timer counts.
+// The battle's turns through fake ports: what follows an action, the end of a turn and of the game
+// and the objectives window, told by the calls the turns make on the battle, the session and the
+// HUD, in order, by what the real selection then shows and offers, and by the frames the real timer
+// counts.
 #include "gameui/TurnFlow.h"
 
 #include "components/TurnCounterComponent.h"
@@ -17,10 +18,13 @@
 #include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
+#include "gameui/combat/OrderPreview.h"
+#include "gameui/input/UnitSelection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +36,8 @@ using Calls = std::vector<std::string>;
 constexpr uint32_t kLocalSide = 1;
 constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
+// The local side's units that can act, the selected one among them.
+const std::set<uint32_t> kReady{static_cast<uint32_t>(kUnit), 6};
 
 // Answers every role the turns ask.
 struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
@@ -84,6 +90,7 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     bool hasEndTurnButton() const override { return endTurn; }
     void continueEndTurn() override { calls.push_back("continue end turn"); }
     void enableEndTurn() override { calls.push_back("enable end turn"); }
+    void refreshObserverLabel() override { calls.push_back("refresh label"); }
     // The script commands' buttons and panels: the turns ask none of them.
     int32_t nextOffMapUnit(int32_t) const override { return unexpected("next off-map unit"), -1; }
     bool toggleLeaderMerge() override { return unexpected("leader merge"), false; }
@@ -103,7 +110,7 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     components::TurnCounterComponent turn;
     bool hasTurn = true;
     bool local = true;
-    std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 6};
+    std::set<uint32_t> ready = kReady;
     bool planned = false;
     bool sequenceGoesOn = false;
     bool keeps = false;
@@ -121,7 +128,8 @@ struct Turns : gameui_test::QueriesFixture {
     Turns()
     {
         place(kUnit, 14, kLocalSide);
-        selection.selected = kUnit;
+        chosen.ports.selected = kUnit;
+        chosen.ports.ready = kReady;
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
         commands.registerCommand("showWindow", [this](const std::string& name) { calls.push_back("timer shows " + name); },
             "", this);
@@ -154,8 +162,12 @@ struct Turns : gameui_test::QueriesFixture {
     scripting::Timer timer{commands};
     gameui::PulseValue pulse;
     Ports ports{calls};
-    gameui_test::RecordingSelection selection{calls};
-    gameui::TurnFlow flow{{commands, timer, queries}, {ports, ports, ports, ports, ports}, selection, pulse};
+    // The real selection, over fakes of its own; its previews' pane records in `calls`.
+    gameui_test::RecordingPreview pane{calls};
+    gameui::OrderPreview preview{pane, pane, pane};
+    Calls selectionCalls;
+    gameui_test::RealSelection chosen{*this, queries, preview, selectionCalls};
+    gameui::TurnFlow flow{{commands, timer, queries, preview}, {ports, ports, ports, ports, ports}, chosen.selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
@@ -169,30 +181,39 @@ TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
         bool sequence;
         bool keeps;
         Calls calls;
+        const char* shown; // by the selection
         bool pulseReset;
     } cases[] = {
-        {"no local player", false, false, kUnit, true, false, false, {"refresh action points", "refresh panels"}, false},
-        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh action points", "refresh panels"}, false},
-        {"nothing selected", true, false, -1, true, false, false,
-            {"update orders", "highlight -1", "refresh label", "sequence summary", "refresh action points", "refresh panels"}, true},
-        {"the unit is gone", true, false, kUnit, false, true, true, {"clear -1", "refresh action points", "refresh panels"}, true},
-        {"its attack sequence goes on", true, false, kUnit, true, true, true,
-            {"select 5 after action", "refresh action points", "refresh panels"}, false},
-        {"it has more to do", true, false, kUnit, true, false, true, {"select 5", "refresh action points", "refresh panels"}, false},
-        {"it has nothing left", true, false, kUnit, true, false, false, {"clear -1", "refresh action points", "refresh panels"}, false},
+        {"no local player", false, false, kUnit, true, false, false, {"refresh action points", "refresh panels"}, "", false},
+        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh action points", "refresh panels"}, "",
+            false},
+        {"nothing selected: the ready units show", true, false, -1, true, false, false,
+            {"update orders", "refresh label", "sequence summary", "refresh action points", "refresh panels"}, "", true},
+        {"the unit is gone", true, false, kUnit, false, true, true, {"hide pane", "refresh action points", "refresh panels"},
+            "clear -1", true},
+        {"its attack sequence goes on", true, false, kUnit, true, true, true, {"refresh action points", "refresh panels"},
+            "select 5 after action", false},
+        {"it has more to do", true, false, kUnit, true, false, true, {"refresh action points", "refresh panels"},
+            "select 5", false},
+        {"it has nothing left", true, false, kUnit, true, false, false,
+            {"hide pane", "refresh action points", "refresh panels"}, "clear -1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Turns t;
         t.ports.local = c.local;
         t.ports.planned = c.planned;
-        t.selection.selected = c.selected;
+        t.chosen.ports.selected = c.selected;
         if (!c.alive)
             t.battle.entities.destroyEntity(kUnit, 0);
         t.ports.sequenceGoesOn = c.sequence;
         t.ports.keeps = c.keeps;
         t.flow.actionCompleted();
         EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.chosen.ports.lastShown(), c.shown);
+        const bool acted = c.local && !c.planned;
+        EXPECT_EQ(t.chosen.ports.highlighted, acted ? std::optional(kReady) : std::nullopt)
+            << "the units ready to act show whenever the selection goes or shows no orders";
         EXPECT_EQ(t.pulseWasReset(), c.pulseReset);
         EXPECT_EQ(t.timer.pendingFrameTimers(), 0u) << "no end-turn button waits";
     }
@@ -257,8 +278,16 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         t.ports.network = c.network;
         t.ports.replayed = c.replayed;
         t.ports.steps = c.steps;
+        t.chosen.selection.offers().offer({{3, gameui_test::moveOf(kUnit, 3)}}, {});
+        t.chosen.selection.offers().setRange({8, 9});
+        t.chosen.ports.markers = true;
         t.flow.gameOver();
-        Calls expected{"withdraw offers", "highlight -1", "refresh scenario"};
+        EXPECT_TRUE(t.chosen.selection.offers().hexOrders().empty()) << "the orders on offer go";
+        EXPECT_TRUE(t.chosen.selection.offers().rangeHexes().empty());
+        EXPECT_FALSE(t.chosen.ports.markers) << "with their outcome markers";
+        EXPECT_EQ(t.chosen.selection.selectedEntity(), kUnit) << "the selection stays";
+        EXPECT_EQ(t.chosen.ports.highlighted, std::optional(kReady));
+        Calls expected{"refresh scenario"};
         if (c.sound != nullptr)
             expected.push_back(c.sound);
         if (c.autosave)
@@ -269,6 +298,26 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
             EXPECT_TRUE(t.objectivesShowOnTime());
         else
             EXPECT_EQ(t.timer.pendingFrameTimers(), 0u);
+    }
+}
+
+TEST(TurnFlow, AsTheTurnEndsThePreviewTheOffersAndTheSelectionGo)
+{
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "a local player" : "no local player");
+        Turns t;
+        t.chosen.ports.orders = local;
+        t.pane.shown = gameui_test::shotOf(kUnit, 6)->order;
+        t.chosen.selection.offers().offer({{3, gameui_test::moveOf(kUnit, 3)}}, {{6, gameui_test::shotOf(kUnit, 6)}});
+        t.chosen.selection.offers().offerCharges({{7, gameui_test::chargeOf(kUnit, 3, 7, 6)->order}});
+        t.flow.prepareEndTurn();
+        EXPECT_EQ(t.pane.shown, nullptr) << "the previewed order goes, with or without a local player";
+        const gameui::SelectionOffers& offers = t.chosen.selection.offers();
+        EXPECT_TRUE(offers.hexOrders().empty());
+        EXPECT_TRUE(offers.offMapTargets().empty());
+        EXPECT_TRUE(offers.chargeChoices().empty());
+        EXPECT_EQ(t.chosen.selection.selectedEntity(), -1);
+        EXPECT_EQ(t.chosen.ports.lastShown(), "clear -1");
     }
 }
 

@@ -1,7 +1,7 @@
 // The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
 // hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
-// HUD, the display and the selection, in order, by the unit the real facing view turns, by the
-// messages the player is shown, and by the offers they leave.
+// HUD and the display, in order, by how the real selection changes and the unit the real facing
+// view turns, by the messages the player is shown, and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
 #include "components/PositionComponent.h"
@@ -106,6 +106,9 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
 struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
     OffMap()
     {
+        // The units the taps select (their hexes the fake map's, not the store's).
+        place(kUnit, 2, 1);
+        place(kFriend, 5, 1);
         placeOffMap(kOffMapUnit, 1);
         placeOffMap(kOffMapEnemy, 2);
         battle.add<components::PositionComponent>(kOffMapUnit).position = ax::Vec3(15.0f, 0.0f, 0.0f);
@@ -120,7 +123,8 @@ struct Taps {
     Taps()
     {
         root->retain();
-        selection.selected = static_cast<int32_t>(kUnit);
+        chosen.ports.selected = static_cast<int32_t>(kUnit);
+        chosen.ports.ready = {kUnit, kFriend};
         settings.setBool(gameui::kAnalysisSetting, false);
         // Wide enough that no message wraps.
         strip->retain();
@@ -136,18 +140,22 @@ struct Taps {
     Taps(const Taps&) = delete;
     Taps& operator=(const Taps&) = delete;
 
-    // The calls the taps made, then each message shown to the player.
+    // The calls the taps made and the preview's pane was told, each message shown to the player,
+    // then how the real selection last changed (gameui_test::SelectionPorts::lastShown).
     Calls shown() const
     {
         Calls out = calls;
         for (const auto& entry : notifications.entries())
             out.push_back("told " + entry.message);
+        if (const std::string change = chosen.ports.lastShown(); !change.empty())
+            out.push_back(change);
         return out;
     }
     void forget()
     {
         calls.clear();
         notifications.clear();
+        chosen.ports.hudShows.reset();
     }
 
     void tap(ax::Vec2 point, float held = 0.1f, gameui::TouchSource source = gameui::TouchSource::Finger,
@@ -167,9 +175,12 @@ struct Taps {
     // The HUD: the preview's pane, the combat analysis's views and the terrain.
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui_test::RecordingSelection selection{calls};
-    gameui::SelectionOffers offers;
     OffMap offMap;
+    // The real selection over fakes of its own (what they are told kept apart), its offers the
+    // taps', its previews in the HUD's pane above.
+    Calls selectionCalls;
+    gameui_test::RealSelection chosen{offMap, offMap.units, preview, selectionCalls};
+    gameui::SelectionOffers& offers = chosen.selection.offers();
     // The views over the map that take a tap first: the real facing view, turning no unit until
     // told, and the plan view.
     scripting::QueryManager scriptQueries;
@@ -181,7 +192,7 @@ struct Taps {
         offMap.battle.combat};
     systems::PlanViewSystem plan{offMap.battle.entities};
     gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, notifications, ports}, offMap.units, preview,
-        selection, offers};
+        chosen.selection};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
@@ -235,7 +246,7 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         t.tap(onHex(5));
         EXPECT_EQ(t.shown(), (Calls{"hex orders {5}", kStackOffer}));
         EXPECT_TRUE(t.ports.issued.empty());
-        EXPECT_EQ(t.selection.selected, static_cast<int32_t>(kUnit)) << "the selection stays";
+        EXPECT_EQ(t.chosen.selection.selectedEntity(), static_cast<int32_t>(kUnit)) << "the selection stays";
         EXPECT_EQ(t.offers.hexOrders().size(), 2u) << "every order stays on offer";
         t.forget();
         t.tap(onHex(5));
@@ -248,7 +259,7 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         u.tap(onHex(5));
         u.tap(onHex(8)); // nothing there: the offer and the selection go
         u.offers.offer({{5, moveOf(kUnit, 5)}}, {});
-        u.selection.selected = static_cast<int32_t>(kUnit);
+        u.chosen.ports.selected = static_cast<int32_t>(kUnit);
         u.forget();
         u.tap(onHex(5));
         EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
@@ -270,14 +281,14 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
         int32_t walking; // the unit whose walk is remembered
     } cases[] = {
         {"a move, the unit acts on", walk, 3, false, false,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
         {"a move that leaves the unit nothing", walk, 3, true, false,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"},
             static_cast<int32_t>(kUnit)},
         {"the deployment keeps its unit selected", walk, 3, true, true,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
         {"a melee remembers no walk", strike, 7, true, false,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}, -1},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,10 +311,11 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
 
 TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatItSees)
 {
-    const Calls dropped{"hex orders {}", "hide outcomes", "clear -1", "highlight -1", "refresh label", "terrain 4"};
+    const Calls dropped{"hex orders {}", "hide outcomes", "hide pane", "refresh label", "terrain 4"};
     const auto then = [&](Calls tail) {
         Calls calls = dropped;
         calls.insert(calls.end(), tail.begin(), tail.end());
+        calls.push_back("clear -1");
         return calls;
     };
     const struct {
@@ -324,6 +336,7 @@ TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatI
         t.offers.setRange({8, 9});
         t.tap(onHex(4), c.held, c.source);
         EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.chosen.ports.highlighted, (std::set<uint32_t>{kUnit, kFriend})) << "the ready units show";
         EXPECT_TRUE(t.offers.hexOrders().empty());
         EXPECT_TRUE(t.ports.issued.empty());
     }
@@ -350,7 +363,7 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
         Taps t;
         t.ports.mayFace = c.mayFace;
         t.tap(onHex(5), c.held, c.source);
-        EXPECT_EQ(t.shown(), Calls{"select 40"});
+        EXPECT_EQ(t.shown(), (Calls{"hide pane", "select 40"}));
         EXPECT_EQ(t.facing.draggedUnit(), c.turns ? static_cast<int32_t>(kFriend) : -1);
     }
 }
@@ -399,7 +412,7 @@ TEST(MapTaps, ChargesIntoSeveralHexesAreOfferedAndTheNextTapOnOneOfThemIssuesIts
     t.tap(onHex(8));
     ASSERT_EQ(t.ports.issued.size(), 1u);
     EXPECT_EQ(t.ports.issued[0], intoEight->order);
-    EXPECT_EQ(t.shown(), (Calls{"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}));
+    EXPECT_EQ(t.shown(), (Calls{"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"}));
     EXPECT_TRUE(t.offers.chargeChoices().empty());
 }
 
@@ -412,11 +425,13 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         bool deselects;
         Calls calls;
         bool issues;
+        const char* offered; // the hexes with orders on offer after the tap
     } cases[] = {
-        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {"issue", "clear previews"}, true},
-        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {"issue", "clear previews", "clear 1"}, true},
-        {"on the off-map unit", {15.0f, 0.0f}, false, {"select 50"}, false},
-        {"far from both", {40.0f, 0.0f}, false, {}, false},
+        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {"issue", "hide pane"}, true, "{}"},
+        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {"issue", "hide pane", "hide pane", "clear 1"},
+            true, "{}"},
+        {"on the off-map unit: its own orders", {15.0f, 0.0f}, false, {"hide pane", "select 50"}, false, "{4}"},
+        {"far from both", {40.0f, 0.0f}, false, {}, false, "{3}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,11 +439,12 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         t.ports.deselects = c.deselects;
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {{kOffMapEnemy, shot}});
         t.offers.walk(static_cast<int32_t>(kUnit), 3);
+        t.chosen.ports.ordersOf[kOffMapUnit] = {moveOf(kOffMapUnit, 4)};
         t.tap(c.point);
         EXPECT_EQ(t.shown(), c.calls);
         EXPECT_EQ(t.ports.issued, c.issues ? std::vector<std::shared_ptr<orders::Order>>{shot->order}
                                            : std::vector<std::shared_ptr<orders::Order>>{});
-        EXPECT_EQ(t.offers.hexOrders().empty(), c.issues) << "a shot drops the orders on offer";
+        EXPECT_EQ(gameui_test::keysOf(t.offers.hexOrders()), c.offered) << "a shot drops the orders on offer";
         EXPECT_EQ(t.offers.walkingUnit(), c.issues ? -1 : static_cast<int32_t>(kUnit));
     }
 }
