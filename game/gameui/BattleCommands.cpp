@@ -183,7 +183,7 @@ void BattleCommands::cancel()
 void BattleCommands::selectAndShow(uint32_t unit)
 {
     m_parts.selection.selectEntity(static_cast<int32_t>(unit), SelectMode::Fresh);
-    m_parts.camera.showUnit(m_parts.battle.localSide(), unit);
+    m_parts.camera.showUnit(m_parts.battle.localOrders()->side(), unit);
 }
 
 void BattleCommands::selectNextEntity()
@@ -193,7 +193,7 @@ void BattleCommands::selectNextEntity()
     const std::set<uint32_t> ready = m_parts.battle.readyUnits(orders::PlannedUnits::Include);
     // The enemies' hexes, to measure each unit's distance to the nearest.
     std::vector<int32_t> enemies;
-    for (uint32_t id : m_queries.unitsAgainst(m_parts.battle.localSide())) {
+    for (uint32_t id : m_queries.unitsAgainst(m_parts.battle.localOrders()->side())) {
         if (const int32_t hex = m_queries.hexOf(id); hex >= 0)
             enemies.push_back(hex);
     }
@@ -281,7 +281,7 @@ void BattleCommands::rallyUnit()
     if (!m_parts.battle.hasLocalPlayer() || m_parts.selection.selectedPhasingUnit() == kNoSelection)
         return;
     HexOrderMap rallies;
-    for (const auto& entry : m_parts.battle.localOrders()) {
+    for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
         if (typeOf(entry) != OrderType::Rally)
             continue;
         if (const int32_t hex = m_queries.hexOf(entry->order->getEntity()); hex >= 0)
@@ -299,7 +299,7 @@ void BattleCommands::forceMarch()
         return;
     std::shared_ptr<orders::PossibleOrder> only;
     int count = 0;
-    for (const auto& entry : m_parts.battle.localOrders()) {
+    for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
         if (typeOf(entry) == OrderType::ForceMarchRoll && entry->order->getEntity() == static_cast<uint32_t>(selected)) {
             only = entry;
             ++count;
@@ -315,7 +315,7 @@ void BattleCommands::confirmResign()
     if (!m_parts.battle.hasLocalPlayer())
         return;
     std::shared_ptr<orders::Order> resign;
-    for (const auto& entry : m_parts.battle.localOrders()) {
+    for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
         if (typeOf(entry) == OrderType::Resign)
             resign = entry->order;
     }
@@ -326,7 +326,8 @@ void BattleCommands::confirmResign()
 void BattleCommands::showForces(ForcesShown forces)
 {
     // The forces summary of the orders' side, or without orders of the local player's.
-    const uint32_t side = m_parts.battle.hasLocalPlayer() ? m_parts.battle.localSide() : m_parts.players.getLocalPlayer();
+    const HudOrders* local = m_parts.battle.localOrders();
+    const uint32_t side = local != nullptr ? local->side() : m_parts.players.getLocalPlayer();
     m_parts.windows.showForces(side, forces);
 }
 

@@ -56,7 +56,7 @@ bool BattleScope::followLocalPlayer()
 
 void BattleScope::lend()
 {
-    HudOrders* local = orders();
+    HudOrders* local = localOrders();
     m_queries.setWorld(m_world);
     m_hud.setWorld(m_world);
     m_hud.setPossibleOrders(local);
@@ -165,7 +165,7 @@ void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
         m_possibleOrders->issueOrder(order, {});
 }
 
-const orders::PossibleOrderList& BattleScope::localOrders() const { return m_possibleOrders->getOrders(); }
+HudOrders* BattleScope::localOrders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
 
 int32_t BattleScope::selectedInOrders() const
 {
@@ -183,8 +183,6 @@ void BattleScope::clearOrdersSelection()
     if (m_possibleOrders != nullptr)
         m_possibleOrders->clearSelection();
 }
-
-uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
 
 void BattleScope::updateOrders()
 {

@@ -73,14 +73,13 @@ public:
 
     const staticmodel::World* world() const { return m_world; }
     orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
-    // The adapter over `possibleOrders()` the HUD reads; null with it.
-    LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
+    // The adapter over `possibleOrders()` the HUD and the battle screen's parts read; null with it.
+    HudOrders* localOrders() const override;
     components::TurnCounterComponent* turnCounter() const override;
     // The local player's units that can still act, those with a plan as `planned` says, leaving
     // out those still waiting to arrive; none without a local player.
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override;
     bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
-    uint32_t localSide() const override;
     void updateOrders() override;
     bool issuePlannedAttacks() override;
     bool continueAttackSequence(uint32_t unit) override;
@@ -104,8 +103,7 @@ public:
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 
-    // ---- The local player's orders as the selection asks them (`TurnStatePort`) ----
-    const orders::PossibleOrderList& localOrders() const override;
+    // ---- The local player's orders' selection as the selection asks it (`TurnStatePort`) ----
     int32_t selectedInOrders() const override;
     void selectInOrders(int32_t entity) override;
     void clearOrdersSelection() override;

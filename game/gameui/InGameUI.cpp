@@ -257,7 +257,7 @@ void InGameUI::bindControls()
     wincontrollers::MapOverlayController* overlay = m_hud.overlay();
     if (overlay == nullptr)
         return;
-    m_hud.bindButtons(*overlay, world(), m_battle->orders(), m_display->hexHighlight());
+    m_hud.bindButtons(*overlay, world(), m_battle->localOrders(), m_display->hexHighlight());
     // An earlier unbinding took the battle from the parts that hold controls: they take it back.
     m_battle->lend();
     clearSelection(-1);

@@ -101,7 +101,8 @@ void TurnFlow::turnEndedExternally(bool gameOver)
         return;
     }
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
-    if (turn != nullptr && m_roles.battle.hasLocalPlayer() && turn->phasingSide == m_roles.battle.localSide())
+    const HudOrders* local = m_roles.battle.localOrders();
+    if (turn != nullptr && local != nullptr && turn->phasingSide == local->side())
         return;
     if (m_roles.battle.launchedForChallenge())
         m_roles.windows.showWindow(staticmodel::window::kTurnEndedExternalLauncher);

@@ -7,6 +7,7 @@
 #include "gameui/input/UnitSelection.h"
 
 #include "gameui/BattleQueries.h"
+#include "gameui/hud/HudPorts.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -59,12 +60,14 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_roles.hud.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
+    // The selected unit's orders now.
+    const HudOrders& local = *m_roles.battle.localOrders();
     const bool hasPlan = entity != kNoSelection && m_queries.hasPlan(entity);
     followPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
     if (!hasPlan) {
-        for (const auto& entry : m_roles.battle.localOrders()) {
+        for (const auto& entry : local.getOrders()) {
             const OrderType type = typeOf(entry);
             meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
@@ -72,10 +75,10 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     }
     if (mode != SelectMode::KeepWeapon)
         m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
-    m_roles.hud.preferOfferedWeapon(m_roles.battle.localOrders());
+    m_roles.hud.preferOfferedWeapon(local.getOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(m_roles.battle.localOrders(), m_roles.hud.hexOrderChoices(loadModeArmed), m_queries);
+        sorted = sortOrdersByHex(local.getOrders(), m_roles.hud.hexOrderChoices(loadModeArmed), m_queries);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = m_roles.hud.selectedRangedWeapon();

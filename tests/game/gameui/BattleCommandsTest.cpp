@@ -74,20 +74,22 @@ struct Ports final : gameui_test::TurnStateStubs,
                      gameui_test::MapDrawingStubs,
                      gameui_test::TurnHudStubs,
                      gameui::HudWindows {
-    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
+    {
+        local.sideIndex = kOwnSide;
+    }
 
     // ---- The turn and the local player's orders ----
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? turn : nullptr; }
     void beginTurn() override { calls.push_back("unexpected turn"); }
     bool hasLocalPlayer() const override { return orders; }
-    uint32_t localSide() const override { return kOwnSide; }
+    gameui::HudOrders* localOrders() const override { return orders ? &local : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The commands offer the units with a plan too.
         return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("unexpected update"); }
-    const orders::PossibleOrderList& localOrders() const override { return possible; }
     void issue(const std::shared_ptr<orders::Order>& order) override
     {
         calls.push_back("issue");
@@ -168,7 +170,8 @@ struct Ports final : gameui_test::TurnStateStubs,
     Calls& calls;
     std::shared_ptr<orders::Order> previewed;
     bool orders = true;
-    orders::PossibleOrderList possible;
+    // The local player's possible orders, which the deployment list reads and issues through too.
+    mutable gameui_test::FakeOrders local;
     std::set<uint32_t> ready;
     std::vector<std::shared_ptr<orders::Order>> issued;
     bool hasTurn = true;
@@ -224,7 +227,7 @@ struct Commands : gameui_test::QueriesFixture {
         line->addChild(image);
         list->addItem(line);
         deployment.bind(list, root);
-        deployment.setPossibleOrders(&hudOrders);
+        deployment.setPossibleOrders(&ports.local);
         log.setFilePath(folder.file("game-log.json"));
         log.setup(logEvents);
     }
@@ -295,7 +298,7 @@ struct Commands : gameui_test::QueriesFixture {
             out.push_back("a unit still turned");
         if (deployment.isPanelVisible())
             out.push_back("deployment list open");
-        for (const auto& order : hudOrders.issued)
+        for (const auto& order : ports.local.issued)
             out.push_back(order->getType() == orders::OrderType::EndPhase ? "issue end phase" : "issue another order");
         return out;
     }
@@ -341,7 +344,6 @@ struct Commands : gameui_test::QueriesFixture {
     gameui::FacingView facing{battle.entities, frames, *root, *root, battle.mod(), manager, battle.combat};
     components::Blueprint waitingKind{"foot", true};
     gameui::DeploymentView deployment{battle.entities, battle.events, battle.positions, "previews", players};
-    gameui_test::FakeOrders hudOrders;
     gameui::SpaceRangedAnalysis ranged{battle.entities, battle.entityInfo, battle.combat, battle.positions, battle.mod()};
     gameui::SpaceCloseAnalysis close{battle.entities, battle.entityInfo};
     gameui::EventLogView eventLog{settings, ranged, close, services, battle.events};
@@ -419,11 +421,11 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
             {"full weapons shown"}},
         {"hideFullWeaponsView();", "hidden", none, {"full weapons hidden"}},
         {"showFullWeaponsView();", "no weapons views", [](Commands& t) { t.ports.hudBound = false; }, {}},
-        {"endDeployment();", "ended", [](Commands& t) { t.hudOrders.add<orders::EndPhaseOrder>(kTurnCounter); },
+        {"endDeployment();", "ended", [](Commands& t) { t.ports.local.add<orders::EndPhaseOrder>(kTurnCounter); },
             {"hide pane", "deployment ended", "select -1", "issue end phase"}},
         {"endDeployment();", "a unit must still deploy",
             [](Commands& t) {
-                t.hudOrders.add<orders::EndPhaseOrder>(kTurnCounter);
+                t.ports.local.add<orders::EndPhaseOrder>(kTurnCounter);
                 t.waitToDeploy();
                 t.deployment.rebuildList();
             },
@@ -639,7 +641,7 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
         Commands t;
-        t.ports.possible = c.possible;
+        t.ports.local.list = c.possible;
         if (!c.phasing)
             t.ports.turn->phasingSide = kEnemySide;
         t.place(1, 2, kOwnSide);

@@ -43,19 +43,21 @@ const std::set<uint32_t> kReady{static_cast<uint32_t>(kUnit), 6};
 struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
                      gameui::HudWindows, gameui_test::TurnHudStubs,
                      orders::ActionPointsDisplay {
-    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
+    {
+        possible.sideIndex = kLocalSide;
+    }
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
     void beginTurn() override { calls.push_back("begin turn"); }
     bool hasLocalPlayer() const override { return local; }
-    uint32_t localSide() const override { return kLocalSide; }
+    gameui::HudOrders* localOrders() const override { return local ? &possible : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The units with a plan still count as able to act.
         return planned == orders::PlannedUnits::Leave ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("update orders"); }
-    const orders::PossibleOrderList& localOrders() const override { return none; }
     void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     bool issuePlannedAttacks() override
     {
@@ -120,7 +122,7 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     int32_t steps = 0;
     bool launcher = false;
     bool endTurn = false;
-    orders::PossibleOrderList none;
+    mutable gameui_test::FakeOrders possible; // of the local side
 };
 
 // The selected unit stands in the battle's store.

@@ -4,6 +4,8 @@
 // view turns, by the messages the player is shown, and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
+#include "2d/SpriteFrameCache.h"
+#include "art/Frames.h"
 #include "components/PositionComponent.h"
 #include "core/Config.h"
 #include "game/gameui/QueriesFixture.h"

@@ -167,11 +167,12 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
         selected = -1;
         calls.push_back("orders clear");
     }
-    const orders::PossibleOrderList& localOrders() const override
+    // The selected unit's orders.
+    gameui::HudOrders* localOrders() const override
     {
-        static const orders::PossibleOrderList none;
         const auto found = ordersOf.find(selected);
-        return found != ordersOf.end() ? found->second : none;
+        local.list = found != ordersOf.end() ? found->second : orders::PossibleOrderList{};
+        return orders ? &local : nullptr;
     }
 
     // ---- The HUD's buttons and weapon ----
@@ -251,6 +252,7 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     bool built = true;
     int32_t selected = -1;
     std::map<int32_t, orders::PossibleOrderList> ordersOf;
+    mutable FakeOrders local;
     std::set<uint32_t> ready;
     bool loadArmed = false;
     mutable std::optional<bool> sortedWithLoadMode;
