@@ -5,13 +5,14 @@
 #include "core/PlayerRoster.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/BattleQueries.h"
-#include "gameui/BattleScope.h"
 #include "gameui/MapQueries.h"
+#include "gameui/combat/OrderPreview.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/hud/NotificationView.h"
 #include "gameui/hud/WeaponButtons.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "gameui/input/UnitSelection.h"
 #include "gameui/overlays/FacingView.h"
 #include "gameui/panels/DeploymentView.h"
 #include "orders/PossibleOrders.h"
@@ -146,7 +147,7 @@ void BattleCommands::combatConfirm()
 {
     if (!m_parts.settings.getBool(kAnalysisSetting) || !m_parts.battle.hasLocalPlayer())
         return;
-    std::shared_ptr<orders::Order> order = m_parts.selection.previewedOrder();
+    std::shared_ptr<orders::Order> order = m_parts.preview.order();
     if (!order)
         return;
     const int32_t entity = static_cast<int32_t>(order->getEntity());
@@ -162,9 +163,9 @@ void BattleCommands::reselect()
 void BattleCommands::combatCancel()
 {
     m_parts.drawing.hideArrows();
-    if (!m_parts.selection.previewedOrder())
+    if (!m_parts.preview.order())
         return;
-    m_parts.selection.clearPreviews();
+    m_parts.preview.clear();
     if (m_parts.battle.hasLocalPlayer())
         reselect();
 }
@@ -183,7 +184,7 @@ void BattleCommands::cancel()
 void BattleCommands::selectAndShow(uint32_t unit)
 {
     m_parts.selection.selectEntity(static_cast<int32_t>(unit), SelectMode::Fresh);
-    m_parts.camera.showUnit(m_parts.battle.localSide(), unit);
+    m_parts.camera.showUnit(m_parts.battle.localOrders()->side(), unit);
 }
 
 void BattleCommands::selectNextEntity()
@@ -193,7 +194,7 @@ void BattleCommands::selectNextEntity()
     const std::set<uint32_t> ready = m_parts.battle.readyUnits(orders::PlannedUnits::Include);
     // The enemies' hexes, to measure each unit's distance to the nearest.
     std::vector<int32_t> enemies;
-    for (uint32_t id : m_queries.unitsAgainst(m_parts.battle.localSide())) {
+    for (uint32_t id : m_queries.unitsAgainst(m_parts.battle.localOrders()->side())) {
         if (const int32_t hex = m_queries.hexOf(id); hex >= 0)
             enemies.push_back(hex);
     }
@@ -257,7 +258,7 @@ void BattleCommands::selectWeapon(uint32_t index)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_parts.settings.getBool(kAnalysisSetting))
-        previewed = m_parts.selection.previewedOrder();
+        previewed = m_parts.preview.order();
     weapons->selectIndex(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
     m_parts.selection.selectEntity(m_parts.selection.selectedEntity(), SelectMode::KeepWeapon);
     // The attack shown under the analysis stays shown with the new weapon, when it offers one.
@@ -267,7 +268,7 @@ void BattleCommands::selectWeapon(uint32_t index)
     if (previewed && previewed->getType() == OrderType::RangedAttack && weapons != nullptr &&
         weapons->selectedRangedWeapon() != nullptr) {
         const auto& old = static_cast<const orders::RangedAttackOrder&>(*previewed);
-        for (const auto& [hex, entry] : m_parts.selection.offeredHexOrders()) {
+        for (const auto& [hex, entry] : m_parts.selection.offers().hexOrders()) {
             if (typeOf(entry) != OrderType::RangedAttack)
                 continue;
             const auto& attack = static_cast<const orders::RangedAttackOrder&>(*entry->order);
@@ -277,7 +278,7 @@ void BattleCommands::selectWeapon(uint32_t index)
             }
         }
     }
-    m_parts.selection.clearPreviews();
+    m_parts.preview.clear();
 }
 
 void BattleCommands::rallyUnit()
@@ -285,7 +286,7 @@ void BattleCommands::rallyUnit()
     if (!m_parts.battle.hasLocalPlayer() || m_parts.selection.selectedPhasingUnit() == kNoSelection)
         return;
     HexOrderMap rallies;
-    for (const auto& entry : m_parts.battle.localOrders()) {
+    for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
         if (typeOf(entry) != OrderType::Rally)
             continue;
         if (const int32_t hex = m_queries.hexOf(entry->order->getEntity()); hex >= 0)
@@ -303,7 +304,7 @@ void BattleCommands::forceMarch()
         return;
     std::shared_ptr<orders::PossibleOrder> only;
     int count = 0;
-    for (const auto& entry : m_parts.battle.localOrders()) {
+    for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
         if (typeOf(entry) == OrderType::ForceMarchRoll && entry->order->getEntity() == static_cast<uint32_t>(selected)) {
             only = entry;
             ++count;
@@ -319,7 +320,7 @@ void BattleCommands::confirmResign()
     if (!m_parts.battle.hasLocalPlayer())
         return;
     std::shared_ptr<orders::Order> resign;
-    for (const auto& entry : m_parts.battle.localOrders()) {
+    for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
         if (typeOf(entry) == OrderType::Resign)
             resign = entry->order;
     }
@@ -330,7 +331,8 @@ void BattleCommands::confirmResign()
 void BattleCommands::showForces(ForcesShown forces)
 {
     // The forces summary of the orders' side, or without orders of the local player's.
-    const uint32_t side = m_parts.battle.hasLocalPlayer() ? m_parts.battle.localSide() : m_parts.players.getLocalPlayer();
+    const HudOrders* local = m_parts.battle.localOrders();
+    const uint32_t side = local != nullptr ? local->side() : m_parts.players.getLocalPlayer();
     m_parts.windows.showForces(side, forces);
 }
 

@@ -17,14 +17,14 @@ namespace gameui {
 
 class NotificationView;
 class MapDrawingPort;
-class SelectionControl;
 class TurnHudPort;
 class TurnStatePort;
 
 // What the commands work on, each the part that holds it.
 struct BattleCommandParts {
-    // The selection (`UnitSelection`).
-    SelectionControl& selection;
+    UnitSelection& selection;
+    // The combat analysis's previewed order.
+    OrderPreview& preview;
     // The battle's turn, the local player's orders and their issue (`BattleScope`).
     TurnStatePort& battle;
     CameraHandler& camera;

@@ -23,6 +23,7 @@ enum class PlannedUnits;
 
 namespace gameui {
 
+class HudOrders;
 class WeaponButtons;
 
 // The battle as its parts ask it. Answered by `BattleScope`, which needs the whole battle screen.
@@ -34,8 +35,10 @@ public:
     virtual void beginTurn() = 0;
     // False without a local player (an observer, the computer's turn).
     virtual bool hasLocalPlayer() const = 0;
-    // The local player's side; only with a local player.
-    virtual uint32_t localSide() const = 0;
+    // The local player's possible orders as the HUD reads them too (gameui/hud/HudPorts.h): their
+    // side, and every unit's orders or the selected unit's while one is selected; null without a
+    // local player.
+    virtual HudOrders* localOrders() const = 0;
     // The local player's units that can still act, those with a plan as `planned` says; none
     // without a local player.
     virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
@@ -51,8 +54,6 @@ public:
     virtual bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const = 0;
     // The summary of the local side's attack sequence goes to the battle's log.
     virtual void logSequenceSummary() = 0;
-    // Every unit's orders, or the selected unit's while one is selected; only with a local player.
-    virtual const orders::PossibleOrderList& localOrders() const = 0;
     // Issued through the local player's possible orders (nothing without them).
     virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
     // -1: none, or no local player.

@@ -54,7 +54,7 @@ bool BattleScope::followLocalPlayer()
 
 void BattleScope::lend()
 {
-    HudOrders* local = orders();
+    HudOrders* local = localOrders();
     m_queries.setWorld(m_world);
     m_hud.setWorld(m_world);
     m_hud.setPossibleOrders(local);
@@ -153,7 +153,7 @@ void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
         m_possibleOrders->issueOrder(order, {});
 }
 
-const orders::PossibleOrderList& BattleScope::localOrders() const { return m_possibleOrders->getOrders(); }
+HudOrders* BattleScope::localOrders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
 
 int32_t BattleScope::selectedInOrders() const
 {
@@ -171,8 +171,6 @@ void BattleScope::clearOrdersSelection()
     if (m_possibleOrders != nullptr)
         m_possibleOrders->clearSelection();
 }
-
-uint32_t BattleScope::localSide() const { return m_possibleOrders->side(); }
 
 void BattleScope::updateOrders()
 {

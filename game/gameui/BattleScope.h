@@ -11,8 +11,6 @@
 #include "gameui/ActionFollowUp.h"
 #include "gameui/BattlePorts.h"
 #include "gameui/Forward.h"
-#include "gameui/input/MapTapRoles.h"
-#include "gameui/input/TapResolution.h"
 #include "gameui/Signal.h"
 
 #include <cstdint>
@@ -24,45 +22,6 @@ namespace gameui {
 
 class LocalPossibleOrders;
 class RadarDot;
-
-// How a selection is made again or anew.
-enum class SelectMode {
-    Fresh,       // the unit's weapon is chosen anew
-    KeepWeapon,  // the weapon the player chose stays
-    AfterAction, // the unit acts on: the outcome markers of the last action go
-};
-
-// The selection (`UnitSelection`) as the turns, the taps and the commands change and ask it.
-class SelectionControl {
-public:
-    virtual int32_t selectedEntity() const = 0;
-    virtual void selectEntity(int32_t entity, SelectMode mode) = 0;
-    // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
-    virtual void clearSelection(int32_t leftOut) = 0;
-    // The combat analysis (or its text panel) hides its previewed order.
-    virtual void clearPreviews() = 0;
-    virtual void highlightReadyUnits(int32_t leftOut) = 0;
-    virtual void refreshObserverLabel() = 0;
-    // The orders on offer and the range go, from the map too (their outcome markers, the outline).
-    virtual void withdrawOffers() = 0;
-    // The orders on offer, the charges offered and the off-map attacks go; the map is left as it is.
-    virtual void dropOffers() = 0;
-
-    // ---- The selected unit's previewed and offered orders, as the script commands ask them ----
-    // The selected unit when it belongs to the phasing side, else -1.
-    virtual int32_t selectedPhasingUnit() const = 0;
-    // Null: none.
-    virtual std::shared_ptr<orders::Order> previewedOrder() const = 0;
-    // The combat analysis shows `order` and the map draws it; false when it refuses.
-    virtual bool previewOrder(const std::shared_ptr<orders::Order>& order) = 0;
-    // The selected unit's orders on offer, by hex.
-    virtual const HexOrderMap& offeredHexOrders() const = 0;
-    // Offers `orders` on their hexes in place of the selected unit's.
-    virtual void offerHexOrders(HexOrderMap orders) = 0;
-
-protected:
-    ~SelectionControl() = default;
-};
 
 // What the scope works with besides the parts it lends the battle to.
 struct BattleScopeServices {
@@ -112,14 +71,13 @@ public:
 
     const staticmodel::World* world() const { return m_world; }
     orders::PossibleOrders* possibleOrders() const { return m_possibleOrders; }
-    // The adapter over `possibleOrders()` the HUD reads; null with it.
-    LocalPossibleOrders* orders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
+    // The adapter over `possibleOrders()` the HUD and the battle screen's parts read; null with it.
+    HudOrders* localOrders() const override;
     components::TurnCounterComponent* turnCounter() const override;
     // The local player's units that can still act, those with a plan as `planned` says, leaving
     // out those still waiting to arrive; none without a local player.
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override;
     bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
-    uint32_t localSide() const override;
     void updateOrders() override;
     bool issuePlannedAttacks() override;
     bool continueAttackSequence(uint32_t unit) override;
@@ -138,8 +96,7 @@ public:
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
 
-    // ---- The local player's orders as the selection asks them (`TurnStatePort`) ----
-    const orders::PossibleOrderList& localOrders() const override;
+    // ---- The local player's orders' selection as the selection asks it (`TurnStatePort`) ----
     int32_t selectedInOrders() const override;
     void selectInOrders(int32_t entity) override;
     void clearOrdersSelection() override;

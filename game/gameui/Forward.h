@@ -78,7 +78,6 @@ class MapTaps;
 class MapWindows;
 class OrderPreview;
 class PulseValue;
-class SelectionControl;
 class SelectionDisplay;
 class SelectionOffers;
 class SpaceCloseAnalysis;

@@ -21,7 +21,6 @@
 #include "gameui/hud/HudLabels.h"
 #include "gameui/hud/HudSupport.h"
 #include "gameui/input/MapTaps.h"
-#include "gameui/input/MapViews.h"
 #include "gameui/panels/MiniWeaponsView.h"
 #include "gameui/hud/ObserverLabel.h"
 #include "gameui/panels/ModernUnitPanel.h"
@@ -72,7 +71,6 @@ using orders::OrderType;
 InGameUI::InGameUI(const InGameUIServices& services)
     : m_services(services),
       m_queries(m_services.combat, &m_services.offMap, &m_services.moves),
-      m_views(m_services.facing, m_services.plan),
       // Each part is handed the services it uses.
       m_labels(std::make_unique<HudLabels>(HudLabelsServices{.combat = m_services.combat, .players = m_services.players,
           .replay = m_services.replay, .commands = m_services.commands, .events = m_services.events, .windows = m_services.windows,
@@ -128,7 +126,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries,
-            .players = m_services.players, .replay = m_services.replay, .launch = m_services.launch},
+            .players = m_services.players, .replay = m_services.replay, .launch = m_services.launch,
+            .preview = *m_preview},
         TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
             .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
@@ -142,10 +141,11 @@ InGameUI::InGameUI(const InGameUIServices& services)
     });
     m_signals.facingDragEnded.listen([this] { m_display->clearFacingSectors(); });
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
-        .views = m_views, .hud = m_hud, .notifications = m_hud.notifications(), .drawing = *m_display},
-        m_queries, *m_preview, *m_selection, m_selection->offers());
+        .facing = m_services.facing, .plan = m_services.plan, .hud = m_hud, .notifications = m_hud.notifications(),
+        .drawing = *m_display},
+        m_queries, *m_preview, *m_selection);
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
-        BattleCommandParts{.selection = *m_selection, .battle = *m_battle,
+        BattleCommandParts{.selection = *m_selection, .preview = *m_preview, .battle = *m_battle,
             .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
             .hud = m_hud, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,
@@ -259,7 +259,7 @@ void InGameUI::bindControls()
     wincontrollers::MapOverlayController* overlay = m_hud.overlay();
     if (overlay == nullptr)
         return;
-    m_hud.bindButtons(*overlay, world(), m_battle->orders(), m_display->hexHighlight());
+    m_hud.bindButtons(*overlay, world(), m_battle->localOrders(), m_display->hexHighlight());
     // An earlier unbinding took the battle from the parts that hold controls: they take it back.
     m_battle->lend();
     clearSelection(-1);

@@ -6,12 +6,11 @@
 // map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
 // commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands reach what
 // a test cannot build small through one seam per owner (the scope, the HUD, the display, the
-// queries, the selection, the windows; gameui/BattlePorts.h, gameui/MapDrawingPort.h,
-// gameui/MapQueries.h) and take the rest as it is (the camera, the facing and deployment views, the
-// event log, the notification strip); the HUD's buttons and panels, the facing view and the
-// deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h); `MapViews` answers for the
-// plan view below gameui. It changes the
-// battle only through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
+// queries, the windows; gameui/BattlePorts.h, gameui/MapDrawingPort.h, gameui/MapQueries.h) and take
+// the rest as it is (the selection, the order preview, the camera, the facing, plan and deployment
+// views, the event log, the notification strip); the HUD's buttons and panels, the facing view and the
+// deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h). It changes the battle only
+// through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
 // Main thread only.
@@ -20,7 +19,6 @@
 #include "gameui/input/BattleInputPorts.h"
 #include "gameui/BattleQueries.h"
 #include "gameui/BattleScope.h"
-#include "gameui/input/MapViews.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
@@ -181,8 +179,6 @@ private:
     // What the turns play when the composition gave no sound player.
     sound::SilentSoundPlayer m_silence;
     ManagedHudWindows m_windows{m_services.windows, m_services.mod, m_services.entities};
-    // The facing and plan views as the taps ask them.
-    MapViews m_views;
     // The HUD's pieces, each built over the services it uses, and the HUD that binds them.
     std::unique_ptr<HudLabels> m_labels;
     std::unique_ptr<HudButtons> m_buttons;

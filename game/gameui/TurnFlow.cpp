@@ -4,9 +4,10 @@
 #include "core/LaunchParameters.h"
 #include "core/PlayerRoster.h"
 #include "gameui/BattleQueries.h"
-#include "gameui/BattleScope.h"
+#include "gameui/combat/OrderPreview.h"
 #include "gameui/hud/HudPorts.h"
 #include "gameui/hud/PulseValue.h"
+#include "gameui/input/UnitSelection.h"
 #include "orders/ActionPointsDisplay.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/CommandManager.h"
@@ -19,7 +20,7 @@
 
 namespace gameui {
 
-TurnFlow::TurnFlow(const TurnFlowServices& services, const TurnRoles& roles, SelectionControl& selection, PulseValue& pulse)
+TurnFlow::TurnFlow(const TurnFlowServices& services, const TurnRoles& roles, UnitSelection& selection, PulseValue& pulse)
     : m_services(services), m_roles(roles), m_selection(selection), m_pulse(pulse)
 {
 }
@@ -46,7 +47,7 @@ void TurnFlow::followAction()
     if (selected == kNoSelection) {
         m_roles.battle.updateOrders();
         m_selection.highlightReadyUnits(-1);
-        m_selection.refreshObserverLabel();
+        m_roles.hud.refreshObserverLabel();
         m_pulse.reset();
         m_roles.battle.logSequenceSummary();
     } else if (!m_services.queries.exists(static_cast<uint32_t>(selected))) {
@@ -91,8 +92,8 @@ void TurnFlow::gameOver()
 
 void TurnFlow::prepareEndTurn()
 {
-    m_selection.clearPreviews();
-    m_selection.dropOffers();
+    m_services.preview.clear();
+    m_selection.offers().dropOrders();
     m_selection.clearSelection(-1);
 }
 
@@ -104,7 +105,8 @@ void TurnFlow::turnEndedExternally(bool gameOver)
         return;
     }
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
-    if (turn != nullptr && m_roles.battle.hasLocalPlayer() && turn->phasingSide == m_roles.battle.localSide())
+    const HudOrders* local = m_roles.battle.localOrders();
+    if (turn != nullptr && local != nullptr && turn->phasingSide == local->side())
         return;
     if (m_services.launch.launchedForChallenge())
         m_roles.windows.showWindow(staticmodel::window::kTurnEndedExternalLauncher);

@@ -50,6 +50,8 @@ struct TurnFlowServices {
     const systems::ReplaySystem& replay;
     // Whether an external launcher started the game for a challenge and waits for its return.
     const core::LaunchParameters& launch;
+    // The combat previews, which go as the turn ends.
+    OrderPreview& preview;
 };
 
 class TurnFlow {
@@ -57,7 +59,7 @@ public:
     // Frames between the end of the game and the objectives window.
     static constexpr int32_t kObjectivesDelayFrames = 120;
 
-    TurnFlow(const TurnFlowServices& services, const TurnRoles& roles, SelectionControl& selection, PulseValue& pulse);
+    TurnFlow(const TurnFlowServices& services, const TurnRoles& roles, UnitSelection& selection, PulseValue& pulse);
     ~TurnFlow();
     TurnFlow(const TurnFlow&) = delete;
     TurnFlow& operator=(const TurnFlow&) = delete;
@@ -88,7 +90,7 @@ private:
 
     TurnFlowServices m_services;
     TurnRoles m_roles;
-    SelectionControl& m_selection;
+    UnitSelection& m_selection;
     PulseValue& m_pulse;
     int32_t m_objectivesTimer = -1;
 };

@@ -1,11 +1,13 @@
 #include "gameui/input/MapTaps.h"
 
 #include "core/Config.h"
-#include "gameui/BattleScope.h"
 #include "gameui/combat/OrderPreview.h"
 #include "gameui/hud/NotificationView.h"
 #include "gameui/input/SelectionOffers.h"
+#include "gameui/input/UnitSelection.h"
+#include "gameui/overlays/FacingView.h"
 #include "orders/Order.h"
+#include "systems/PresentationSystems.h"
 
 #include <utility>
 
@@ -20,10 +22,9 @@ constexpr float kLongPress = 0.5f;
 
 } // namespace
 
-MapTaps::MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, SelectionControl& selection,
-    SelectionOffers& offers)
+MapTaps::MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, UnitSelection& selection)
     : m_roles(roles), m_taps{roles.map, roles.battle, preview}, m_offMap(offMap), m_preview(preview),
-      m_selection(selection), m_offers(offers)
+      m_selection(selection), m_offers(selection.offers())
 {
 }
 
@@ -32,7 +33,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     if (!m_roles.battle.mapReady() || !m_preview.available() || motion == TouchMotion::Moved)
         return;
     const ax::Vec2 point = m_roles.map.mapPoint(layerPoint);
-    if (m_roles.views.viewsTakeTap(point) || m_roles.hud.analysisTakesTap(layerPoint))
+    if (m_roles.facing.mapTouched(point) || m_roles.plan.mapTouched(point) || m_roles.hud.analysisTakesTap(layerPoint))
         return;
     m_offers.beginTap();
     // An offer holds for the unit it was made for, on the very next tap.
@@ -68,7 +69,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         return;
     case TapAction::Face:
         m_selection.selectEntity(outcome.unit, SelectMode::Fresh);
-        m_roles.views.beginFacing(outcome.unit);
+        m_roles.facing.beginFacingDrag(outcome.unit);
         return;
     case TapAction::Preview:
         m_preview.draw(m_offers.hexOrders(), m_offers.offMapTargets());
@@ -85,7 +86,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     else
         m_offers.forgetWalk();
     m_roles.battle.issue(chosen);
-    m_selection.clearPreviews();
+    m_preview.clear();
     resetTap(dropping ? TapEnd::IssuedDropping : TapEnd::IssuedKeeping,
         dropping ? static_cast<int32_t>(chosen->getEntity()) : -1, outcome.hex, press);
 }
@@ -128,7 +129,7 @@ void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
         return;
     }
     m_selection.highlightReadyUnits(-1);
-    m_selection.refreshObserverLabel();
+    m_roles.hud.refreshObserverLabel();
     if (hex >= 0)
         m_roles.hud.showTerrain(hex);
     if (hex >= 0 && press == Press::Long) {
@@ -151,7 +152,7 @@ void MapTaps::tapOffMap(ax::Vec2 point)
     const bool dropping = m_roles.map.deselectsAfterIssue(*order);
     m_offers.forgetWalk();
     m_roles.battle.issue(order);
-    m_selection.clearPreviews();
+    m_preview.clear();
     m_offers.dropOrders();
     if (dropping)
         m_selection.clearSelection(static_cast<int32_t>(order->getEntity()));

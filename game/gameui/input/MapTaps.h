@@ -23,9 +23,9 @@ namespace gameui {
 class MapTaps final : public MapTouches {
 public:
     // `offMap` answers the resolution of taps off the hexes; those on them ask `roles`' map and
-    // battle, and offer the chosen order to `preview` first.
-    MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, SelectionControl& selection,
-        SelectionOffers& offers);
+    // battle, and offer the chosen order to `preview` first. A tap resolves against the selection's
+    // offers.
+    MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, UnitSelection& selection);
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
     // dragged the map and is no tap.
@@ -55,7 +55,7 @@ private:
     TapRoles m_taps;
     const BattleQueries& m_offMap;
     OrderPreview& m_preview;
-    SelectionControl& m_selection;
+    UnitSelection& m_selection;
     SelectionOffers& m_offers;
     // The hex where the last tap offered to stack the selected unit (-1: none); only the next tap
     // may take the offer.

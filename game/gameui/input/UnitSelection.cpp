@@ -7,6 +7,7 @@
 #include "gameui/input/UnitSelection.h"
 
 #include "gameui/BattleQueries.h"
+#include "gameui/hud/HudPorts.h"
 #include "orders/PossibleOrders.h"
 #include "scripting/EventManager.h"
 #include "state/EntityManager.h"
@@ -54,17 +55,19 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     // Read before the load button follows the new selection, which may disarm it.
     const bool loadModeArmed = m_roles.hud.loadModeArmed();
     if (entity != selectedEntity())
-        clearPreviews();
+        m_preview.clear();
     m_roles.battle.selectInOrders(entity);
     m_roles.hud.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
+    // The selected unit's orders now.
+    const HudOrders& local = *m_roles.battle.localOrders();
     const bool hasPlan = entity != kNoSelection && m_queries.hasPlan(entity);
     followPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
     if (!hasPlan) {
-        for (const auto& entry : m_roles.battle.localOrders()) {
+        for (const auto& entry : local.getOrders()) {
             const OrderType type = typeOf(entry);
             meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
@@ -72,12 +75,12 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     }
     if (mode != SelectMode::KeepWeapon)
         m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
-    m_roles.hud.preferOfferedWeapon(m_roles.battle.localOrders());
+    m_roles.hud.preferOfferedWeapon(local.getOrders());
     // Read once the weapon settled: the choices sort the orders and name the chosen ranged weapon.
     const HexOrderChoices choices = m_roles.hud.hexOrderChoices(loadModeArmed);
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(m_roles.battle.localOrders(), choices, m_queries);
+        sorted = sortOrdersByHex(local.getOrders(), choices, m_queries);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = choices.rangedWeapon;
@@ -117,7 +120,7 @@ void UnitSelection::clearSelection(int32_t entity)
 {
     if (m_roles.battle.hasLocalPlayer()) {
         m_roles.battle.clearOrdersSelection();
-        clearPreviews();
+        m_preview.clear();
         m_offers.dropHexOrders();
     }
     m_roles.drawing.hideRings();
@@ -128,15 +131,13 @@ void UnitSelection::clearSelection(int32_t entity)
     m_roles.drawing.showOutlines(m_offers.rangeHexes());
     m_roles.hud.showNoSelection(entity);
     followPlan(-1, false);
-    refreshObserverLabel();
+    m_roles.hud.refreshObserverLabel();
 }
 
 void UnitSelection::followPlan(int32_t unit, bool hasPlan)
 {
     m_roles.plan.select(hasPlan, unit != kNoSelection ? static_cast<uint32_t>(unit) : state::kNoEntity);
 }
-
-void UnitSelection::clearPreviews() { m_preview.clear(); }
 
 bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
 {
@@ -146,15 +147,11 @@ bool UnitSelection::previewOrder(const std::shared_ptr<orders::Order>& order)
     return true;
 }
 
-std::shared_ptr<orders::Order> UnitSelection::previewedOrder() const { return m_preview.order(); }
-
-void UnitSelection::refreshObserverLabel() { m_roles.hud.refreshObserverLabel(); }
-
 void UnitSelection::turnBegan(bool keepSelection)
 {
     withdrawOffers();
     highlightReadyUnits(-1);
-    refreshObserverLabel();
+    m_roles.hud.refreshObserverLabel();
     if (!keepSelection)
         clearSelection(-1);
 }

@@ -4,12 +4,11 @@
 // the orders on offer (gameui/input/SelectionOffers.h). It asks the battle scope for the local
 // player's orders and the HUD for its buttons and panels through the turns' roles, and the map's
 // display through its own (gameui/input/SelectionRoles.h), so it is built and tested without them.
-// It reads the units' sides, plans and ranges from the battle's queries, and answers the commands'
-// questions on its previewed and offered orders (`SelectionControl`). Lives as long as the
-// in-game UI. Main thread only.
+// It reads the units' sides, plans and ranges from the battle's queries. The turns, the taps and the
+// commands change and ask it as it is; its offers they reach through `offers()`, the previewed order
+// through the order preview itself. Lives as long as the in-game UI. Main thread only.
 #pragma once
 
-#include "gameui/BattleScope.h"
 #include "gameui/Forward.h"
 #include "gameui/input/HexOrderSorting.h"
 #include "gameui/combat/OrderPreview.h"
@@ -21,23 +20,30 @@
 
 namespace gameui {
 
-class UnitSelection final : public SelectionControl {
+// How a selection is made again or anew.
+enum class SelectMode {
+    Fresh,       // the unit's weapon is chosen anew
+    KeepWeapon,  // the weapon the player chose stays
+    AfterAction, // the unit acts on: the outcome markers of the last action go
+};
+
+class UnitSelection final {
 public:
     // `queries` answers the sorting of the orders by hex, the sides, plans and ranges; each
     // selection fires the game's EntitySelected on `events`.
     UnitSelection(const SelectionRoles& roles, const BattleQueries& queries, OrderPreview& preview,
         scripting::EventManager& events);
 
-    // ---- SelectionControl ----
-    int32_t selectedEntity() const override;
-    // Selects the unit and shows its orders.
-    void selectEntity(int32_t entity, SelectMode mode) override;
-    void clearSelection(int32_t leftOut) override;
-    void clearPreviews() override;
-    void highlightReadyUnits(int32_t leftOut) override;
-    void refreshObserverLabel() override;
-    void withdrawOffers() override;
-    void dropOffers() override { m_offers.dropOrders(); }
+    int32_t selectedEntity() const;
+    // Selects the unit and shows its orders; a unit other than the selected one drops the
+    // previewed order.
+    void selectEntity(int32_t entity, SelectMode mode);
+    // Drops the selection and, with a local player, the previewed order; the ready units'
+    // highlight leaves out `leftOut` (-1: none).
+    void clearSelection(int32_t leftOut);
+    void highlightReadyUnits(int32_t leftOut);
+    // The orders on offer and the range go, from the map too (their outcome markers, the outline).
+    void withdrawOffers();
     // A turn began (`BattleScope::turnBegan`): the offers go, the ready units are marked anew, the
     // label follows, and the selection goes unless `keepSelection`.
     void turnBegan(bool keepSelection);
@@ -47,15 +53,12 @@ public:
 
     // ---- What the commands ask ----
     // The selected unit when it belongs to the phasing side (or no turn counter exists), else -1.
-    int32_t selectedPhasingUnit() const override;
-    // Null: none.
-    std::shared_ptr<orders::Order> previewedOrder() const override;
+    int32_t selectedPhasingUnit() const;
     // The combat analysis, or the text panel of layouts without odds views, shows `order` and the
     // map draws it; false when it refuses or neither exists.
-    bool previewOrder(const std::shared_ptr<orders::Order>& order) override;
-    const HexOrderMap& offeredHexOrders() const override { return m_offers.hexOrders(); }
+    bool previewOrder(const std::shared_ptr<orders::Order>& order);
     // Offers `orders` on their hexes in place of the selected unit's (the rally button's).
-    void offerHexOrders(HexOrderMap orders) override;
+    void offerHexOrders(HexOrderMap orders);
 
 private:
     // The plan view follows the unit (-1: none) when it has a plan.

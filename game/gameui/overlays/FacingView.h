@@ -42,6 +42,8 @@ public:
     // Starts showing the drag arrow for the unit; -1 ends the drag where it is, with no order.
     void beginFacingDrag(int32_t entity);
     bool isDragging() const { return m_dragEntity != -1; }
+    // The unit being turned (-1: none).
+    int32_t draggedUnit() const { return m_dragEntity; }
     // The arrow follows the point; the sprite buttons follow the hover.
     void dragTo(ax::Vec2 point);
     // Ends a drag away from the unit with a Face order and taps the sprite buttons; true when

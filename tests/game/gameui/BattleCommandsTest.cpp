@@ -1,7 +1,7 @@
-// The battle screen's commands over a small store, run as scripts run them: the real camera, facing
-// view, deployment list, notification strip, event log and battle log show what each command did;
-// what cannot be built small (the selection, the battle's turn and orders, the bound HUD, the
-// windows) is a fake recording what it is told, in order.
+// The battle screen's commands over a small store, run as scripts run them: the real selection,
+// order preview, camera, facing view, deployment list, notification strip, event log and battle log
+// show what each command did; what cannot be built small (the battle's turn and orders, the bound
+// HUD, the map's display, the windows) is a fake recording what it is told, in order.
 #include "gameui/BattleCommands.h"
 
 #include "game/gameui/QueriesFixture.h"
@@ -72,52 +72,29 @@ constexpr uint32_t kEnemyCamera = 101;
 // Where the cameras stand until one is brought to a unit: no unit's place.
 constexpr float kCameraStart = -1000.0f;
 
-// What cannot be built small, recording what it is told: the selection (`UnitSelection`), the
-// battle's turn and orders (`BattleScope`), the map's arrows, the bound HUD and the windows.
-struct Ports final : gameui::SelectionControl,
-                     gameui_test::TurnStateStubs,
+// What cannot be built small, recording what it is told: the battle's turn and orders
+// (`BattleScope`), the map's arrows and the preview drawn, the bound HUD with the preview's pane, and
+// the windows.
+struct Ports final : gameui_test::TurnStateStubs,
                      gameui_test::MapDrawingStubs,
                      gameui_test::TurnHudStubs,
                      gameui::HudWindows {
-    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}
-
-    // ---- The selection ----
-    int32_t selectedEntity() const override { return selected; }
-    void selectEntity(int32_t entity, SelectMode mode) override
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
     {
-        if (selecting)
-            selecting();
-        calls.push_back("select " + std::to_string(entity) + gameui_test::modeName(mode));
+        local.sideIndex = kOwnSide;
     }
-    void clearSelection(int32_t leftOut) override { calls.push_back("clear " + std::to_string(leftOut)); }
-    void clearPreviews() override { calls.push_back("clear previews"); }
-    void highlightReadyUnits(int32_t) override { calls.push_back("unexpected highlight"); }
-    void refreshObserverLabel() override { calls.push_back("unexpected observer label"); }
-    void withdrawOffers() override { calls.push_back("unexpected withdraw"); }
-    void dropOffers() override { calls.push_back("unexpected drop"); }
-    int32_t selectedPhasingUnit() const override { return phasing ? selected : -1; }
-    std::shared_ptr<orders::Order> previewedOrder() const override { return previewed; }
-    bool previewOrder(const std::shared_ptr<orders::Order>& order) override
-    {
-        calls.push_back("preview");
-        previewed = order;
-        return true;
-    }
-    const gameui::HexOrderMap& offeredHexOrders() const override { return offered; }
-    void offerHexOrders(gameui::HexOrderMap hexOrders) override { calls.push_back("offer " + keysOf(hexOrders)); }
 
     // ---- The turn and the local player's orders ----
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? turn : nullptr; }
     void beginTurn() override { calls.push_back("unexpected turn"); }
     bool hasLocalPlayer() const override { return orders; }
-    uint32_t localSide() const override { return kOwnSide; }
+    gameui::HudOrders* localOrders() const override { return orders ? &local : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The commands offer the units with a plan too.
         return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("unexpected update"); }
-    const orders::PossibleOrderList& localOrders() const override { return possible; }
     void issue(const std::shared_ptr<orders::Order>& order) override
     {
         calls.push_back("issue");
@@ -127,8 +104,8 @@ struct Ports final : gameui::SelectionControl,
     // ---- The map's arrows ----
     void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { calls.push_back("unexpected path"); }
     void hideArrows() override { calls.push_back("hide arrows"); }
-    void drawHexOrders(const gameui::HexOrderMap&) override { calls.push_back("unexpected hex orders"); }
-    void hideOutlines() override { calls.push_back("unexpected outlines"); }
+    void drawHexOrders(const gameui::HexOrderMap& hexOrders) override { calls.push_back("draw " + keysOf(hexOrders)); }
+    void hideOutlines() override { calls.push_back("hide outlines"); }
 
     // ---- The bound HUD ----
     void refreshSidePanels() override { calls.push_back("unexpected side panels"); }
@@ -149,6 +126,21 @@ struct Ports final : gameui::SelectionControl,
         return bound(shown ? "full weapons shown" : "full weapons hidden");
     }
     void deploymentEnded() override { calls.push_back("deployment ended"); }
+    // The preview's pane, which takes every order.
+    bool hasPane() const override { return true; }
+    std::shared_ptr<orders::Order> paneOrder() const override { return previewed; }
+    bool showInPane(const std::shared_ptr<orders::Order>& order) override
+    {
+        calls.push_back("preview");
+        previewed = order;
+        return true;
+    }
+    void hidePane() override
+    {
+        calls.push_back("hide pane");
+        previewed = nullptr;
+    }
+    void fitCamera() override {}
 
     // ---- The windows ----
     void showMainMenu(bool battleOver, bool networkGame) override
@@ -179,12 +171,10 @@ struct Ports final : gameui::SelectionControl,
     }
 
     Calls& calls;
-    int32_t selected = kUnit;
-    bool phasing = true;
     std::shared_ptr<orders::Order> previewed;
-    gameui::HexOrderMap offered;
     bool orders = true;
-    orders::PossibleOrderList possible;
+    // The local player's possible orders, which the deployment list reads and issues through too.
+    mutable gameui_test::FakeOrders local;
     std::set<uint32_t> ready;
     std::vector<std::shared_ptr<orders::Order>> issued;
     bool hasTurn = true;
@@ -193,8 +183,6 @@ struct Ports final : gameui::SelectionControl,
     bool hudBound = true;
     // The real weapon buttons of the fixture; null: the layout has none.
     gameui::WeaponButtons* weapons = nullptr;
-    // Told first when a unit is selected; none: nothing.
-    std::function<void()> selecting;
 };
 
 // The local player plays the own side; a network game when told.
@@ -213,6 +201,7 @@ struct Commands : gameui_test::QueriesFixture {
         battle.add<components::AllegianceComponent>(7).side = kOwnSide;
         ports.turn = &battle.add<components::TurnCounterComponent>(kTurnCounter);
         ports.turn->phasingSide = kOwnSide;
+        chosen.ports.selected = kUnit;
         for (const auto& [id, side] : {std::pair{kOwnCamera, kOwnSide}, std::pair{kEnemyCamera, kEnemySide}}) {
             battle.add<components::CameraComponent>(id);
             battle.add<components::AllegianceComponent>(id).side = side;
@@ -241,8 +230,8 @@ struct Commands : gameui_test::QueriesFixture {
         line->addChild(image);
         list->addItem(line);
         deployment.bind(list, root);
-        deployment.setPossibleOrders(&hudOrders);
-        weapons.setPossibleOrders(&hudOrders);
+        deployment.setPossibleOrders(&ports.local);
+        weapons.setPossibleOrders(&ports.local);
         ports.weapons = &weapons;
         log.setFilePath(folder.file("game-log.json"));
         log.setup(logEvents);
@@ -258,6 +247,14 @@ struct Commands : gameui_test::QueriesFixture {
 
     void run(const std::string& script)
     {
+        // The selected unit, unit 7 and the next off-map unit are the own side's, and may be
+        // selected, wherever a test placed them.
+        for (const uint32_t unit : {static_cast<uint32_t>(kUnit), 7u, kOffMapUnit}) {
+            if (battle.get<components::SelectableComponent>(unit) == nullptr)
+                battle.add<components::SelectableComponent>(unit);
+            if (battle.get<components::AllegianceComponent>(unit) == nullptr)
+                battle.add<components::AllegianceComponent>(unit).side = kOwnSide;
+        }
         std::string error;
         ASSERT_TRUE(manager.runText(script, error)) << script << ": " << error;
     }
@@ -273,7 +270,8 @@ struct Commands : gameui_test::QueriesFixture {
     }
 
     // What the notification strip shows (each line with its whole seconds), what the fakes were
-    // told, in order, then what the real parts show: the event log's lines, the battle log's
+    // told, in order, how the selection last changed (gameui_test::SelectionPorts::lastShown), then
+    // what the real parts show: the event log's lines, the battle log's
     // notifications, the UnitViewWeapons events, each side's camera brought to a unit, a unit still
     // being turned, the deployment list open and the deployment's orders issued. Ends the battle log.
     Calls told()
@@ -282,6 +280,8 @@ struct Commands : gameui_test::QueriesFixture {
         for (const gameui::NotificationView::Entry& entry : notifications.entries())
             out.push_back("strip " + entry.line + " for " + std::to_string(static_cast<int>(entry.expiry)));
         out.insert(out.end(), calls.begin(), calls.end());
+        if (const std::string change = chosen.ports.lastShown(); !change.empty())
+            out.push_back(change);
         for (const std::string& line : eventLog.pending())
             out.push_back("event log " + line);
         for (const std::string& line : gameLogNotifications())
@@ -303,7 +303,7 @@ struct Commands : gameui_test::QueriesFixture {
             out.push_back("a unit still turned");
         if (deployment.isPanelVisible())
             out.push_back("deployment list open");
-        for (const auto& order : hudOrders.issued)
+        for (const auto& order : ports.local.issued)
             out.push_back(order->getType() == orders::OrderType::EndPhase ? "issue end phase" : "issue another order");
         return out;
     }
@@ -349,7 +349,6 @@ struct Commands : gameui_test::QueriesFixture {
     gameui::FacingView facing{battle.entities, frames, *root, *root, battle.mod(), manager, battle.combat};
     components::Blueprint waitingKind{"foot", true};
     gameui::DeploymentView deployment{battle.entities, battle.events, battle.positions, "previews", players};
-    gameui_test::FakeOrders hudOrders;
     // The real weapon buttons, without controls of their own: the weapon command chooses on them.
     wincontrollers::TooltipCollection tooltips{root};
     gameui::WeaponButtons weapons{battle.mod(), battle.entities, root, battle.combat, battle.entityInfo, frames,
@@ -362,8 +361,13 @@ struct Commands : gameui_test::QueriesFixture {
     scripting::EventManager logEvents;
     replay::GameLog log{replay::GameLog::Context{
         battle.entities, battle.mod(), battle.positions, nullptr, manager, client, battle.blueprints, timer}};
+    // The real selection over fakes of its own (what they are told kept apart), previewing through
+    // the HUD's pane.
+    gameui::OrderPreview preview{ports, queries, ports};
+    Calls selectionCalls;
+    gameui_test::RealSelection chosen{*this, queries, preview, selectionCalls};
     std::optional<gameui::BattleCommands> commands{std::in_place, manager,
-        gameui::BattleCommandParts{.selection = ports, .battle = ports, .camera = camera,
+        gameui::BattleCommandParts{.selection = chosen.selection, .preview = preview, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
             .notifications = notifications, .hud = ports, .players = players, .eventLog = eventLog, .gameLog = log,
             .events = battle.events, .windows = ports},
@@ -388,19 +392,19 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
         {"notifySide(1, \"Dawn\");", "for the local side", none,
             {"strip Dawn for 2", "event log Dawn", "game log to 1 Dawn"}},
         {"notifySide(2, \"Dawn\");", "for another side, only logged", none, {"game log to 2 Dawn"}},
-        {"selectOffMapEntity();", "the next off-map unit", none, {"select 50"}},
+        {"selectOffMapEntity();", "the next off-map unit", none, {"hide pane", "select 50"}},
         {"selectOffMapEntity();", "no orders", [](Commands& t) { t.ports.orders = false; }, {}},
-        {"selectEntity(7);", "a unit", none, {"select 7"}},
+        {"selectEntity(7);", "a unit", none, {"hide pane", "select 7"}},
         {"selectEntity(700);", "an unknown number", none, {}},
         {"selectEntity(7);", "no orders", [](Commands& t) { t.ports.orders = false; }, {}},
         {"mergeLeader();", "merged", none, {"leader merge", "select 1"}},
         {"mergeLeader();", "no leader buttons", [](Commands& t) { t.ports.hudBound = false; }, {}},
-        {"mergeLeader();", "nothing selected", [](Commands& t) { t.ports.selected = -1; }, {}},
+        {"mergeLeader();", "nothing selected", [](Commands& t) { t.chosen.ports.selected = -1; }, {}},
         {"selectLeader();", "the next leader", none, {"next leader", "select 1"}},
         {"loadIntoTransport();", "the load mode", none, {"load mode", "select 1"}},
-        {"loadIntoTransport();", "nothing selected", [](Commands& t) { t.ports.selected = -1; }, {}},
+        {"loadIntoTransport();", "nothing selected", [](Commands& t) { t.chosen.ports.selected = -1; }, {}},
         {"joinUnit(2);", "joined", none, {"join 2"}},
-        {"joinUnit(2);", "nothing selected", [](Commands& t) { t.ports.selected = -1; }, {}},
+        {"joinUnit(2);", "nothing selected", [](Commands& t) { t.chosen.ports.selected = -1; }, {}},
         {"unitTab(2);", "the artillery tab", none, {"tab 2"}},
         {"unitTab(3);", "no fourth tab", none, {}},
         {"addReinforcement();", "while units wait",
@@ -422,15 +426,15 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
             },
             {}},
         {"showFullWeaponsView();", "shown", none, {"full weapons shown", "weapons viewed 1"}},
-        {"showFullWeaponsView();", "shown, nothing selected", [](Commands& t) { t.ports.selected = -1; },
+        {"showFullWeaponsView();", "shown, nothing selected", [](Commands& t) { t.chosen.ports.selected = -1; },
             {"full weapons shown"}},
         {"hideFullWeaponsView();", "hidden", none, {"full weapons hidden"}},
         {"showFullWeaponsView();", "no weapons views", [](Commands& t) { t.ports.hudBound = false; }, {}},
-        {"endDeployment();", "ended", [](Commands& t) { t.hudOrders.add<orders::EndPhaseOrder>(kTurnCounter); },
-            {"select -1", "deployment ended", "issue end phase"}},
+        {"endDeployment();", "ended", [](Commands& t) { t.ports.local.add<orders::EndPhaseOrder>(kTurnCounter); },
+            {"hide pane", "deployment ended", "select -1", "issue end phase"}},
         {"endDeployment();", "a unit must still deploy",
             [](Commands& t) {
-                t.hudOrders.add<orders::EndPhaseOrder>(kTurnCounter);
+                t.ports.local.add<orders::EndPhaseOrder>(kTurnCounter);
                 t.waitToDeploy();
                 t.deployment.rebuildList();
             },
@@ -466,16 +470,16 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         bool turning;
         Calls calls;
     } cases[] = {
-        {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "clear 1"}},
+        {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "hide pane", "clear 1"}},
         {"combatConfirm();", "the analysis switched off", false, true, true, false, {}},
         {"combatConfirm();", "nothing previewed", true, false, true, false, {}},
         {"combatConfirm();", "no orders", true, true, false, false, {}},
-        {"combatCancel();", "a previewed attack", true, true, true, false, {"hide arrows", "clear previews", "select 1"}},
+        {"combatCancel();", "a previewed attack", true, true, true, false, {"hide arrows", "hide pane", "select 1"}},
         {"combatCancel();", "nothing previewed", true, false, true, false, {"hide arrows"}},
-        {"combatCancel();", "no orders", true, true, false, false, {"hide arrows", "clear previews"}},
+        {"combatCancel();", "no orders", true, true, false, false, {"hide arrows", "hide pane"}},
         {"combatCancel();", "a unit being turned stays turned", true, true, true, true,
-            {"hide arrows", "clear previews", "select 1", "a unit still turned"}},
-        {"cancel();", "a previewed attack", true, true, true, false, {"hide arrows", "clear previews", "select 1"}},
+            {"hide arrows", "hide pane", "select 1", "a unit still turned"}},
+        {"cancel();", "a previewed attack", true, true, true, false, {"hide arrows", "hide pane", "select 1"}},
         {"cancel();", "a unit being turned", true, true, true, true, {"select 1"}},
         {"cancel();", "a unit being turned, no orders", true, true, false, true, {}},
     };
@@ -485,6 +489,7 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         t.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = c.previewed ? attack : nullptr;
         t.ports.orders = c.orders;
+        t.chosen.ports.orders = c.orders;
         if (c.turning)
             t.facing.beginFacingDrag(kUnit);
         t.run(c.script);
@@ -506,10 +511,10 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
         bool map;
         Calls calls;
     } cases[] = {
-        {"nothing selected: the nearest", -1, true, true, {"select 3", "camera of 1 to 3"}},
-        {"after the nearest, the tie on the farther hex", 3, true, true, {"select 4", "camera of 1 to 4"}},
-        {"after the farthest, the nearest again", 1, true, true, {"select 3", "camera of 1 to 3"}},
-        {"a unit not ready: the nearest", 30, true, true, {"select 3", "camera of 1 to 3"}},
+        {"nothing selected: the nearest", -1, true, true, {"hide pane", "select 3", "camera of 1 to 3"}},
+        {"after the nearest, the tie on the farther hex", 3, true, true, {"hide pane", "select 4", "camera of 1 to 4"}},
+        {"after the farthest, the nearest again", 1, true, true, {"hide pane", "select 3", "camera of 1 to 3"}},
+        {"a unit not ready: the nearest", 30, true, true, {"hide pane", "select 3", "camera of 1 to 3"}},
         {"no orders", -1, false, true, {}},
         {"no map", -1, true, false, {}},
     };
@@ -524,8 +529,9 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
         t.place(31, 29, kEnemySide);
         t.placeOffMap(32, kEnemySide);
         t.placeOffMap(5, kOwnSide);
-        t.ports.selected = c.selected;
+        t.chosen.ports.selected = c.selected;
         t.ports.orders = c.orders;
+        t.chosen.ports.orders = c.orders;
         if (!c.map)
             t.queries.setWorld(nullptr);
         t.run("selectNextEntity();");
@@ -550,10 +556,10 @@ TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
             t.place(unit, static_cast<int>(unit) + 6, kOwnSide);
         t.battle.add<components::DeploymentComponent>(2).deployed = false;
         t.battle.add<components::DeploymentComponent>(3).deployed = true;
-        t.ports.selected = c.selected;
+        t.chosen.ports.selected = c.selected;
         t.run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
         const std::string picked = std::to_string(c.picked);
-        EXPECT_EQ(t.told(), (Calls{"select " + picked, "camera of 1 to " + picked}));
+        EXPECT_EQ(t.told(), (Calls{"hide pane", "select " + picked, "camera of 1 to " + picked}));
     }
 }
 
@@ -583,7 +589,6 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
     // selected again, so the calls show it made first.
     const auto arm = [&](Commands& t, bool close) {
         t.battle.rules.setBehaviourQueries(behaviours);
-        t.placeOffMap(kUnit, kOwnSide);
         auto& slots = t.battle.add<components::RangedWeaponComponent>(kUnit);
         for (const staticmodel::RangedWeaponSpec* spec : {&musket, &rifle, close ? nullptr : &cannon}) {
             if (spec == nullptr)
@@ -597,51 +602,62 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
         }
         t.weapons.refresh(kUnit);
         ASSERT_EQ(t.weapons.entries().size(), 3u);
-        t.ports.selecting = [&t] { t.calls.push_back("weapon " + std::to_string(t.weapons.selectedIndex())); };
+        t.chosen.ports.selecting = [&t] { t.calls.push_back("weapon " + std::to_string(t.weapons.selectedIndex())); };
     };
+    const Calls drawn{"preview", "hide arrows", "draw {7}", "hide outlines"};
     const struct {
         const char* name;
         bool analysis;
         bool close;
-        gameui::HexOrderMap offered;
+        orders::PossibleOrderList offered; // the unit's orders as it is selected again
         Calls tail;
     } cases[] = {
-        {"the same target offered", true, false, {{7, again}}, {"preview"}},
-        {"only another target offered", true, false, {{8, other}, {3, moveOf(kUnit, 3)}}, {"clear previews"}},
-        {"a close weapon chosen", true, true, {{7, again}}, {"clear previews"}},
-        {"the analysis switched off", false, false, {{7, again}}, {"clear previews"}},
+        {"the same target offered", true, false, {again}, drawn},
+        {"only another target offered", true, false, {other, moveOf(kUnit, 3)}, {"hide pane"}},
+        {"a close weapon chosen", true, true, {again}, {"hide pane"}},
+        {"the analysis switched off", false, false, {again}, {"hide pane"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Commands t;
+        // The unit on hex 2, the enemy on hex 7, the other target on hex 8.
+        t.place(kUnit, 2, kOwnSide);
+        t.place(kEnemy, 7, kEnemySide);
+        t.place(31, 8, kEnemySide);
         arm(t, c.close);
         t.settings.setBool(gameui::kAnalysisSetting, c.analysis);
         t.ports.previewed = previewed;
-        t.ports.offered = c.offered;
+        t.chosen.ports.ordersOf[kUnit] = c.offered;
         t.run("selectWeapon(2);");
-        Calls expected{"weapon 2", "select 1 keeping weapon"};
+        Calls expected{"weapon 2"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(t.calls, expected);
+        EXPECT_EQ(t.chosen.ports.lastShown(), "select 1 keeping weapon");
         EXPECT_EQ(t.weapons.selectedRangedWeapon(), c.close ? nullptr : &cannon);
         EXPECT_EQ(t.weapons.selectedCloseWeapon(), c.close ? &bayonet : nullptr);
-        if (c.tail[0] == "preview")
-            EXPECT_EQ(t.ports.previewed, again->order);
+        EXPECT_EQ(t.ports.previewed, c.tail == drawn ? again->order : nullptr);
     }
 
     {
         Commands huge;
+        huge.placeOffMap(kUnit, kOwnSide);
         arm(huge, false);
         huge.run("selectWeapon(3000000000);");
         ASSERT_FALSE(huge.calls.empty());
         EXPECT_EQ(huge.calls.front(), "weapon 2") << "the index is kept within range: the last weapon, not the first";
     }
-    for (const auto setup : {+[](Ports& p) { p.weapons = nullptr; }, +[](Ports& p) { p.selected = -1; },
-             +[](Ports& p) { p.orders = false; }}) {
+    for (const auto setup : {+[](Commands& t) { t.ports.weapons = nullptr; }, +[](Commands& t) { t.chosen.ports.selected = -1; },
+             +[](Commands& t) {
+                 t.ports.orders = false;
+                 t.chosen.ports.orders = false;
+             }}) {
         Commands t;
+        t.placeOffMap(kUnit, kOwnSide);
         arm(t, false);
-        setup(t.ports);
+        setup(t);
         t.run("selectWeapon(2);");
         EXPECT_EQ(t.calls, Calls{});
+        EXPECT_EQ(t.chosen.ports.lastShown(), "");
         EXPECT_EQ(t.weapons.selectedIndex(), 0) << "the choice stays";
     }
 }
@@ -662,10 +678,11 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         orders::PossibleOrderList possible;
         bool phasing;
         Calls calls;
+        const char* offered = "{3}"; // the hexes the selection offers orders on after, the unit's walk before
     } cases[] = {
         {"rallyUnit();", "rallies on their units' hexes", {rally(1), walk, rally(2), rally(5)}, true,
-            {"offer {2,10}", "rally pressed"}},
-        {"rallyUnit();", "none to rally", {walk}, true, {"offer {}", "rally released"}},
+            {"rally pressed"}, "{2,10}"},
+        {"rallyUnit();", "none to rally", {walk}, true, {"rally released"}, "{}"},
         {"rallyUnit();", "the other side's turn", {rally(1)}, false, {}},
         {"forceMarch();", "the unit's one roll", {march(2), march(1), walk}, true, {"issue"}},
         {"forceMarch();", "no roll for the unit", {march(2), walk}, true, {}},
@@ -677,13 +694,16 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " " + c.name);
         Commands t;
-        t.ports.possible = c.possible;
-        t.ports.phasing = c.phasing;
+        t.ports.local.list = c.possible;
+        if (!c.phasing)
+            t.ports.turn->phasingSide = kEnemySide;
         t.place(1, 2, kOwnSide);
         t.place(2, 10, kOwnSide);
         t.placeOffMap(5, kOwnSide);
+        t.chosen.selection.offers().offer({{3, walk}}, {});
         t.run(c.script);
         EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(keysOf(t.chosen.selection.offers().hexOrders()), c.offered);
         if (c.calls.size() >= 1 && c.calls.back() == "issue") {
             ASSERT_EQ(t.ports.issued.size(), 1u);
             const orders::OrderType expected = std::string(c.script) == "forceMarch();" ? orders::OrderType::ForceMarchRoll

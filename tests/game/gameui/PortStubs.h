@@ -1,21 +1,25 @@
 // Stand-ins for the battle screen's seams (`TurnStatePort`, answered by the battle scope,
 // `TurnHudPort`, by the bound HUD, `MapDrawingPort`, by the map's display, and `MapQueries`, by the
-// battle's queries), for the fakes of parts that reach only some of each. Every
-// method answers neutrally (nothing ready, no local player, no HUD part bound) and, when the stub
-// was given a call list, records "unexpected <what>" in it, so a test that checks its calls also
-// shows a part reaching what it should not. A fake derives from the stub and overrides what its
-// part asks.
+// battle's queries), for the fakes of parts that reach only some of each. Every method answers
+// neutrally (nothing ready, no local player, no HUD part bound) and, when the stub was given a call
+// list, records "unexpected <what>" in it, so a test that checks its calls also shows a part
+// reaching what it should not. A fake derives from the stub and overrides what its part asks. Last,
+// a fake of the local player's possible orders (`HudOrders`), which the HUD and the battle screen's
+// parts read alike.
 #pragma once
 
 #include "gameui/BattlePorts.h"
 #include "gameui/MapDrawingPort.h"
 #include "gameui/MapQueries.h"
+#include "gameui/hud/HudPorts.h"
 #include "gameui/input/HexOrderSorting.h"
+#include "orders/Order.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gameui_test {
@@ -58,19 +62,13 @@ struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
     const components::TurnCounterComponent* turnCounter() const override { return said("turn counter", nullptr); }
     void beginTurn() override { unexpected("begin turn"); }
     bool hasLocalPlayer() const override { return said("local player", false); }
-    uint32_t localSide() const override { return said("local side", 0u); }
+    gameui::HudOrders* localOrders() const override { return said<gameui::HudOrders*>("local orders", nullptr); }
     std::set<uint32_t> readyUnits(orders::PlannedUnits) const override { return said("ready units", std::set<uint32_t>{}); }
     void updateOrders() override { unexpected("update"); }
     bool issuePlannedAttacks() override { return said("planned attacks", false); }
     bool continueAttackSequence(uint32_t) override { return said("attack sequence", false); }
     bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return said("keeps selection", false); }
     void logSequenceSummary() override { unexpected("sequence summary"); }
-    const orders::PossibleOrderList& localOrders() const override
-    {
-        static const orders::PossibleOrderList none;
-        unexpected("local orders");
-        return none;
-    }
     void issue(const std::shared_ptr<orders::Order>&) override { unexpected("issue"); }
     int32_t selectedInOrders() const override { return said("orders' selection", -1); }
     void selectInOrders(int32_t) override { unexpected("orders select"); }
@@ -174,6 +172,55 @@ struct MapQueriesStubs : Stubs<gameui::MapQueries> {
     bool isJoined(uint32_t) const override { return said("joined", false); }
     bool holdsAnotherOfItsSide(int32_t, uint32_t) const override { return said("another of its side", false); }
 
+};
+
+// Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
+// aircraft still to fly their rings, one issued per call.
+struct FakeOrders final : gameui::HudOrders {
+    uint32_t side() const override { return sideIndex; }
+    int32_t selectedEntity() const override { return selected; }
+    const orders::PossibleOrderList& getOrders() const override { return list; }
+    bool canFace() const override { return face; }
+    void issue(std::shared_ptr<orders::Order> order) override
+    {
+        journal.push_back("issue " + order->describe());
+        issued.push_back(std::move(order));
+    }
+    void selectEntity(int32_t entity) override
+    {
+        selected = entity;
+        journal.push_back("select " + std::to_string(entity));
+    }
+    bool allUnitsDone(bool& onlyOffMapLeft) override
+    {
+        onlyOffMapLeft = offMapOnly;
+        return done;
+    }
+    void setEndOfTurnMovesMode(bool on) override { mode = on; }
+    bool endOfTurnMovesMode() const override { return mode; }
+    bool issueNextEndOfTurnMove() override
+    {
+        if (ringMoves == 0)
+            return false;
+        journal.push_back("ring move " + std::to_string(ringMoves--));
+        return true;
+    }
+    template <typename Order, typename... Args>
+    void add(Args&&... args)
+    {
+        list.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<Order>(std::forward<Args>(args)...)));
+    }
+
+    uint32_t sideIndex = 1;
+    int32_t selected = -1;
+    orders::PossibleOrderList list;
+    bool face = false;
+    bool done = false;
+    bool offMapOnly = false;
+    bool mode = false;
+    int ringMoves = 0;
+    std::vector<std::shared_ptr<orders::Order>> issued;
+    std::vector<std::string> journal;
 };
 
 } // namespace gameui_test

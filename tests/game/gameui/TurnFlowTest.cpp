@@ -1,7 +1,8 @@
-// The battle's turns through fake ports: what follows an action, the end of the game and the
-// objectives window, told by the calls the turns make on the battle, the HUD and the selection, in
-// order, and by the frames the real timer counts. The session is real: a roster of players, the
-// replay system over the battle's store and the launch's parameters.
+// The battle's turns through fake ports: what follows an action, the end of a turn and of the game
+// and the objectives window, told by the calls the turns make on the battle and the HUD, in order,
+// by what the real selection then shows and offers, and by the frames the real timer counts. The
+// session is real: a roster of players, the replay system over the battle's store and the launch's
+// parameters.
 #include "gameui/TurnFlow.h"
 
 #include "components/TurnCounterComponent.h"
@@ -21,11 +22,14 @@
 #include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/input/SelectionFakes.h"
+#include "gameui/combat/OrderPreview.h"
+#include "gameui/input/UnitSelection.h"
 #include "support/ReplayStandIns.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,25 +41,29 @@ using Calls = std::vector<std::string>;
 constexpr uint32_t kLocalSide = 1;
 constexpr uint32_t kOtherSide = 2;
 constexpr int32_t kUnit = 5;
+// The local side's units that can act, the selected one among them.
+const std::set<uint32_t> kReady{static_cast<uint32_t>(kUnit), 6};
 constexpr uint32_t kStoreTurnCounter = 900;
 
 // Answers every role the turns ask.
 struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
                      gameui::HudWindows, gameui_test::TurnHudStubs,
                      orders::ActionPointsDisplay {
-    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls) {}
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
+    {
+        possible.sideIndex = kLocalSide;
+    }
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
     void beginTurn() override { calls.push_back("begin turn"); }
     bool hasLocalPlayer() const override { return local; }
-    uint32_t localSide() const override { return kLocalSide; }
+    gameui::HudOrders* localOrders() const override { return local ? &possible : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The units with a plan still count as able to act.
         return planned == orders::PlannedUnits::Leave ? ready : std::set<uint32_t>{};
     }
     void updateOrders() override { calls.push_back("update orders"); }
-    const orders::PossibleOrderList& localOrders() const override { return none; }
     void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     bool issuePlannedAttacks() override
     {
@@ -85,6 +93,7 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     bool hasEndTurnButton() const override { return endTurn; }
     void continueEndTurn() override { calls.push_back("continue end turn"); }
     void enableEndTurn() override { calls.push_back("enable end turn"); }
+    void refreshObserverLabel() override { calls.push_back("refresh label"); }
     // The script commands' buttons and panels: the turns ask none of them.
     int32_t nextOffMapUnit(int32_t) const override { return unexpected("next off-map unit"), -1; }
     bool toggleLeaderMerge() override { return unexpected("leader merge"), false; }
@@ -102,13 +111,13 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     components::TurnCounterComponent turn;
     bool hasTurn = true;
     bool local = true;
-    std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 6};
+    std::set<uint32_t> ready = kReady;
     bool planned = false;
     bool sequenceGoesOn = false;
     bool keeps = false;
     mutable std::set<uint32_t> readyAsked;
     bool endTurn = false;
-    orders::PossibleOrderList none;
+    mutable gameui_test::FakeOrders possible; // of the local side
 };
 
 // This device's user plays the local side.
@@ -124,7 +133,8 @@ struct Turns : gameui_test::QueriesFixture {
         place(kUnit, 14, kLocalSide);
         battle.add<components::TurnCounterComponent>(kStoreTurnCounter);
         replay.connect({battle.entities, battle.events, replayTimer, commands, service, remoteSteps, nullptr});
-        selection.selected = kUnit;
+        chosen.ports.selected = kUnit;
+        chosen.ports.ready = kReady;
         commands.registerCommand("autosave", [this] { calls.push_back("autosave"); }, "", this);
         commands.registerCommand("showWindow", [this](const std::string& name) { calls.push_back("timer shows " + name); },
             "", this);
@@ -175,7 +185,11 @@ struct Turns : gameui_test::QueriesFixture {
     scripting::Timer replayTimer{commands};
     gameui::PulseValue pulse;
     Ports ports{calls};
-    gameui_test::RecordingSelection selection{calls};
+    // The real selection, over fakes of its own; its previews' pane records in `calls`.
+    gameui_test::RecordingPreview pane{calls};
+    gameui::OrderPreview preview{pane, pane, pane};
+    Calls selectionCalls;
+    gameui_test::RealSelection chosen{*this, queries, preview, selectionCalls};
     Players players;
     vdl::test::NoMultiplayerService service;
     vdl::test::NoWeaponLookup weapons;
@@ -183,8 +197,8 @@ struct Turns : gameui_test::QueriesFixture {
     state::TurnRecords records;
     systems::ReplaySystem replay{records, players, battle.die};
     core::LaunchParameters launch;
-    gameui::TurnFlow flow{{commands, timer, queries, players, replay, launch}, {ports, ports, ports, ports, ports},
-        selection, pulse};
+    gameui::TurnFlow flow{{commands, timer, queries, players, replay, launch, preview},
+        {ports, ports, ports, ports, ports}, chosen.selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
@@ -198,30 +212,39 @@ TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
         bool sequence;
         bool keeps;
         Calls calls;
+        const char* shown; // by the selection
         bool pulseReset;
     } cases[] = {
-        {"no local player", false, false, kUnit, true, false, false, {"refresh action points", "refresh panels"}, false},
-        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh action points", "refresh panels"}, false},
-        {"nothing selected", true, false, -1, true, false, false,
-            {"update orders", "highlight -1", "refresh label", "sequence summary", "refresh action points", "refresh panels"}, true},
-        {"the unit is gone", true, false, kUnit, false, true, true, {"clear -1", "refresh action points", "refresh panels"}, true},
-        {"its attack sequence goes on", true, false, kUnit, true, true, true,
-            {"select 5 after action", "refresh action points", "refresh panels"}, false},
-        {"it has more to do", true, false, kUnit, true, false, true, {"select 5", "refresh action points", "refresh panels"}, false},
-        {"it has nothing left", true, false, kUnit, true, false, false, {"clear -1", "refresh action points", "refresh panels"}, false},
+        {"no local player", false, false, kUnit, true, false, false, {"refresh action points", "refresh panels"}, "", false},
+        {"a planned attack fired", true, true, kUnit, true, true, true, {"refresh action points", "refresh panels"}, "",
+            false},
+        {"nothing selected: the ready units show", true, false, -1, true, false, false,
+            {"update orders", "refresh label", "sequence summary", "refresh action points", "refresh panels"}, "", true},
+        {"the unit is gone", true, false, kUnit, false, true, true, {"hide pane", "refresh action points", "refresh panels"},
+            "clear -1", true},
+        {"its attack sequence goes on", true, false, kUnit, true, true, true, {"refresh action points", "refresh panels"},
+            "select 5 after action", false},
+        {"it has more to do", true, false, kUnit, true, false, true, {"refresh action points", "refresh panels"},
+            "select 5", false},
+        {"it has nothing left", true, false, kUnit, true, false, false,
+            {"hide pane", "refresh action points", "refresh panels"}, "clear -1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Turns t;
         t.ports.local = c.local;
         t.ports.planned = c.planned;
-        t.selection.selected = c.selected;
+        t.chosen.ports.selected = c.selected;
         if (!c.alive)
             t.battle.entities.destroyEntity(kUnit, 0);
         t.ports.sequenceGoesOn = c.sequence;
         t.ports.keeps = c.keeps;
         t.flow.actionCompleted();
         EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.chosen.ports.lastShown(), c.shown);
+        const bool acted = c.local && !c.planned;
+        EXPECT_EQ(t.chosen.ports.highlighted, acted ? std::optional(kReady) : std::nullopt)
+            << "the units ready to act show whenever the selection goes or shows no orders";
         EXPECT_EQ(t.pulseWasReset(), c.pulseReset);
         EXPECT_EQ(t.timer.pendingFrameTimers(), 0u) << "no end-turn button waits";
     }
@@ -285,8 +308,16 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         t.ports.turn.stepIndex = c.stepIndex;
         if (c.network)
             t.playNetworkGame(c.steps, !c.replayed);
+        t.chosen.selection.offers().offer({{3, gameui_test::moveOf(kUnit, 3)}}, {});
+        t.chosen.selection.offers().setRange({8, 9});
+        t.chosen.ports.markers = true;
         t.flow.gameOver();
-        Calls expected{"withdraw offers", "highlight -1", "refresh scenario"};
+        EXPECT_TRUE(t.chosen.selection.offers().hexOrders().empty()) << "the orders on offer go";
+        EXPECT_TRUE(t.chosen.selection.offers().rangeHexes().empty());
+        EXPECT_FALSE(t.chosen.ports.markers) << "with their outcome markers";
+        EXPECT_EQ(t.chosen.selection.selectedEntity(), kUnit) << "the selection stays";
+        EXPECT_EQ(t.chosen.ports.highlighted, std::optional(kReady));
+        Calls expected{"refresh scenario"};
         if (c.sound != nullptr)
             expected.push_back(c.sound);
         if (c.autosave)
@@ -297,6 +328,26 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
             EXPECT_TRUE(t.objectivesShowOnTime());
         else
             EXPECT_EQ(t.timer.pendingFrameTimers(), 0u);
+    }
+}
+
+TEST(TurnFlow, AsTheTurnEndsThePreviewTheOffersAndTheSelectionGo)
+{
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "a local player" : "no local player");
+        Turns t;
+        t.chosen.ports.orders = local;
+        t.pane.shown = gameui_test::shotOf(kUnit, 6)->order;
+        t.chosen.selection.offers().offer({{3, gameui_test::moveOf(kUnit, 3)}}, {{6, gameui_test::shotOf(kUnit, 6)}});
+        t.chosen.selection.offers().offerCharges({{7, gameui_test::chargeOf(kUnit, 3, 7, 6)->order}});
+        t.flow.prepareEndTurn();
+        EXPECT_EQ(t.pane.shown, nullptr) << "the previewed order goes, with or without a local player";
+        const gameui::SelectionOffers& offers = t.chosen.selection.offers();
+        EXPECT_TRUE(offers.hexOrders().empty());
+        EXPECT_TRUE(offers.offMapTargets().empty());
+        EXPECT_TRUE(offers.chargeChoices().empty());
+        EXPECT_EQ(t.chosen.selection.selectedEntity(), -1);
+        EXPECT_EQ(t.chosen.ports.lastShown(), "clear -1");
     }
 }
 

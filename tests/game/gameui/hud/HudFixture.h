@@ -1,10 +1,11 @@
 // The HUD buttons over a small battle built in code: a running view with the sample art's HUD
 // sheets, the orders' battle with its query services, a command manager, a root node standing for
 // the "map-overlay" window, and the HUD's signals heard, and recording fakes of the windows and
-// the local player's possible orders.
+// (from game/gameui/PortStubs.h) the local player's possible orders.
 #pragma once
 
 #include "2d/Sprite.h"
+#include "game/gameui/PortStubs.h"
 #include "game/gameui/QueriesFixture.h"
 #include "game/gameui/overlays/OverlayFixture.h"
 #include "core/Config.h"
@@ -63,55 +64,6 @@ struct FakeWindows final : gameui::HudWindows {
 
     std::vector<std::string> calls;
     std::string lastText;
-};
-
-// Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
-// aircraft still to fly their rings, one issued per call.
-struct FakeOrders final : gameui::HudOrders {
-    uint32_t side() const override { return sideIndex; }
-    int32_t selectedEntity() const override { return selected; }
-    const orders::PossibleOrderList& getOrders() const override { return list; }
-    bool canFace() const override { return face; }
-    void issue(std::shared_ptr<orders::Order> order) override
-    {
-        journal.push_back("issue " + order->describe());
-        issued.push_back(std::move(order));
-    }
-    void selectEntity(int32_t entity) override
-    {
-        selected = entity;
-        journal.push_back("select " + std::to_string(entity));
-    }
-    bool allUnitsDone(bool& onlyOffMapLeft) override
-    {
-        onlyOffMapLeft = offMapOnly;
-        return done;
-    }
-    void setEndOfTurnMovesMode(bool on) override { mode = on; }
-    bool endOfTurnMovesMode() const override { return mode; }
-    bool issueNextEndOfTurnMove() override
-    {
-        if (ringMoves == 0)
-            return false;
-        journal.push_back("ring move " + std::to_string(ringMoves--));
-        return true;
-    }
-    template <typename Order, typename... Args>
-    void add(Args&&... args)
-    {
-        list.push_back(std::make_shared<orders::PossibleOrder>(std::make_shared<Order>(std::forward<Args>(args)...)));
-    }
-
-    uint32_t sideIndex = 1;
-    int32_t selected = -1;
-    orders::PossibleOrderList list;
-    bool face = false;
-    bool done = false;
-    bool offMapOnly = false;
-    bool mode = false;
-    int ringMoves = 0;
-    std::vector<std::shared_ptr<orders::Order>> issued;
-    std::vector<std::string> journal;
 };
 
 struct Hud {

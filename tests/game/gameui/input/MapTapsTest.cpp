@@ -1,9 +1,11 @@
 // The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
 // hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
-// views, the HUD, the display and the selection, in order, by the messages the player is shown,
-// and by the offers they leave.
+// HUD and the display, in order, by how the real selection changes and the unit the real facing
+// view turns, by the messages the player is shown, and by the offers they leave.
 #include "gameui/input/MapTaps.h"
 
+#include "2d/SpriteFrameCache.h"
+#include "art/Frames.h"
 #include "components/PositionComponent.h"
 #include "core/Config.h"
 #include "game/gameui/QueriesFixture.h"
@@ -12,6 +14,11 @@
 
 #include "gameui/hud/NotificationView.h"
 #include "gameui/input/SelectionOffers.h"
+#include "gameui/overlays/FacingView.h"
+#include "scripting/CommandManager.h"
+#include "scripting/QueryManager.h"
+#include "scripting/ScriptMethodFactory.h"
+#include "systems/PresentationSystems.h"
 #include "ui/Text.h"
 #include "gameui/input/TapResolution.h"
 #include "game/gameui/input/InputFakes.h"
@@ -40,10 +47,9 @@ constexpr uint32_t kOffMapEnemy = 51; // off the hexes at (25, 0)
 // beyond lie no hexes.
 ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 
-// Answers the battle, the views and the display as the taps ask them, and the map's units and the
-// turn as their resolution asks them.
-struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui::MapViewsPort,
-                     gameui_test::MapDrawingStubs {
+// Answers the battle and the display as the taps ask them, and the map's units and the turn as their
+// resolution asks them.
+struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui_test::MapDrawingStubs {
     explicit Ports(Calls& calls) : calls(calls) {}
 
     bool mapReady() const override { return ready; }
@@ -60,8 +66,6 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
         issued.push_back(order);
     }
     std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
-    bool viewsTakeTap(ax::Vec2) override { return viewsTake; }
-    void beginFacing(int32_t unit) override { calls.push_back("face " + std::to_string(unit)); }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
         calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
@@ -95,7 +99,6 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     bool ready = true;
     bool inPregame = false;
     bool deselects = false;
-    bool viewsTake = false;
     bool walking = false;
     bool mayFace = true;
     std::vector<std::shared_ptr<orders::Order>> issued;
@@ -105,6 +108,9 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
 struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
     OffMap()
     {
+        // The units the taps select (their hexes the fake map's, not the store's).
+        place(kUnit, 2, 1);
+        place(kFriend, 5, 1);
         placeOffMap(kOffMapUnit, 1);
         placeOffMap(kOffMapEnemy, 2);
         battle.add<components::PositionComponent>(kOffMapUnit).position = ax::Vec3(15.0f, 0.0f, 0.0f);
@@ -118,7 +124,9 @@ struct OffMap final : gameui_test::QueriesFixture, orders::OffMapEntities {
 struct Taps {
     Taps()
     {
-        selection.selected = static_cast<int32_t>(kUnit);
+        root->retain();
+        chosen.ports.selected = static_cast<int32_t>(kUnit);
+        chosen.ports.ready = {kUnit, kFriend};
         settings.setBool(gameui::kAnalysisSetting, false);
         // Wide enough that no message wraps.
         strip->retain();
@@ -126,22 +134,30 @@ struct Taps {
         strip->setContentSize({1000.0f, 40.0f});
         notifications.bindText(strip);
     }
-    ~Taps() { strip->release(); }
+    ~Taps()
+    {
+        root->release();
+        strip->release();
+    }
     Taps(const Taps&) = delete;
     Taps& operator=(const Taps&) = delete;
 
-    // The calls the taps made, then each message shown to the player.
+    // The calls the taps made and the preview's pane was told, each message shown to the player,
+    // then how the real selection last changed (gameui_test::SelectionPorts::lastShown).
     Calls shown() const
     {
         Calls out = calls;
         for (const auto& entry : notifications.entries())
             out.push_back("told " + entry.message);
+        if (const std::string change = chosen.ports.lastShown(); !change.empty())
+            out.push_back(change);
         return out;
     }
     void forget()
     {
         calls.clear();
         notifications.clear();
+        chosen.ports.hudShows.reset();
     }
 
     void tap(ax::Vec2 point, float held = 0.1f, gameui::TouchSource source = gameui::TouchSource::Finger,
@@ -161,11 +177,24 @@ struct Taps {
     // The HUD: the preview's pane, the combat analysis's views and the terrain.
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui_test::RecordingSelection selection{calls};
-    gameui::SelectionOffers offers;
     OffMap offMap;
-    gameui::MapTaps taps{{ports, ports, settings, ports, pane, notifications, ports}, offMap.units, preview,
-        selection, offers};
+    // The real selection over fakes of its own (what they are told kept apart), its offers the
+    // taps', its previews in the HUD's pane above.
+    Calls selectionCalls;
+    gameui_test::RealSelection chosen{offMap, offMap.units, preview, selectionCalls};
+    gameui::SelectionOffers& offers = chosen.selection.offers();
+    // The views over the map that take a tap first: the real facing view, turning no unit until
+    // told, and the plan view.
+    scripting::QueryManager scriptQueries;
+    scripting::ScriptMethodFactory factory{scriptQueries};
+    scripting::CommandManager commands{factory};
+    ax::Node* root = ax::Node::create();
+    art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
+    gameui::FacingView facing{offMap.battle.entities, frames, *root, *root, offMap.battle.mod(), commands,
+        offMap.battle.combat};
+    systems::PlanViewSystem plan{offMap.battle.entities};
+    gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, notifications, ports}, offMap.units, preview,
+        chosen.selection};
 };
 
 TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
@@ -183,7 +212,7 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         {"no battle map or display yet", false, true, gameui::TouchMotion::Stayed, false, false, false},
         {"a layout without a pane for previews", true, false, gameui::TouchMotion::Stayed, false, false, false},
         {"the touch dragged the map", true, true, gameui::TouchMotion::Moved, false, false, false},
-        {"the facing or plan view took it", true, true, gameui::TouchMotion::Stayed, true, false, false},
+        {"the facing view took it", true, true, gameui::TouchMotion::Stayed, true, false, false},
         {"the combat analysis's views took it", true, true, gameui::TouchMotion::Stayed, false, true, false},
     };
     for (const auto& c : cases) {
@@ -191,7 +220,8 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         Taps t;
         t.ports.ready = c.ready;
         t.pane.pane = c.pane;
-        t.ports.viewsTake = c.viewsTake;
+        if (c.viewsTake)
+            t.facing.beginFacingDrag(static_cast<int32_t>(kFriend)); // a drag in progress takes the tap
         t.pane.analysisTakes = c.analysisTakes;
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
         t.tap(onHex(3), 0.1f, gameui::TouchSource::Finger, c.motion);
@@ -218,7 +248,7 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         t.tap(onHex(5));
         EXPECT_EQ(t.shown(), (Calls{"hex orders {5}", kStackOffer}));
         EXPECT_TRUE(t.ports.issued.empty());
-        EXPECT_EQ(t.selection.selected, static_cast<int32_t>(kUnit)) << "the selection stays";
+        EXPECT_EQ(t.chosen.selection.selectedEntity(), static_cast<int32_t>(kUnit)) << "the selection stays";
         EXPECT_EQ(t.offers.hexOrders().size(), 2u) << "every order stays on offer";
         t.forget();
         t.tap(onHex(5));
@@ -231,7 +261,7 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         u.tap(onHex(5));
         u.tap(onHex(8)); // nothing there: the offer and the selection go
         u.offers.offer({{5, moveOf(kUnit, 5)}}, {});
-        u.selection.selected = static_cast<int32_t>(kUnit);
+        u.chosen.ports.selected = static_cast<int32_t>(kUnit);
         u.forget();
         u.tap(onHex(5));
         EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
@@ -253,14 +283,14 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
         int32_t walking; // the unit whose walk is remembered
     } cases[] = {
         {"a move, the unit acts on", walk, 3, false, false,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
         {"a move that leaves the unit nothing", walk, 3, true, false,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"},
             static_cast<int32_t>(kUnit)},
         {"the deployment keeps its unit selected", walk, 3, true, true,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
         {"a melee remembers no walk", strike, 7, true, false,
-            {"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}, -1},
+            {"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,10 +313,11 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
 
 TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatItSees)
 {
-    const Calls dropped{"hex orders {}", "hide outcomes", "clear -1", "highlight -1", "refresh label", "terrain 4"};
+    const Calls dropped{"hex orders {}", "hide outcomes", "hide pane", "refresh label", "terrain 4"};
     const auto then = [&](Calls tail) {
         Calls calls = dropped;
         calls.insert(calls.end(), tail.begin(), tail.end());
+        calls.push_back("clear -1");
         return calls;
     };
     const struct {
@@ -307,6 +338,7 @@ TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatI
         t.offers.setRange({8, 9});
         t.tap(onHex(4), c.held, c.source);
         EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.chosen.ports.highlighted, (std::set<uint32_t>{kUnit, kFriend})) << "the ready units show";
         EXPECT_TRUE(t.offers.hexOrders().empty());
         EXPECT_TRUE(t.ports.issued.empty());
     }
@@ -319,22 +351,22 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
         float held;
         gameui::TouchSource source;
         bool mayFace;
-        Calls calls;
+        bool turns;
     } cases[] = {
-        {"a short tap selects", 0.1f, gameui::TouchSource::Finger, true, {"select 40"}},
-        {"a long press turns", 1.0f, gameui::TouchSource::Finger, true, {"select 40", "face 40"}},
-        {"a unit that may not face is selected", 1.0f, gameui::TouchSource::Finger, false, {"select 40"}},
-        {"a mouse click turns", 0.0f, gameui::TouchSource::MouseClick, true, {"select 40", "face 40"}},
+        {"a short tap selects", 0.1f, gameui::TouchSource::Finger, true, false},
+        {"a long press turns", 1.0f, gameui::TouchSource::Finger, true, true},
+        {"a unit that may not face is selected", 1.0f, gameui::TouchSource::Finger, false, false},
+        {"a mouse click turns", 0.0f, gameui::TouchSource::MouseClick, true, true},
         // The turn's first frames, its opening action under way: the click is not lost.
-        {"a mouse click on a unit that may not face yet selects it", 0.0f, gameui::TouchSource::MouseClick, false,
-            {"select 40"}},
+        {"a mouse click on a unit that may not face yet selects it", 0.0f, gameui::TouchSource::MouseClick, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Taps t;
         t.ports.mayFace = c.mayFace;
         t.tap(onHex(5), c.held, c.source);
-        EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.shown(), (Calls{"hide pane", "select 40"}));
+        EXPECT_EQ(t.facing.draggedUnit(), c.turns ? static_cast<int32_t>(kFriend) : -1);
     }
 }
 
@@ -382,7 +414,7 @@ TEST(MapTaps, ChargesIntoSeveralHexesAreOfferedAndTheNextTapOnOneOfThemIssuesIts
     t.tap(onHex(8));
     ASSERT_EQ(t.ports.issued.size(), 1u);
     EXPECT_EQ(t.ports.issued[0], intoEight->order);
-    EXPECT_EQ(t.shown(), (Calls{"issue", "clear previews", "hex orders {}", "hide outcomes", "clear 1", "outline {}"}));
+    EXPECT_EQ(t.shown(), (Calls{"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"}));
     EXPECT_TRUE(t.offers.chargeChoices().empty());
 }
 
@@ -395,11 +427,13 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         bool deselects;
         Calls calls;
         bool issues;
+        const char* offered; // the hexes with orders on offer after the tap
     } cases[] = {
-        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {"issue", "clear previews"}, true},
-        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {"issue", "clear previews", "clear 1"}, true},
-        {"on the off-map unit", {15.0f, 0.0f}, false, {"select 50"}, false},
-        {"far from both", {40.0f, 0.0f}, false, {}, false},
+        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {"issue", "hide pane"}, true, "{}"},
+        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {"issue", "hide pane", "hide pane", "clear 1"},
+            true, "{}"},
+        {"on the off-map unit: its own orders", {15.0f, 0.0f}, false, {"hide pane", "select 50"}, false, "{4}"},
+        {"far from both", {40.0f, 0.0f}, false, {}, false, "{3}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,11 +441,12 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         t.ports.deselects = c.deselects;
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {{kOffMapEnemy, shot}});
         t.offers.walk(static_cast<int32_t>(kUnit), 3);
+        t.chosen.ports.ordersOf[kOffMapUnit] = {moveOf(kOffMapUnit, 4)};
         t.tap(c.point);
         EXPECT_EQ(t.shown(), c.calls);
         EXPECT_EQ(t.ports.issued, c.issues ? std::vector<std::shared_ptr<orders::Order>>{shot->order}
                                            : std::vector<std::shared_ptr<orders::Order>>{});
-        EXPECT_EQ(t.offers.hexOrders().empty(), c.issues) << "a shot drops the orders on offer";
+        EXPECT_EQ(gameui_test::keysOf(t.offers.hexOrders()), c.offered) << "a shot drops the orders on offer";
         EXPECT_EQ(t.offers.walkingUnit(), c.issues ? -1 : static_cast<int32_t>(kUnit));
     }
 }

@@ -1,4 +1,4 @@
-// The selection through fake roles over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
+// The selection through fakes of its seams over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
 // asks of the battle, the HUD and the map's display, in order, where the real plan view follows, and the orders it
 // leaves on offer.
 #include "gameui/input/UnitSelection.h"
@@ -45,112 +45,6 @@ const staticmodel::RangedWeaponSpec& gun()
     return spec;
 }
 
-// Every role the selection asks, recording what it is told in one list.
-struct Ports final : gameui_test::TurnStateStubs, gameui_test::TurnHudStubs, gameui_test::MapDrawingStubs {
-    explicit Ports(Calls& calls) : calls(calls) {}
-
-    // Each role answered by this one fake, the plan view by `plan`.
-    gameui::SelectionRoles roles(systems::PlanViewSystem& plan)
-    {
-        return {.battle = *this, .hud = *this, .plan = plan, .drawing = *this};
-    }
-
-    const components::TurnCounterComponent* turnCounter() const override { return nullptr; }
-    void beginTurn() override {}
-    bool hasLocalPlayer() const override { return orders; }
-    uint32_t localSide() const override { return 0; }
-    std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
-    {
-        EXPECT_EQ(planned, orders::PlannedUnits::Leave) << "units with a plan are not offered as ready";
-        return ready;
-    }
-    void updateOrders() override {}
-    void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
-    int32_t selectedInOrders() const override { return selected; }
-    void selectInOrders(int32_t entity) override
-    {
-        selected = entity;
-        calls.push_back("orders select " + std::to_string(entity));
-    }
-    void clearOrdersSelection() override
-    {
-        selected = -1;
-        calls.push_back("orders clear");
-    }
-    const orders::PossibleOrderList& localOrders() const override
-    {
-        static const orders::PossibleOrderList none;
-        const auto found = ordersOf.find(selected);
-        return found != ordersOf.end() ? found->second : none;
-    }
-    // The turns' HUD, which the selection never asks.
-    void refreshSidePanels() override { calls.push_back("unexpected side panels"); }
-    void refreshScenarioInfo() override { calls.push_back("unexpected scenario info"); }
-    bool hasEndTurnButton() const override { return false; }
-    void continueEndTurn() override { calls.push_back("unexpected end turn"); }
-    void enableEndTurn() override { calls.push_back("unexpected end turn"); }
-    bool hasUnitButtons() const override { return buttons; }
-    void refreshUnitChoices(int32_t entity) override { calls.push_back("unit choices " + std::to_string(entity)); }
-    bool loadModeArmed() const override { return loadArmed; }
-    void refreshUnitButtons(int32_t entity) override
-    {
-        calls.push_back("unit buttons " + std::to_string(entity));
-        loadArmed = false; // the load button follows the new unit, and may disarm
-    }
-    void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override
-    {
-        calls.push_back("starting weapon " + std::to_string(unit) + (meleeLike ? " melee" : "") +
-                        (rangedLike ? " ranged" : ""));
-    }
-    void preferOfferedWeapon(const orders::PossibleOrderList&) override {}
-    gameui::HexOrderChoices hexOrderChoices(bool loadModeArmed) const override
-    {
-        sortedWithLoadMode = loadModeArmed;
-        gameui::HexOrderChoices choices;
-        choices.rangedWeapon = weapon;
-        return choices;
-    }
-    void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasingUnit,
-        bool meleeLike) override
-    {
-        calls.push_back("HUD shows " + std::to_string(entity) + (rangedWeapon != nullptr ? " with its weapon" : "") +
-                        (phasingUnit ? " phasing" : "") + (meleeLike ? " melee" : ""));
-    }
-    void showNoSelection(int32_t leftOut) override { calls.push_back("HUD shows none but " + std::to_string(leftOut)); }
-    void refreshObserverLabel() override { calls.push_back("observer label"); }
-    bool isBuilt() const override { return built; }
-    void hideArrows() override { calls.push_back("hide arrows"); }
-    void showHexOrders(const gameui::HexOrderMap& hexOrders, const std::set<int32_t>& extra) override
-    {
-        calls.push_back("hex orders " + keysOf(hexOrders) + (extra.empty() ? "" : " and " + listed(extra)));
-    }
-    void showOffMapTargets(const std::set<uint32_t>& targets) override
-    {
-        calls.push_back("off-map targets " + listed(targets));
-    }
-    void showOutlines(const std::set<int32_t>& hexes) override { calls.push_back("outline " + listed(hexes)); }
-    void showOutcomes(const gameui::HexOrderMap& hexOrders, const gameui::OffMapTargetMap& offMap) override
-    {
-        calls.push_back("outcomes " + keysOf(hexOrders) + " " + keysOf(offMap));
-    }
-    void hideOutcomeMarkers() override { calls.push_back("hide outcomes"); }
-    void showRing(int32_t entity) override { calls.push_back("ring " + std::to_string(entity)); }
-    void hideRings() override { calls.push_back("hide rings"); }
-    bool canHighlightUnits() const override { return true; }
-    void highlightUnits(const std::set<uint32_t>& units) override { calls.push_back("highlight " + listed(units)); }
-
-    Calls& calls;
-    bool orders = true;
-    bool buttons = true;
-    bool built = true;
-    int32_t selected = -1;
-    std::map<int32_t, orders::PossibleOrderList> ordersOf;
-    std::set<uint32_t> ready{static_cast<uint32_t>(kUnit), 2};
-    bool loadArmed = false;
-    mutable std::optional<bool> sortedWithLoadMode;
-    const staticmodel::RangedWeaponSpec* weapon = &gameui_test::musket();
-};
-
 // The units in the battle's store (6 x 5 hexes, hex = row * 6 + column): the unit on hex 2 with both
 // weapons, the enemy on hex 7 with the musket, the unit with a plan off the hexes; unit 50 has no
 // side. The own side is phasing.
@@ -165,6 +59,7 @@ struct Selection : gameui_test::QueriesFixture {
         battle.add<components::SelectableComponent>(kPlanned);
         battle.add<components::PlanComponent>(kPlanned);
         setPhasing(kOwnSide);
+        ports.ready = {static_cast<uint32_t>(kUnit), 2};
         ports.ordersOf[kUnit] = {moveOf(kUnit, 3), shotOf(kUnit, kEnemy), shotOf(kUnit, kOffMap)};
         ports.ordersOf[kPlanned] = {moveOf(kPlanned, 4)};
         // The game's EntitySelected, in its place among what the selection tells.
@@ -196,11 +91,12 @@ struct Selection : gameui_test::QueriesFixture {
 
     static constexpr uint32_t kTurnCounter = 9000; // where the fixture keeps it
     Calls calls;
-    Ports ports{calls};
     gameui_test::RecordingPreview pane{calls};
     gameui::OrderPreview preview{pane, pane, pane};
-    systems::PlanViewSystem plan{battle.entities};
-    gameui::UnitSelection selection{ports.roles(plan), queries, preview, battle.events};
+    gameui_test::RealSelection real{*this, queries, preview, calls};
+    gameui_test::SelectionPorts& ports = real.ports;
+    systems::PlanViewSystem& plan = real.plan;
+    gameui::UnitSelection& selection = real.selection;
 };
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
@@ -312,7 +208,7 @@ TEST(UnitSelection, APreviewedOrderStaysOnlyWhileTheSameUnitIsSelectedAgain)
         s.ports.selected = kUnit;
         s.pane.shown = previewed;
         s.selection.selectEntity(unit, SelectMode::Fresh);
-        EXPECT_EQ(s.selection.previewedOrder(), unit == kUnit ? previewed : nullptr);
+        EXPECT_EQ(s.preview.order(), unit == kUnit ? previewed : nullptr);
     }
 }
 
@@ -422,7 +318,7 @@ TEST(UnitSelection, APreviewTheCommandsAskForIsDrawnOnlyWhenThePaneTakesIt)
         s.calls.clear();
         const auto shot = shotOf(kUnit, kEnemy)->order;
         EXPECT_EQ(s.selection.previewOrder(shot), takes);
-        EXPECT_EQ(s.selection.previewedOrder(), takes ? shot : nullptr);
+        EXPECT_EQ(s.preview.order(), takes ? shot : nullptr);
         const bool drawn = std::find(s.calls.begin(), s.calls.end(), "preview hides outlines") != s.calls.end();
         EXPECT_EQ(drawn, takes) << "the map draws what the pane shows";
     }
