@@ -28,6 +28,7 @@
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/Mod.h"
+#include "staticmodel/ScenarioDetails.h"
 #include "staticmodel/WindowNames.h"
 #include "staticmodel/World.h"
 #include "systems/ReplaySystem.h"
@@ -290,6 +291,19 @@ void Session::loadSavedGame(const std::string& name, CompletionCallback callback
         return;
     }
     dropPendingSaves("the game was replaced");
+    m_loadClosedBattle = false;
+    if (m_world) {
+        // Another scenario's saved game cannot take over this battle's map: the battle closes with
+        // its windows, as Quit does, and the saved game loads whole.
+        const staticmodel::ScenarioDetails saved(state::savedGamePath(name), m_deps.mod.getCampaignList());
+        if (!saved.originalState().empty() && saved.originalState() != m_scenarioPath) {
+            logger_log(LOGGER_INFO, "The saved game is of another scenario (%s): closing %s to load it.",
+                saved.originalState().c_str(), m_scenarioPath.c_str());
+            closeScenario();
+            m_deps.shell.closeAllWindows();
+            m_loadClosedBattle = true;
+        }
+    }
     if (m_world) {
         logger_log(LOGGER_INFO, "Game already loaded. Will unload only the state before loading saved game.");
         m_turnUploaded = false;
@@ -542,13 +556,15 @@ void Session::finishSavedGameLoad(bool ok)
         m_deps.shell.startPlaying();
     } else {
         m_deps.entities.clear();
-        if (state == LoadState::ReloadingState) {
-            logger_log(LOGGER_WARNING, "A state-only load saved. Closing the scenario.");
+        if (state == LoadState::ReloadingState || m_loadClosedBattle) {
+            logger_log(LOGGER_WARNING, "A load over the running battle failed. Closing the scenario.");
             closeScenario();
             m_closedBy = "the saved game '" + m_loadName + "' could not be loaded (" +
                 (m_loadProblem.empty() ? std::string("no reason given") : m_loadProblem) + ")";
-            if (!m_callback)
-                m_deps.shell.showWindow(staticmodel::window::kStartMenu);
+            // No window may lead back into the closed battle: the load window, if it shows again,
+            // opens over the start menu.
+            m_deps.shell.closeAllWindows();
+            m_deps.shell.showWindow(staticmodel::window::kStartMenu);
         } else {
             m_world.reset();
         }

@@ -248,6 +248,7 @@ private:
     std::string m_endingText;
     std::string m_closedBy;
     std::string m_loadName;    // the saved game loaded last
+    bool m_loadClosedBattle = false; // the load closed the running battle, whose scenario differs
     std::string m_loadProblem; // the first problem the last load or battle start logged
     // The scripts' "log" commands run before the battle began.
     uint64_t m_logsBeforeBattle = 0;

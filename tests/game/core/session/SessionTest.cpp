@@ -257,6 +257,38 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
     EXPECT_TRUE(log.contains("Cannot load: saved file 'missing.json' does not exist."));
 }
 
+// The in-battle menu may load a saved game of another scenario: the running battle gives way to the
+// saved one whole, map and all; one that cannot be read closes the battle rather than leaving it
+// half replaced.
+TEST_F(GameTest, AnotherScenariosSavedGameLoadsOverTheRunningBattle)
+{
+    const char* const ligny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+    ASSERT_TRUE(start(kQuatreBras));
+    counter()->gameTurn = 3;
+    ASSERT_EQ(game->session().saveGame("crossroads.json"), Session::SaveOutcome::Written);
+    game->session().closeScenario();
+    ASSERT_TRUE(start(ligny));
+    bool ok = false;
+    game->session().loadSavedGame("crossroads.json", [&](bool outcome) { ok = outcome; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(game->session().getScenarioPath(), kQuatreBras);
+    EXPECT_EQ(counter()->gameTurn, 3);
+    ASSERT_EQ(game->session().saveGame("again.json"), Session::SaveOutcome::Written);
+    EXPECT_EQ(vdl::utils::readTextFile(state::savedGamePath("again.json")),
+        vdl::utils::readTextFile(state::savedGamePath("crossroads.json")))
+        << "the saved battle as it was";
+    EXPECT_TRUE(game->session().closedBy().empty());
+
+    std::ofstream(state::savedGamePath("cut.json")) << "{\"originalstate\":\"" << ligny << "\",\"entities\":[1,{\"Side\":";
+    ok = true;
+    game->session().loadSavedGame("cut.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(game->session().isScenarioLoaded());
+    EXPECT_EQ(game->entities().size(), 0u) << "nothing of either battle is left to resume";
+    EXPECT_NE(game->session().closedBy().find("'cut.json' could not be loaded"), std::string::npos)
+        << game->session().closedBy();
+}
+
 // A saved game keeps neither the orders being carried out nor the actions' progress, so a save
 // asked for while something is under way (an action between ActionStarted and ActionCompleted,
 // an order handed to a unit but not started, a unit still busy) waits for the end of the first
