@@ -33,6 +33,7 @@
 #include "base/Scheduler.h"
 #include "platform/DictMaker.h"
 #include "platform/FileUtilsLinux.h"
+#include "platform/linux/files/WholeFile.h"
 
 namespace ax {
 namespace {
@@ -418,50 +419,17 @@ bool FileUtils::writeDataToFile(const Data& data, std::string_view fullPath) con
   return writeBytes(data.getBytes(), size_t(data.getSize()), fullPath);
 }
 
+namespace {
+thread_local std::string writeProblem;
+}  // namespace
+
+const std::string& FileUtils::lastWriteProblem() { return writeProblem; }
+
 bool FileUtils::writeBytes(const void* data, size_t size, std::string_view fullPath) const {
-  static std::atomic<uint32_t> counter{0};
-  std::string target(fullPath);
-  if (target.empty()) return false;
-  // Replace what a symbolic link points at, not the link itself, as a write in place would.
-  std::error_code error;
-  if (std::filesystem::is_symlink(target, error)) {
-    const auto resolved = std::filesystem::weakly_canonical(target, error);
-    if (!error) target = resolved.string();
-  }
-  const std::string temporary =
-      target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-
-  auto fail = [&](const char* step) {
-    const int code = errno;
-    ::unlink(temporary.c_str());
-    ax::log(LogLevel::Error, "{}FileUtils: can't write '{}': {} failed ({})\n", target, step, std::strerror(code));
-    return false;
-  };
-
-  std::unique_ptr<FileStream> stream = openFileStream(temporary, FileStream::Mode::WRITE);
-  if (!stream) {
-    ax::log(LogLevel::Error, "{}FileUtils: can't write '{}': {}\n", target, std::strerror(errno));
-    return false;
-  }
-  // Keep the permissions of the file being replaced.
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(stream->nativeHandle(), info.st_mode & 07777);
-
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const uint32_t chunk = uint32_t(std::min<size_t>(size - done, INT32_MAX));
-    const int32_t count = stream->write(bytes + done, chunk);
-    if (count <= 0) {
-      if (count == 0) errno = ENOSPC;
-      return fail("write");
-    }
-    done += size_t(count);
-  }
-  if (::fdatasync(stream->nativeHandle()) != 0) return fail("flush");
-  if (stream->close() != 0) return fail("close");
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename");
-  return true;
+  std::string replaced;
+  if (replaceWholeFile(fullPath, data, size, writeProblem, replaced)) return true;
+  ax::log(LogLevel::Error, "{}FileUtils: can't write '{}': {}\n", replaced, writeProblem);
+  return false;
 }
 
 std::unique_ptr<FileStream> FileUtils::openFileStream(std::string_view filePath, FileStream::Mode mode) const {

@@ -148,8 +148,10 @@ public:
   // --- Writing (full paths, not resolved) --------------------------------------------------
 
   // Replaces the file with the text: written to a temporary file in the same folder, flushed
-  // and renamed over the target, so the target is never left half written. False (with a log
-  // line) when any step fails; empty text makes an empty file.
+  // and renamed over the target, so the target is never left half written. A symbolic link is
+  // written through: the file it leads to is replaced. A target that is not a regular file (a
+  // folder, a FIFO, a device) is refused. False (with a log line, and the reason in
+  // lastWriteProblem) when any step fails; empty text makes an empty file.
   virtual bool writeStringToFile(std::string_view dataStr, std::string_view fullPath) const;
   // Asynchronous form: the text is copied to the task pool, the result comes back on the main thread.
   virtual void writeStringToFile(std::string dataStr, std::string_view fullPath, std::function<void(bool)> callback) const;
@@ -157,6 +159,9 @@ public:
   virtual bool writeDataToFile(const Data& data, std::string_view fullPath) const;
   // Asynchronous form of writeDataToFile; the data is moved to the task pool.
   virtual void writeDataToFile(Data data, std::string_view fullPath, std::function<void(bool)> callback) const;
+  // Why the last write of this thread failed, for the person who asked for it: "No space left
+  // on device", "it is a folder". Valid until the thread's next write.
+  static const std::string& lastWriteProblem();
 
   // --- Files and folders -------------------------------------------------------------------
 

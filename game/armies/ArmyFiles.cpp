@@ -4,7 +4,6 @@
 #include "utils/Log.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace armies {
 
@@ -28,20 +27,11 @@ bool isSafeDataName(std::string_view name)
 
 bool writeFileWhole(const std::string& path, std::string_view text, const char* caller)
 {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        logger_log(LOGGER_WARNING, "%s: cannot write '%s'", caller, path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || vdl::utils::renameFile(temporary, path) != 0) {
-        vdl::utils::removeFile(temporary);
-        logger_log(LOGGER_WARNING, "%s: cannot write '%s'", caller, path.c_str());
-        return false;
-    }
-    return true;
+    if (vdl::utils::replaceFileContents(path, text))
+        return true;
+    logger_log(LOGGER_WARNING, "%s: cannot write '%s': %s", caller, path.c_str(),
+        vdl::utils::lastWriteProblem().c_str());
+    return false;
 }
 
 namespace army_files {

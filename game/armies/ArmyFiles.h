@@ -16,7 +16,8 @@ namespace armies {
 bool isSafeDataName(std::string_view name);
 
 // Writes `text` to `path` through a temporary file beside it that is renamed over the path, so a
-// failed write leaves the earlier file whole; false with a warning naming `caller` on failure.
+// failed write leaves the earlier file whole; false with a warning naming `caller` on failure
+// (vdl::utils::lastWriteProblem says why).
 bool writeFileWhole(const std::string& path, std::string_view text, const char* caller);
 
 // The army layer's one random source for what is not the rules' die: the computer's army choice

@@ -6,7 +6,6 @@
 #include "utils/JsonDepth.h"
 #include "utils/Log.h"
 
-#include <unistd.h>
 #include <rapidjson/error/en.h>
 
 #include <cstdio>
@@ -132,13 +131,13 @@ void LocalPlayerCollection::keepUnreadableFileAside() const
         logger_log(LOGGER_ERROR, "LocalPlayer: could not move the unreadable scores file '%s' aside", m_path.c_str());
 }
 
-void LocalPlayerCollection::addScore(std::unique_ptr<ScenarioScore> score)
+bool LocalPlayerCollection::addScore(std::unique_ptr<ScenarioScore> score)
 {
     auto& collection = m_collections[score->scenarioPath];
     if (!collection)
         collection = std::make_unique<ScenarioScoreCollection>();
     collection->add(std::move(score));
-    save();
+    return save();
 }
 
 bool LocalPlayerCollection::save() const
@@ -178,17 +177,9 @@ bool LocalPlayerCollection::save() const
     writer.EndObject();
 
     // The old file stays whole until the new one is completely on disk.
-    // Named after this process, so start-up tidying knows when its writer is gone.
-    const std::string temporary = m_path + ".tmp-" + std::to_string(::getpid());
-    bool written = false;
-    if (FILE* file = std::fopen(temporary.c_str(), "wb")) {
-        written = std::fwrite(buffer.GetString(), 1, buffer.GetSize(), file) == buffer.GetSize();
-        written = std::fflush(file) == 0 && written;
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written || vdl::utils::renameFile(temporary, m_path) != 0) {
-        vdl::utils::removeFile(temporary);
-        logger_log(LOGGER_WARNING, "LocalPlayer: could not write '%s'; the previous scores file is kept", m_path.c_str());
+    if (!vdl::utils::replaceFileContents(m_path, std::string_view(buffer.GetString(), buffer.GetSize()))) {
+        logger_log(LOGGER_WARNING, "LocalPlayer: could not write '%s' (%s); the previous scores file is kept",
+            m_path.c_str(), vdl::utils::lastWriteProblem().c_str());
         return false;
     }
     return true;

@@ -147,20 +147,32 @@ int renameFile(const std::string& from, const std::string& to)
 
 bool replaceFileContents(const std::string& path, const void* bytes, size_t size)
 {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || renameFile(temporary, path) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return replaceFileContents(path, std::string_view(static_cast<const char*>(bytes), size));
+}
+
+bool replaceFileContents(const std::string& path, std::string_view text)
+{
+    ax::FileUtils* utilities = files();
+    return utilities != nullptr && utilities->writeStringToFile(text, path);
+}
+
+const std::string& lastWriteProblem()
+{
+    return ax::FileUtils::lastWriteProblem();
 }
 
 // ---- Names that come from outside ----
+
+std::string cutToBytes(std::string_view text, size_t bytes)
+{
+    if (text.size() <= bytes)
+        return std::string(text);
+    size_t end = bytes;
+    // Back to the first byte of the character the cut would fall into.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
 
 bool isPlainFileName(std::string_view name)
 {

@@ -64,11 +64,24 @@ bool removeFile(const std::string& path);
 // Renames a file; 0 on success.
 int renameFile(const std::string& from, const std::string& to);
 // Writes `size` bytes as the whole file at `path` through a temporary file beside it (named
-// after the process) that is renamed over the path, so readers never see half a file. False
-// when any part failed; the old file is then left as it was.
+// after the process) that is renamed over the path, so readers never see half a file. A link is
+// written through; a path that is no regular file is refused. False when any part failed; the
+// old file is then left as it was, and lastWriteProblem says why.
 bool replaceFileContents(const std::string& path, const void* bytes, size_t size);
+bool replaceFileContents(const std::string& path, std::string_view text);
+// Why this thread's last write failed, in words for the person who asked: "No space left on
+// device", "it is a folder".
+const std::string& lastWriteProblem();
 
 // ---- Names that come from outside ----
+
+// The longest name of a file or folder that the file systems take, in bytes.
+inline constexpr size_t kLongestName = 255;
+// The longest file name the program makes from what a person typed or a mod named (an army's
+// file): within kLongestName with room for the ".tmp-PID-N" of a whole-file write beside it.
+inline constexpr size_t kLongestMadeName = 200;
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string cutToBytes(std::string_view text, size_t bytes);
 
 // A plain file name: not empty, not "." or "..", no "..", no '/', '\\' or ':', no control
 // character. Names received from a service or a peer must pass before they become a path.

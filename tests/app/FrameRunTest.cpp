@@ -1,6 +1,9 @@
 #include "FrameRun.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -93,6 +96,13 @@ TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
   const std::string inputFile = folder.write("input.txt", "# a tap\ntouch began 1 10 20\nwait 2\ntouch ended 1 10 20\n");
   const std::string badFile = folder.write("bad.txt", "touch began 1 10 20\ntouch lifted 1 10 20\n");
   const std::string missingFile = folder / "missing.txt";
+  // A screenshot goes to a file, or through a link to one; nothing else is replaced by a picture.
+  const std::string pipe = folder / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string device = folder / "device.png";
+  std::filesystem::create_symlink("/dev/full", device);
+  const std::string link = folder / "link.png";
+  std::filesystem::create_symlink("target.png", link);
   struct Case {
     std::vector<const char*> args;
     const char* says;  // null when the line parses
@@ -117,6 +127,12 @@ TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
       {{"vandrel", "--screen", "2048x1536@nan"}, "--screen needs"},
       {{"vandrel", "--input-file", "/dev/zero"}, "line 1 of the input file '/dev/zero' is longer than 4096 characters"},
       {{"vandrel", "--input-file", folder.path().c_str()}, "is a folder"},
+      {{"vandrel", "--screenshot", link.c_str()}, nullptr},
+      {{"vandrel", "--screenshot", pipe.c_str()}, "--screenshot cannot write '"},
+      {{"vandrel", "--screenshot", pipe.c_str()}, "': it is not a regular file"},
+      {{"vandrel", "--screenshot", device.c_str()}, "': it is not a regular file"},
+      {{"vandrel", "--screenshot", "/dev/null"}, "--screenshot cannot write '/dev/null': it is not a regular file"},
+      {{"vandrel", "--screenshot", folder.path().c_str()}, "': it is a folder"},
   };
   for (const Case& c : cases) {
     FrameRunOptions options;

@@ -1,12 +1,12 @@
 #include "platform/linux/view/Drawable.h"
 
+#include "platform/linux/files/WholeFile.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <new>
+#include <vector>
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ax {
 
@@ -65,7 +65,18 @@ namespace {
 
 struct PngWriteState {
   std::string message;
+  std::vector<uint8_t> bytes;
 };
+
+// Appends to the state's bytes; a failed allocation ends the encoding through the error handler.
+void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
+  try {
+    state->bytes.insert(state->bytes.end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
 
 void onPngError(png_structp png, png_const_charp message) {
   static_cast<PngWriteState*>(png_get_error_ptr(png))->message = message;
@@ -74,8 +85,9 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// libpng reports errors by longjmp: nothing with a destructor may live in this frame.
-bool writePng(FILE* file, int width, int height, const uint8_t* pixels, int stride, PngWriteState& state) {
+// Encodes into the state's bytes. libpng reports errors by longjmp: nothing with a destructor
+// may live in this frame.
+bool writePng(int width, int height, const uint8_t* pixels, int stride, PngWriteState& state) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
   if (png == nullptr) {
     state.message = "cannot create the encoder";
@@ -91,7 +103,7 @@ bool writePng(FILE* file, int width, int height, const uint8_t* pixels, int stri
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &state, onPngWrite, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -110,25 +122,17 @@ bool Drawable::savePng(const std::string& path, std::string& error) const {
     error = "the drawable is empty";
     return false;
   }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "cannot create '" + path + "': it is a folder";
-    return false;
-  }
-  // Written beside the target and renamed over it once whole: a failed write never harms a file
-  // that was there.
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot create '" + path + "'";
-    return false;
-  }
+  // Encoded whole first, then written as every kept file is: through a link, never over what is
+  // not a regular file, and never leaving half a picture over an earlier one.
   PngWriteState state;
-  const bool written = writePng(file, _width, _height, pixels(), getStride(), state);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot write '" + path + "': " + (!written ? state.message : closed ? "rename failed" : "write failed");
-    std::remove(temporary.c_str());
+  if (!writePng(_width, _height, pixels(), getStride(), state)) {
+    error = "cannot write '" + path + "': " + state.message;
+    return false;
+  }
+  std::string problem;
+  std::string replaced;
+  if (!replaceWholeFile(path, state.bytes.data(), state.bytes.size(), problem, replaced)) {
+    error = "cannot write '" + path + "': " + problem;
     return false;
   }
   return true;

@@ -36,9 +36,9 @@ public:
   uint32_t getPixel(int x, int y) const;
 
   // Writes the surface as an 8-bit RGBA PNG. On failure returns false and says why in
-  // `error` (an empty surface, a file that cannot be created, an encoder error). The picture is
-  // written to a temporary file beside `path` and renamed over it, so a failure leaves an earlier
-  // file at `path` as it was.
+  // `error` (an empty surface, an encoder error, a file that cannot be written, a path that is
+  // no regular file). Written as replaceWholeFile writes: through a link, and a failure leaves
+  // an earlier file at `path` as it was.
   bool savePng(const std::string& path, std::string& error) const;
 
 private:

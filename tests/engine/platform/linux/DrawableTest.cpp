@@ -1,7 +1,10 @@
 #include "platform/linux/view/Drawable.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,15 +92,36 @@ TEST(DrawableTest, SaveFailuresSayWhyAndLeaveNoFile) {
   };
   const Case cases[] = {
       {"empty drawable", empty, folder / "empty.png", "empty"},
-      {"missing folder", drawable, folder / "no/such/folder/frame.png", "cannot create"},
-      {"path is a folder", drawable, folder.path(), "cannot create"},
+      {"missing folder", drawable, folder / "no/such/folder/frame.png", "No such file or directory"},
+      {"path is a folder", drawable, folder.path(), "it is a folder"},
+      {"path is a FIFO", drawable, folder / "pipe.png", "it is not a regular file"},
+      {"path is a link to a device", drawable, folder / "null.png", "it is not a regular file"},
   };
+  ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", folder / "null.png");
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(c.drawable.savePng(c.path, error)) << c.name;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.png")) << "the FIFO is left as it was";
+}
+
+// A screenshot asked for through a link is written where the link leads; the link stays.
+TEST(DrawableTest, SavesThroughALink) {
+  TempFolder folder;
+  std::ofstream(folder / "target.png") << "old picture";
+  std::filesystem::create_symlink("target.png", folder / "link.png");
+  ax::Drawable drawable;
+  drawable.resize(3, 2);
+  drawable.fill(1, 2, 3, 255);
+  std::string error;
+  ASSERT_TRUE(drawable.savePng(folder / "link.png", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.png"));
+  const ReadBack back = readPng(folder / "target.png");
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.width, 3);
 }
 
 // A resize forgets what was drawn, whatever the new size; the pixels of a surface nobody drew
