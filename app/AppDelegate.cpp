@@ -110,10 +110,15 @@ void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()-
 
 void AppDelegate::applicationWillEnterForeground() { ax::Director::getInstance()->startAnimation(); }
 
+bool AppDelegate::mayEnd() {
+  m_endAgreed = m_game == nullptr || !m_game->isBuilt() || m_game->session().mayLeave();
+  return m_endAgreed;
+}
+
 void AppDelegate::applicationWillTerminate() {
   // Closing the program leaves the battle as quitting it does: kept for Resume, with the screen's
   // own parts (the event log) still there to be saved with it.
-  if (m_game != nullptr && m_game->isBuilt()) {
+  if (m_game != nullptr && m_game->isBuilt() && !m_endAgreed) {
     m_game->session().keepForResume();
   }
   m_windows.reset();

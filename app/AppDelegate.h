@@ -29,6 +29,9 @@ public:
   // Ends the windows (the console among them is a text-input client, which must go before the
   // process's input-method dispatcher does). The game stays until the delegate ends.
   void applicationWillTerminate() override;
+  // The person asks to end the program (the window's close, a signal): false while a battle that
+  // could not be kept for Resume stays open, its message saying why; asked again, true.
+  bool mayEnd();
   // Asks for 8-bit colour and alpha, 24-bit depth and 8-bit stencil, no multisampling.
   void initGLContextAttrs() override;
   // The system is short of memory: cached art nothing uses is freed (once the game is composed).
@@ -48,4 +51,6 @@ private:
   std::unique_ptr<core::Game> m_game;
   std::unique_ptr<ProgramWindows> m_windows;
   std::vector<std::string> m_startupLines;
+  // mayEnd agreed: the battle was kept (or left unsaved) then, nothing is left to keep at the end.
+  bool m_endAgreed = false;
 };

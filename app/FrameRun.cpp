@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <csignal>
+#include <signal.h>
 #include <cmath>
 #include <cstdio>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "platform/Application.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
+#include "platform/linux/files/WholeFile.h"
 #include "platform/linux/view/InputQueue.h"
 #include "platform/linux/view/NativeView.h"
 #include "platform/linux/view/Window.h"
@@ -74,6 +77,39 @@ bool readInsets(std::string_view text, ax::EdgeInsets& insets) {
   }
   return true;
 }
+
+// The signals that ask a program to end (an interrupt at the terminal, the system's end, a closed
+// terminal) are caught while the frames run, so that the loop ends as a window's close does.
+class EndSignals {
+public:
+  EndSignals() {
+    struct sigaction action {};
+    action.sa_handler = [](int signal) { received = signal; };
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kCount; ++i) {
+      sigaction(kSignals[i], &action, &_previous[i]);
+    }
+  }
+  ~EndSignals() {
+    for (size_t i = 0; i < kCount; ++i) {
+      sigaction(kSignals[i], &_previous[i], nullptr);
+    }
+  }
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+  // The signal received since the last call, 0 when none.
+  static int take() {
+    const int signal = received;
+    received = 0;
+    return signal;
+  }
+
+private:
+  static constexpr size_t kCount = 3;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+  static inline volatile std::sig_atomic_t received = 0;
+  struct sigaction _previous[kCount] {};
+};
 
 // Input lines are short; anything longer is not input (a device file, a binary).
 constexpr size_t kLongestInputLine = 4096;
@@ -216,6 +252,11 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
       if (value.empty()) {
         return badValue(value);
       }
+      // Refused before the run rather than after it: a FIFO or a device is never replaced.
+      if (const std::string why = ax::replaceProblem(value); !why.empty()) {
+        message = "vandrel: --screenshot cannot write '" + std::string(value) + "': " + why;
+        return false;
+      }
       options.screenshotPath = value;
     } else if (arg == "--render-check") {
       options.renderCheck = true;
@@ -292,10 +333,30 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   const uint32_t firstFrame = director->getTotalFrames();
   const uint64_t refreshLimit = runLoop.getRefreshCount() + uint64_t{options.frames} * kRefreshesPerFrameLimit;
   const auto start = std::chrono::steady_clock::now();
-  const auto windowOpen = [&] { return window != nullptr && !window->isCloseRequested(); };
-  while (untilClosed ? windowOpen()
-                     : director->getTotalFrames() - firstFrame < options.frames && runLoop.getRefreshCount() < refreshLimit &&
-                           (window == nullptr || windowOpen())) {
+  auto* delegate = dynamic_cast<AppDelegate*>(application);
+  const EndSignals signals;
+  // The window's close and a signal to end are the person leaving: the program ends once the
+  // application agrees (a battle that could not be saved stays, and says why).
+  bool closed = false;
+  int endedBy = 0;
+  const auto endAgreed = [&] {
+    const bool closing = window != nullptr && window->isCloseRequested();
+    const int signal = EndSignals::take();
+    if (!closing && signal == 0) {
+      return false;
+    }
+    if (delegate == nullptr || delegate->mayEnd()) {
+      closed = closing;
+      endedBy = closing ? 0 : signal;
+      return true;
+    }
+    if (window != nullptr) {
+      window->refuseClose();
+    }
+    return false;
+  };
+  while (!endAgreed() && (untilClosed || (director->getTotalFrames() - firstFrame < options.frames &&
+                                          runLoop.getRefreshCount() < refreshLimit))) {
     if (!runLoop.hasDisplayLinks()) {
       break;
     }
@@ -303,8 +364,12 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.frames = director->getTotalFrames() - firstFrame;
-  // Closing the window is how a windowed run ends.
-  result.status = result.frames == options.frames || (window != nullptr && window->isCloseRequested()) ? 0 : 1;
+  // Closing the window is how a windowed run ends; a signal ends it early, as the shell counts it.
+  result.status = endedBy != 0 ? 128 + endedBy : result.frames == options.frames || closed ? 0 : 1;
+  if (endedBy != 0) {
+    result.message = "vandrel: ended by signal " + std::to_string(endedBy) + " after " + std::to_string(result.frames) +
+                     " frames";
+  }
   ax::DirectorCaller::getInstance()->stopMainLoop();
 
   if (!options.screenshotPath.empty()) {

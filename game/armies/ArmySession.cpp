@@ -104,11 +104,10 @@ void ArmySession::loadHistory(const std::string& saveName)
     m_history = std::make_unique<ArmyHistory>(state::campaignPath(saveName), m_deps.blueprints);
 }
 
-void ArmySession::writeHistory(const std::string& saveName)
+bool ArmySession::writeHistory(const std::string& saveName)
 {
     // A history belongs to a save: without a name there is nowhere to keep it.
-    if (m_history && !saveName.empty())
-        m_history->write(state::campaignPath(saveName));
+    return !m_history || saveName.empty() || m_history->write(state::campaignPath(saveName));
 }
 
 void ArmySession::setWorld(const staticmodel::World* world)
@@ -269,22 +268,26 @@ void ArmySession::recordCoreForce(CarriedUnits units, const std::string& scenari
         m_deps.recentSaves.record(m_currentSaveName, holder->getDir());
 }
 
-void ArmySession::gameSaved(const std::string& name, bool isAutosave)
+bool ArmySession::gameSaved(const std::string& name, bool isAutosave)
 {
     m_currentSaveName = name;
     if (isAutosave || !m_history)
-        return;
-    writeHistory(name);
+        return true;
+    if (!writeHistory(name))
+        return false;
     const staticmodel::Campaign* holder = campaignOf(m_history->firstKey());
     if (holder != nullptr && holder->hasOptionalForces())
         m_deps.recentSaves.record(name, holder->getDir());
+    return true;
 }
 
-void ArmySession::autosaved()
+bool ArmySession::autosaved()
 {
-    if (m_dirty)
-        writeHistory(m_currentSaveName);
+    // Still to be written after a failure: the next autosave tries again.
+    if (m_dirty && !writeHistory(m_currentSaveName))
+        return false;
     m_dirty = false;
+    return true;
 }
 
 void ArmySession::setSaveName(const std::string& name)

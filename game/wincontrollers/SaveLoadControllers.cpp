@@ -171,7 +171,8 @@ void SaveGameController::saveGameLocal(uint32_t slot)
     if (m_game.saveGame(file) == core::Session::SaveOutcome::NotSaved) {
         // Closing as if it had worked would lose the player's game without a word.
         logger_log(LOGGER_WARNING, "Save: '%s' was not written", file.c_str());
-        MessageController::showMessage(m_windows, vdl::utils::translate("The game could not be saved."));
+        MessageController::showMessage(
+            m_windows, std::string(vdl::utils::translate("The game could not be saved.")) + "\n" + m_game.saveProblem());
         return;
     }
     m_windows.closeWindow(staticmodel::window::kSaveGame);

@@ -173,9 +173,9 @@ Session::Session(const Deps& deps)
     commands.registerCommand("startGame", [this](const std::string& path) { startGameCommand(path); }, "", this);
     commands.registerCommand("closeGame", [this] {
         // The person quits (a script's close, which waits for the end of the frame, ends the battle
-        // instead): what they leave is kept for Resume.
-        if (!m_deps.systems.isUpdating() && !m_deps.events.isRunningTriggers())
-            keepForResume();
+        // instead): what they leave is kept for Resume, or they stay and are told why.
+        if (!m_deps.systems.isUpdating() && !m_deps.events.isRunningTriggers() && !mayLeave())
+            return;
         changeWhenSafe({Change::Close, {}});
     }, "", this);
     // Scripts ask for it in the middle of a simulation step (at a turn's start, say): the save waits
@@ -642,29 +642,48 @@ void Session::removeSavedSection(SavedSection& section)
     std::erase(m_sections, &section);
 }
 
-bool Session::keepForResume()
+Session::KeepOutcome Session::keepForResume()
 {
     const auto* counter = state::turnCounter(m_deps.entities);
     if (!m_world || counter == nullptr || m_loadState != LoadState::Idle || m_deps.players.isNetworkGame())
-        return false;
+        return KeepOutcome::NothingToKeep;
     // A battle is saved as it stands between actions: the one under way (a unit's move, the
     // computer's shot) is played to its end first, as the frames would have played it.
     if (!isQuiet() && !(m_finishActions && m_finishActions())) {
         logger_log(LOGGER_WARNING, "Session: the battle could not be kept for Resume: an action did not end");
-        return false;
+        m_saveProblem = "an action under way did not end";
+        return KeepOutcome::NotKept;
     }
     counter = state::turnCounter(m_deps.entities);
     if (counter == nullptr)
-        return false;
+        return KeepOutcome::NothingToKeep;
     if (counter->stage == components::TurnCounterStage::Over) {
         autosave(); // a battle that has ended leaves nothing to resume
-        return false;
+        return KeepOutcome::NothingToKeep;
     }
     // A save the person asked for that waited for the action to end is written first.
     if (!m_pendingSave.empty())
         saveGame(m_pendingSave);
     m_pendingAutosave = false;
-    return saveGame(state::autosaveFileName()) == SaveOutcome::Written;
+    if (saveGame(state::autosaveFileName()) == SaveOutcome::Written)
+        return KeepOutcome::Kept;
+    logger_log(LOGGER_WARNING, "Session: the battle could not be kept for Resume: %s", m_saveProblem.c_str());
+    return KeepOutcome::NotKept;
+}
+
+bool Session::mayLeave()
+{
+    if (keepForResume() != KeepOutcome::NotKept || m_leaveRefused) {
+        if (m_leaveRefused)
+            logger_log(LOGGER_WARNING, "Session: leaving the battle unsaved, as asked again");
+        m_leaveRefused = false;
+        return true;
+    }
+    m_leaveRefused = true;
+    m_deps.shell.showMessage(std::string(vdl::utils::translate(kKeepRefused)) + "\n" + m_saveProblem + "\n" +
+            vdl::utils::translate(kLeaveUnsaved),
+        std::string());
+    return false;
 }
 
 void Session::closeScenario()
@@ -673,6 +692,7 @@ void Session::closeScenario()
         return;
     m_turnUploaded = false;
     m_actionUnderWay = false;
+    m_leaveRefused = false;
     forgetEndingText();
     dropPendingSaves("the scenario closed");
     // What the closed scenario's script asked for has no game left to act on.
@@ -773,15 +793,19 @@ Session::SaveOutcome Session::saveGame(const std::string& name)
 {
     const auto* counter = state::turnCounter(m_deps.entities);
     const scripting::TriggerRunner* script = m_deps.events.triggerRunner();
-    if (!counter || !m_world || !script || m_scenarioPath.empty())
+    const auto notSaved = [this](std::string why) {
+        m_saveProblem = std::move(why);
         return SaveOutcome::NotSaved;
+    };
+    if (!counter || !m_world || !script || m_scenarioPath.empty())
+        return notSaved("there is no battle to save");
     if (!isSafeSaveName(name)) {
         logger_log(LOGGER_WARNING, "Session: refusing saved-game name '%s': not a file of the saved-games folder", name.c_str());
-        return SaveOutcome::NotSaved;
+        return notSaved("'" + name + "' is not a file of the saved-games folder");
     }
     const bool network = m_deps.players.isNetworkGame();
     if (counter->stage == components::TurnCounterStage::Over && !network)
-        return SaveOutcome::NotSaved;
+        return notSaved("the battle is over");
     if (!isQuiet()) {
         if (m_pendingSave != name)
             logger_log(LOGGER_INFO, "Session: saving '%s' when the action under way has ended", name.c_str());
@@ -801,16 +825,21 @@ bool Session::writeSave(const std::string& name)
     const bool bin = state::isBinPath(name);
     const bool written = m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
         bin ? state::SaveForm::Compressed : state::SaveForm::Json, this);
+    const std::string& why = vdl::utils::lastWriteProblem();
+    m_saveProblem = written ? std::string() : "'" + name + "': " + (why.empty() ? "it could not be written" : why);
     // A network game's state also goes up to the service, in the compressed form beside it.
     if (!bin && m_deps.players.isNetworkGame())
         m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, this);
     if (!written)
         return false;
     if (m_deps.armies) {
+        // A campaign's battle is saved with its history of the forces carried on: one without the
+        // other would resume another campaign.
         const bool isAutosave = name == state::autosaveFileName();
-        m_deps.armies->gameSaved(name, isAutosave);
-        if (isAutosave)
-            m_deps.armies->autosaved();
+        if (!m_deps.armies->gameSaved(name, isAutosave) || (isAutosave && !m_deps.armies->autosaved())) {
+            m_saveProblem = "the campaign history of '" + name + "': " + vdl::utils::lastWriteProblem();
+            return false;
+        }
     }
     return true;
 }
@@ -895,14 +924,14 @@ void Session::autosave()
     }
     const std::string outbound = "out-" + m_deps.players.getNetInstanceId() + "-" + std::to_string(counter->stepIndex) + ".json";
     if (!network || (m_deps.players.getLocalPlayer() == counter->phasingSide && !over && turnSent)) {
-        saveGame(network ? outbound : state::autosaveFileName());
+        tellAutosave(saveGame(network ? outbound : state::autosaveFileName()));
         return;
     }
     if (!challenge) {
         logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
         return;
     }
-    saveGame(outbound);
+    tellAutosave(saveGame(outbound));
     const auto indexOf = [challenge](uint32_t side) { return challenge->findParticipantBySideEntity(side); };
     NetworkTurn turn;
     turn.outboundFile = state::savedGamePath(outbound.substr(0, outbound.size() - 5) + ".bin");
@@ -931,6 +960,16 @@ void Session::autosave()
         return;
     }
     m_deps.turns->sendTurn(turn, [this](const std::string& challengeId) { turnUploaded(challengeId); });
+}
+
+void Session::tellAutosave(SaveOutcome outcome)
+{
+    // Once per spell of failures (a disk that stays full fails every turn's save), again after one
+    // that worked.
+    const bool failed = outcome == SaveOutcome::NotSaved;
+    if (failed && !m_autosaveFailed)
+        m_deps.shell.showMessage(std::string(vdl::utils::translate(kAutosaveRefused)) + "\n" + m_saveProblem, std::string());
+    m_autosaveFailed = failed;
 }
 
 void Session::turnUploaded(const std::string& challengeId)

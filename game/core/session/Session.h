@@ -93,6 +93,12 @@ public:
     // reason follows on the next.
     static constexpr const char* kStartRefused = "The battle could not be started.";
     static constexpr const char* kLoadRefused = "The saved game could not be loaded.";
+    // The message window over a battle that could not be kept as the person left it; the reason
+    // follows, then how to leave anyway.
+    static constexpr const char* kKeepRefused = "The battle could not be saved, so it stays open.";
+    static constexpr const char* kLeaveUnsaved = "Quit or close again to leave it unsaved.";
+    // The message window over an autosave that could not be written; the reason follows.
+    static constexpr const char* kAutosaveRefused = "The battle could not be saved for Resume.";
 
     struct Deps {
         state::StateBuilder& builder;
@@ -151,9 +157,16 @@ public:
     void closeGame();
     // The person leaves the battle (quits it, or ends the program): a single-player battle still
     // being played is saved for Resume as it stands, its actions under way carried to their end
-    // first (a save holds no action half done); one that is over leaves nothing to resume. True
-    // when the battle was saved.
-    bool keepForResume();
+    // first (a save holds no action half done); one that is over leaves nothing to resume.
+    enum class KeepOutcome : int32_t { Kept = 0, NothingToKeep = 1, NotKept = 2 };
+    KeepOutcome keepForResume();
+    // Whether the person may leave the battle now (the battle menu's quit, the window's close, a
+    // signal to end): the battle is kept for Resume first. One that could not be kept (a full or
+    // read-only disk) stays open and the message window says why; the earlier autosave is left
+    // whole. Asked again while the save still fails, the person leaves without it.
+    bool mayLeave();
+    // Why the last save was not written, for the person: the file and the system's reason.
+    const std::string& saveProblem() const { return m_saveProblem; }
     void restartGame();
     void resumeGame();
     void loadGame(const std::string& name) override;
@@ -222,6 +235,8 @@ private:
     // After a saved game's state is in place: its kind of battle and the sections it keeps.
     void restoreKeptMembers();
     bool writeSave(const std::string& name);
+    // The person hears of an autosave that failed, once until one is written again.
+    void tellAutosave(SaveOutcome outcome);
     void dropPendingSaves(const char* why);
     // A new battle begins: nothing the scripts of an earlier one logged explains its end.
     void forgetEndingText();
@@ -245,6 +260,10 @@ private:
     bool m_actionUnderWay = false;
     std::string m_pendingSave;
     bool m_pendingAutosave = false;
+    std::string m_saveProblem;
+    // The person was told the battle could not be kept as they left it: leaving again goes.
+    bool m_leaveRefused = false;
+    bool m_autosaveFailed = false;
     std::string m_endingText;
     std::string m_closedBy;
     std::string m_loadName;    // the saved game loaded last

@@ -47,6 +47,8 @@ public:
   size_t pollEvents() { return _translator.drain(_sink); }
   const InputTranslator& getTranslator() const { return _translator; }
   bool isCloseRequested() const { return _translator.isCloseRequested(); }
+  // The application declined to end (a battle that could not be saved): the window stays open.
+  void refuseClose() { _translator.refuseClose(); }
 
   // The window's size in points and its drawable area in pixels.
   int getWidth() const;

@@ -27,6 +27,8 @@ public:
   void translate(const SDL_Event& event, WindowInputSink* sink);
 
   bool isCloseRequested() const { return _closeRequested; }
+  // The application declined to end: the window stays, and a later close asks again.
+  void refuseClose() { _closeRequested = false; }
   // The engine key codes held, in the order they were pressed.
   const std::vector<int32_t>& getHeldKeys() const { return _heldKeys; }
   bool isTouchDown() const { return _touchDown; }

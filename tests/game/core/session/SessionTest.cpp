@@ -11,6 +11,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "state/TurnCounter.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -710,7 +711,7 @@ TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
         ASSERT_FALSE(over());
         const char* saved = c.midSideTurn ? "left.json" : "turn-start.json";
         if (c.midSideTurn) {
-            ASSERT_TRUE(game->session().keepForResume());
+            ASSERT_EQ(game->session().keepForResume(), Session::KeepOutcome::Kept);
             // Kept aside: the battle played on writes its autosave again at every game turn.
             std::filesystem::copy_file(state::savedGamePath(state::autosaveFileName()), state::savedGamePath(saved),
                 std::filesystem::copy_options::overwrite_existing);
@@ -734,6 +735,141 @@ TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
         game->session().closeScenario();
     }
 }
+
+// The shell of a battle whose saves fail: notes the messages the person is shown and the windows
+// asked for.
+class NotingShell final : public SessionShell {
+public:
+    void showMessage(const std::string& text, const std::string&) override { messages.push_back(text); }
+    void showWindow(const std::string& name) override { shown.push_back(name); }
+    std::vector<std::string> messages;
+    std::vector<std::string> shown;
+};
+
+// A disk that takes no save: a full one (the file size limit of this process), or a saved-games
+// folder that cannot be made (a file in its place), as a read-only disk refuses it.
+struct FailingDisk {
+    const char* what;
+    bool earlierAutosave; // an earlier battle's autosave is there to stay whole
+    const char* reason;
+};
+const FailingDisk kFailingDisks[] = {
+    {"a full disk", true, "File too large"},
+    {"no saved-games folder", false, "Not a directory"},
+};
+
+class FailingSaveTest : public GameTest, public ::testing::WithParamInterface<FailingDisk> {
+protected:
+    FailingSaveTest()
+    {
+        options.shell = &shell;
+        game = std::make_unique<Game>(options);
+    }
+    // The disk fails from here on.
+    void failDisk()
+    {
+        if (GetParam().earlierAutosave) {
+            full.emplace();
+            return;
+        }
+        const std::string folder = state::savedGamesFolder();
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder.substr(0, folder.size() - 1)) << "a file where the folder should be";
+    }
+    // The disk takes saves again.
+    void restoreDisk()
+    {
+        full.reset();
+        std::error_code ignored;
+        if (!GetParam().earlierAutosave)
+            std::filesystem::remove(vdl::utils::getLibraryDirectory() + "savedgames", ignored);
+    }
+    std::string autosaveText() const { return vdl::utils::readTextFile(state::savedGamePath(state::autosaveFileName())); }
+    NotingShell shell;
+    std::optional<vdl::test::FullDisk> full;
+};
+
+// The battle menu's quit whose save fails stays in the battle and says why; the earlier autosave
+// is left whole. Quit again, the person leaves without it.
+TEST_P(FailingSaveTest, AQuitWhoseSaveFailsStaysInTheBattleAndSaysWhy)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    std::string earlier;
+    if (GetParam().earlierAutosave) {
+        ASSERT_EQ(game->session().keepForResume(), Session::KeepOutcome::Kept);
+        earlier = autosaveText();
+        ASSERT_FALSE(earlier.empty());
+    }
+    counter()->gameTurn = 4;
+    failDisk();
+    std::string error;
+    ASSERT_TRUE(game->commands().runText("closeGame();", error)) << error;
+    EXPECT_TRUE(game->session().isScenarioLoaded()) << "the battle stays";
+    EXPECT_TRUE(shell.shown.empty()) << "no start menu";
+    ASSERT_EQ(shell.messages.size(), 1u);
+    const std::string& said = shell.messages[0];
+    EXPECT_TRUE(said.starts_with(std::string(Session::kKeepRefused) + "\n'autosave.json': ")) << said;
+    EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with(Session::kLeaveUnsaved)) << said;
+    EXPECT_EQ(counter()->gameTurn, 4) << "the battle as it was";
+
+    ASSERT_TRUE(game->commands().runText("closeGame();", error)) << error;
+    EXPECT_FALSE(game->session().isScenarioLoaded()) << "asked again, the person leaves";
+    EXPECT_EQ(shell.shown, std::vector<std::string>{"start-menu"});
+    EXPECT_EQ(shell.messages.size(), 1u);
+    full.reset();
+    if (GetParam().earlierAutosave)
+        EXPECT_EQ(autosaveText(), earlier) << "the earlier autosave is whole";
+    else
+        EXPECT_FALSE(state::savedGameExists(state::autosaveFileName()));
+}
+
+// The program's end (the window's close, a signal) asks as the quit does; once the disk takes the
+// save again, the battle is kept and the program may end.
+TEST_P(FailingSaveTest, LeavingWhenTheSaveFailsIsRefusedOnceAndKeptWhenItWorks)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    failDisk();
+    EXPECT_FALSE(game->session().mayLeave());
+    EXPECT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(game->session().saveProblem().find(GetParam().reason), std::string::npos) << game->session().saveProblem();
+    restoreDisk();
+    EXPECT_TRUE(game->session().mayLeave());
+    EXPECT_TRUE(state::savedGameExists(state::autosaveFileName())) << "kept for Resume";
+    EXPECT_TRUE(game->session().saveProblem().empty());
+}
+
+// A turn's autosave that fails is told, once until one is written again: a disk that stays full
+// does not stop every turn with a message.
+TEST_P(FailingSaveTest, AnAutosaveThatFailsIsToldOnceUntilOneIsWritten)
+{
+    ASSERT_TRUE(start(kQuatreBras));
+    std::string error;
+    const auto autosave = [&] {
+        ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
+        game->session().frameEnded();
+    };
+    failDisk();
+    autosave();
+    autosave();
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.messages[0].starts_with(std::string(Session::kAutosaveRefused) + "\n")) << shell.messages[0];
+    EXPECT_NE(shell.messages[0].find(GetParam().reason), std::string::npos) << shell.messages[0];
+    restoreDisk();
+    autosave();
+    EXPECT_TRUE(state::savedGameExists(state::autosaveFileName()));
+    failDisk();
+    autosave();
+    EXPECT_EQ(shell.messages.size(), 2u) << "told again after one that worked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FailingSaveTest, ::testing::ValuesIn(kFailingDisks),
+    [](const ::testing::TestParamInfo<FailingDisk>& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        std::erase(name, '-');
+        return name;
+    });
 
 // A saved game keeps the kind of battle it is and the campaign it was started in: loaded again, a
 // battle played on its own stays one even though a campaign holds its scenario (the score window
