@@ -12,9 +12,11 @@
 #include "gameui/input/InputHandler.h"
 #include "menuui/MessageWindows.h"
 #include "platform/FileUtils.h"
+#include "core/Config.h"
 #include "core/session/Game.h"
 #include "staticmodel/WindowNames.h"
 #include "utils/LogHistory.h"
+#include "utils/MessageCatalogue.h"
 #include "utils/Platform.h"
 #include "wincontrollers/ArmiesListController.h"
 #include "wincontrollers/ArmiesPlayControllers.h"
@@ -134,6 +136,7 @@ void WindowShell::clearChooseAIArmyChoices()
 
 ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShell& shell)
     : m_shell(shell)
+    , m_config(game.config())
     , m_menuScene(menuScene)
     , m_gameScene(game.presentation().scene() != nullptr ? game.presentation().scene() : ax::Scene::create())
     , m_menuLayer(ax::Node::create())
@@ -198,10 +201,15 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
         m_battle->input().fitToView();
     });
     m_viewResized->retain();
+    // Every change of a setting saves them all; a disk that takes none is said once, not at every change.
+    m_config.setSaveFailureListener([this](const std::string& why) {
+        m_shell.showMessage(std::string(vdl::utils::translate("The settings could not be saved.")) + "\n" + why, {});
+    });
 }
 
 ProgramWindows::~ProgramWindows()
 {
+    m_config.setSaveFailureListener(nullptr);
     ax::Director::getInstance()->getEventDispatcher()->removeEventListener(m_viewResized);
     m_viewResized->release();
 }

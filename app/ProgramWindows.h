@@ -34,6 +34,7 @@ class Node;
 class Scene;
 } // namespace ax
 namespace core {
+class Config;
 class Game;
 } // namespace core
 namespace gameui {
@@ -108,6 +109,8 @@ public:
 
 private:
     WindowShell& m_shell;
+    // Told when the settings could not be saved, while the windows are there to say so.
+    core::Config& m_config;
     menuui::KeyMap m_keyNames;
     vdl::utils::ShaderManager m_shaders;
     // The members go in the reverse of their order here: whatever holds a reference goes before

@@ -327,6 +327,9 @@ void ArmySpecList::listArmyFiles(std::vector<std::string>& out) const
 
 std::string ArmySpecList::newChoiceName(const ArmySpec& spec) const
 {
+    // The name is the army's file name: a mod's long title is cut so that the name, its number and
+    // ".json" stay a name every file system takes.
+    const std::string title = vdl::utils::cutToBytes(spec.title(), vdl::utils::kLongestMadeName - 32);
     long highest = 0;
     if (m_playerFolder != nullptr) {
         for (const auto& entry : vdl::utils::listDirectory(armiesFolder())) {
@@ -343,11 +346,11 @@ std::string ArmySpecList::newChoiceName(const ArmySpec& spec) const
                 logger_log(LOGGER_WARNING, "Can't parse choice name: %s", ("no number in '" + number + "'").c_str());
                 continue;
             }
-            if (stem.substr(0, space) == spec.title() && value >= highest)
+            if (stem.substr(0, space) == title && value >= highest)
                 highest = value;
         }
     }
-    return spec.title() + " " + std::to_string(highest + 1);
+    return title + " " + std::to_string(highest + 1);
 }
 
 } // namespace armies

@@ -98,7 +98,8 @@ public:
     void specsFor(std::vector<const ArmySpec*>& out, const staticmodel::SideSpec* side, const std::string& era);
     // The player's army files, without ".json", in byte order.
     void listArmyFiles(std::vector<std::string>& out) const;
-    // The army specification's title and the next free number among the army files named like it.
+    // The army specification's title (a long one cut to fit a file name) and the next free number
+    // among the army files named like it.
     std::string newChoiceName(const ArmySpec& spec) const;
 
     const core::PlayerFolder* playerFolder() const { return m_playerFolder; }

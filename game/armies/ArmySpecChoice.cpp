@@ -227,8 +227,10 @@ std::string ArmySpecChoice::filePath(const std::string& name, const core::Player
 
 bool ArmySpecChoice::save()
 {
+    m_saveProblem.clear();
     if (m_playerFolder == nullptr) {
         logger_log(LOGGER_WARNING, "ArmySpecChoice::save do not have playerContent");
+        m_saveProblem = "there is no player folder";
         return false;
     }
     vdl::utils::makeDirectory(m_playerFolder->getLocalFolder() + "armies/");
@@ -236,6 +238,7 @@ bool ArmySpecChoice::save()
     const std::string path = filePath(m_name, m_playerFolder);
     if (path.empty()) {
         logger_log(LOGGER_WARNING, "ArmySpecChoice: refusing army name '%s'", m_name.c_str());
+        m_saveProblem = "the name cannot be a file name";
         return false;
     }
     rapidjson::StringBuffer buffer;
@@ -261,7 +264,10 @@ bool ArmySpecChoice::save()
     }
     writer.EndArray();
     writer.EndObject();
-    return writeFileWhole(path, std::string_view(buffer.GetString(), buffer.GetSize()), "ArmySpecChoice");
+    if (writeFileWhole(path, std::string_view(buffer.GetString(), buffer.GetSize()), "ArmySpecChoice"))
+        return true;
+    m_saveProblem = vdl::utils::lastWriteProblem();
+    return false;
 }
 
 std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs,

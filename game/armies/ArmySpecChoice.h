@@ -37,8 +37,11 @@ public:
     // True when the group's state changed; a change that the limit refuses restores every state.
     bool toggle(int32_t index);
 
-    // Writes the army file; false (with a warning) when it could not be written.
+    // Writes the army file; false (with a warning, and the reason in saveProblem) when it could
+    // not be written. A failed save leaves an earlier file of the army as it was.
     bool save();
+    // Why the last save failed, in words for the person ("No space left on device").
+    const std::string& saveProblem() const { return m_saveProblem; }
     static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
         const core::PlayerFolder* playerFolder);
     static std::unique_ptr<ArmySpecChoice> parseChoice(const std::string& text, ArmySpecList& specs);
@@ -59,6 +62,7 @@ private:
     const ArmySpec* m_spec;
     int32_t m_maxPointsSize;
     const core::PlayerFolder* m_playerFolder;
+    std::string m_saveProblem;
 };
 
 // A computer side's army: the default selection, then random further groups while they fit.

@@ -341,12 +341,26 @@ bool Config::save() const
 
     ax::FileUtils* files = ax::FileUtils::getInstance();
     std::string_view text(buffer.GetString(), buffer.GetSize());
-    if (files == nullptr || !files->createDirectory(vdl::utils::directoryOf(m_path)) ||
-        !files->writeStringToFile(text, m_path)) {
-        logger_log(LOGGER_WARNING, "Config: can't save '%s'", m_path.c_str());
+    std::string why;
+    if (files == nullptr || !files->createDirectory(vdl::utils::directoryOf(m_path)))
+        why = "its folder cannot be made";
+    else if (!files->writeStringToFile(text, m_path))
+        why = ax::FileUtils::lastWriteProblem();
+    if (!why.empty()) {
+        const std::string reason = "'" + m_path + "': " + why;
+        logger_log(LOGGER_WARNING, "Config: can't save %s", reason.c_str());
+        if (!m_lastSaveFailed && m_saveFailed)
+            m_saveFailed(reason);
+        m_lastSaveFailed = true;
         return false;
     }
+    m_lastSaveFailed = false;
     return true;
+}
+
+void Config::setSaveFailureListener(std::function<void(const std::string& why)> listener)
+{
+    m_saveFailed = std::move(listener);
 }
 
 } // namespace core

@@ -70,6 +70,9 @@ public:
     // Writes every setting, sorted by name, to `config.json` (replaced whole). False, with a
     // warning, when the file could not be written.
     bool save() const;
+    // Called with the reason when a save fails after the last one succeeded (once per spell of a
+    // full or read-only disk, not at every change): where the person is told. Empty: none.
+    void setSaveFailureListener(std::function<void(const std::string& why)> listener);
     // The settings file's path.
     const std::string& path() const { return m_path; }
 
@@ -91,6 +94,8 @@ private:
     std::map<std::string, std::vector<ListenerEntry>, std::less<>> m_listeners;
     CommandRegistry* m_commands = nullptr;
     std::string m_setHelp;
+    std::function<void(const std::string&)> m_saveFailed;
+    mutable bool m_lastSaveFailed = false;
 };
 
 } // namespace core

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <set>
+
+#include <fmt/format.h>
 
 namespace net {
 
@@ -71,7 +74,14 @@ std::string PlayerContent::folderNameForUser(const std::string& userName)
         c = c == '+' ? '_' : c == '=' ? ' ' : c == '/' ? '-' : c;
     if (!encoded.empty() && encoded.back() == ' ')
         encoded += '_';
-    return name + "-" + encoded;
+    if (name.size() + 1 + encoded.size() <= vdl::utils::kLongestName)
+        return name + "-" + encoded;
+    // A name too long for a folder: its start and a digest of the whole name (64-bit FNV-1a), so
+    // that every save under it still finds one folder of its own.
+    uint64_t digest = 14695981039346656037ull;
+    for (const char c : userName)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return fmt::format("{}-{:016x}", name.substr(0, 64), digest);
 }
 
 PlayerContent::PlayerContent(core::Config& settings, std::string dataFolder)

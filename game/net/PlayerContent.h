@@ -38,7 +38,8 @@ public:
     PlayerContent(const PlayerContent&) = delete;
     PlayerContent& operator=(const PlayerContent&) = delete;
 
-    // The folder name of a user, without the trailing '/'.
+    // The folder name of a user, without the trailing '/'; a name too long for a folder gives
+    // its start and a digest of the whole name.
     static std::string folderNameForUser(const std::string& userName);
     // The writable data folder followed by the player folder (the data folder itself without a user).
     std::string getLocalFolder() const override;

@@ -2,6 +2,8 @@
 // opens, and the headless program when its battle ends.
 #pragma once
 
+#include <string>
+
 namespace scores {
 
 class AchievementManager;
@@ -12,6 +14,8 @@ class LocalPlayerCollection;
 // every finished game does. After a game against the computer the hard completions are checked,
 // the new score counted. Warns "Could not create local user score." when the local user played no
 // side; without a current local player the score is dropped. True when the outcome asks for a score.
-bool recordBattleScore(const BattleReport& report, LocalPlayerCollection* player, AchievementManager& achievements);
+// A score that could not be written to the scores file leaves the reason in `unsaved` (when given).
+bool recordBattleScore(const BattleReport& report, LocalPlayerCollection* player, AchievementManager& achievements,
+    std::string* unsaved = nullptr);
 
 } // namespace scores

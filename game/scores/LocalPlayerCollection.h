@@ -43,8 +43,9 @@ public:
 
     explicit LocalPlayerCollection(const LocalPlayerContext& context);
 
-    // Merges the score in and saves the file.
-    void addScore(std::unique_ptr<ScenarioScore> score);
+    // Merges the score in and saves the file; false when the file could not be written (the score
+    // is kept in memory, and saved with the next score).
+    bool addScore(std::unique_ptr<ScenarioScore> score);
     // Writes the whole file; false (with a warning) when it could not be written, in which case
     // the previous file is left as it was.
     bool save() const;

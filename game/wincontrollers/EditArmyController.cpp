@@ -148,7 +148,13 @@ void EditArmyController::saveArmy()
         std::replace(name.begin(), name.end(), '/', ' ');
         if (!acceptArmyName(m_windows, name))
             return;
-        m_choice->save();
+        // The editor keeps the army until it is on disk: a failed save says why and stays.
+        if (!m_choice->save()) {
+            MessageController::showMessage(m_windows,
+                fmt::sprintf(vdl::utils::translate("'%s' could not be saved."), m_choice->name()) + "\n" +
+                    m_choice->saveProblem());
+            return;
+        }
     }
     m_windows.showWindowClosingOthers(staticmodel::window::kArmiesList);
     if (auto* list = m_windows.getController<ArmiesListController>("armies-list"))

@@ -5,6 +5,7 @@
 #include "art/Frames.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "menuui/MessageWindows.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowManager.h"
 #include "platform/FileUtils.h"
@@ -117,7 +118,11 @@ void ScoreScreenController::setBattleReport(std::unique_ptr<scores::BattleReport
     // What ended the battle, as its scenario tells it; a layout without the text shows the scores only.
     if (ax::ui::Text* ending = menuui::findChildText(m_root, "endingText"))
         ending->setString(m_game.endingText());
-    const bool recorded = scores::recordBattleScore(*report, m_localPlayers.current(), m_achievements);
+    std::string unsaved;
+    const bool recorded = scores::recordBattleScore(*report, m_localPlayers.current(), m_achievements, &unsaved);
+    if (!unsaved.empty())
+        MessageController::showMessage(
+            m_windows, std::string(vdl::utils::translate("The score could not be saved.")) + "\n" + unsaved);
     m_victoryRecorded = recorded && report->isAIGame();
     if (report->isAIGame())
         showAIGameResult(*report);

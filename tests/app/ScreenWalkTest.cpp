@@ -39,6 +39,7 @@
 #include "state/TurnCounter.h"
 #include "staticmodel/Campaign.h"
 #include "staticmodel/SideSpec.h"
+#include "support/FullDisk.h"
 #include "support/ScopedEnvironment.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
@@ -52,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -986,6 +988,88 @@ TEST_F(ScreenWalkTest, QuittingAFinishedBattleLeavesNothingToResume)
         menuui::findChildButton(windows().controllerOf("start-menu")->getRootNode(), "resumeGameButton");
     ASSERT_NE(resume, nullptr);
     EXPECT_FALSE(resume->isEnabled());
+}
+
+// On a disk that takes nothing more, the battle menu's quit stays in the battle and says why, the
+// earlier autosave left whole; the window's close asks the same; asked again, the person leaves.
+TEST_F(ScreenWalkTest, AQuitWhoseSaveFailsStaysInTheBattleAndSaysWhy)
+{
+    startQuatreBras();
+    press("autosave();");
+    ASSERT_TRUE(runUntil([] { return state::savedGameExists(state::autosaveFileName()); }));
+    const std::string autosave = state::savedGamePath(state::autosaveFileName());
+    const std::string earlier = vdl::test::TempFolder::read(autosave);
+    const auto said = [&] {
+        const ax::ui::Text* label = menuui::findChildText(windows().controllerOf("message")->getRootNode(), "titleLabel");
+        return label != nullptr ? std::string(label->getString()) : std::string();
+    };
+    {
+        vdl::test::FullDisk full;
+        press("showWindow(\"main-menu\");");
+        tap("main-menu", "quitButton");
+        ASSERT_TRUE(windows().isOpen("message")) << "the person is told";
+        EXPECT_TRUE(said().starts_with(std::string(core::Session::kKeepRefused) + "\n")) << said();
+        EXPECT_NE(said().find("File too large"), std::string::npos) << said();
+        EXPECT_TRUE(game().session().isScenarioLoaded()) << "the battle stays";
+        EXPECT_TRUE(windows().isOpen("map-overlay"));
+        EXPECT_FALSE(windows().isOpen("start-menu"));
+        tap("message", "okButton");
+        EXPECT_FALSE(windows().isOpen("message"));
+    }
+    EXPECT_EQ(vdl::test::TempFolder::read(autosave), earlier) << "the earlier autosave is whole";
+
+    {
+        vdl::test::FullDisk full;
+        EXPECT_TRUE(application.mayEnd()) << "asked again (here by the window's close), the person leaves";
+    }
+    EXPECT_EQ(vdl::test::TempFolder::read(autosave), earlier);
+    press("closeGame();");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    // The window's close alone, on a disk that takes nothing, is refused the same way first.
+    startQuatreBras();
+    {
+        vdl::test::FullDisk full;
+        EXPECT_FALSE(application.mayEnd());
+        ASSERT_TRUE(windows().isOpen("message"));
+        EXPECT_TRUE(said().starts_with(std::string(core::Session::kKeepRefused) + "\n")) << said();
+        tap("message", "okButton");
+        EXPECT_TRUE(game().session().isScenarioLoaded());
+    }
+    std::filesystem::remove(autosave);
+    EXPECT_TRUE(application.mayEnd()) << "kept once the disk takes it";
+    EXPECT_TRUE(state::savedGameExists(state::autosaveFileName()));
+    EXPECT_FALSE(windows().isOpen("message"));
+}
+
+// An army saved on a disk that takes nothing is not "saved": the editor says why and keeps the army;
+// once the disk takes it, the same tap saves it.
+TEST_F(ScreenWalkTest, AnArmyThatCannotBeSavedStaysInTheEditor)
+{
+    tap("start-menu", "armiesButton");
+    tap("armies-list", "newArmyButton");
+    tapText("new-army", "France");
+    tapText("new-army", "100");
+    tap("new-army", "selectArmyButton");
+    auto* editor = windows().getController<wincontrollers::EditArmyController>("edit-army");
+    ASSERT_NE(editor, nullptr);
+    const std::string name = editor->choice()->name();
+    const std::string file = armies::ArmySpecChoice::filePath(name, game().armySpecs().playerFolder());
+    ASSERT_FALSE(file.empty());
+    {
+        vdl::test::FullDisk full;
+        tap("edit-army", "saveArmyButton");
+    }
+    ASSERT_TRUE(windows().isOpen("message"));
+    const ax::ui::Text* label = menuui::findChildText(windows().controllerOf("message")->getRootNode(), "titleLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::string(label->getString()), "'" + name + "' could not be saved.\nFile too large");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    tap("message", "okButton");
+    EXPECT_TRUE(windows().isOpen("edit-army")) << "the army is still being edited";
+    EXPECT_FALSE(windows().isOpen("armies-list"));
+    tap("edit-army", "saveArmyButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 // A quick battle saved into a slot is listed as a quick battle, not as a campaign's, and once

@@ -1,6 +1,7 @@
 // Entity groups, army specifications, fixed armies and the player folder, read from small files.
 #include "armies/ArmyFiles.h"
 #include "armies/ArmySpec.h"
+#include "armies/ArmySpecChoice.h"
 #include "armies/EntityGroup.h"
 #include "armies/FixedArmies.h"
 #include "components/Blueprint.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -40,6 +42,60 @@ TEST(PlayerFolder, FolderNamesKeepSafeCharactersAndEncodeTheWholeName)
         EXPECT_EQ(net::PlayerContent::folderNameForUser(c.user), c.folder) << c.user;
     EXPECT_NE(net::PlayerContent::folderNameForUser("?\?>"), net::PlayerContent::folderNameForUser("???"))
         << "names made only of dropped characters still differ";
+}
+
+// A user name of any length gives a folder the file system takes, one of its own: a name too long
+// for a folder keeps its start and a digest of the whole name, and the names that always fitted
+// keep the folders they had.
+TEST(PlayerFolder, AnyUserNameGivesAFolderNameTheFileSystemTakes)
+{
+    const std::string a100(100, 'a');
+    const struct {
+        const char* what;
+        std::string user;
+    } cases[] = {
+        {"a short name", "bob"},
+        {"the longest plain name whose folder fitted", std::string(105, 'n')},
+        {"one letter more", std::string(106, 'n')},
+        {"100 letters", a100},
+        {"100 letters and one more", a100 + "b"},
+        {"100 letters, another last", a100 + "c"},
+        {"1000 letters", std::string(1000, 'z')},
+        {"300 two-byte letters", [] { std::string s; for (int i = 0; i < 300; ++i) s += "\xc3\xa9"; return s; }()},
+        {"slashes and dots", std::string(200, '/') + ".."},
+    };
+    vdl::test::TempFolder data;
+    std::set<std::string> folders;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = net::PlayerContent::folderNameForUser(c.user);
+        EXPECT_LE(folder.size(), vdl::utils::kLongestName);
+        EXPECT_EQ(folder.find('/'), std::string::npos);
+        EXPECT_TRUE(folders.insert(folder).second) << "each name a folder of its own: " << folder;
+        EXPECT_EQ(vdl::utils::makeDirectory(data.file(folder)), 0) << folder;
+    }
+    std::string encoded;
+    for (int i = 0; i < 35; ++i)
+        encoded += "bm5u"; // "nnn"
+    EXPECT_EQ(net::PlayerContent::folderNameForUser(std::string(105, 'n')), "player-" + std::string(105, 'n') + "-" + encoded)
+        << "a name whose folder always fitted keeps it";
+}
+
+// The army saves of a player with a long name land in that player's folder.
+TEST(PlayerFolder, ALongUserNamesArmiesAreSaved)
+{
+    vdl::test::TempFolder settings;
+    vdl::test::TempFolder data;
+    core::Config config(settings.path());
+    config.setString("username", std::string(180, 'w') + "@example.org");
+    const net::PlayerContent content(config, data.path());
+    ASSERT_TRUE(vdl::utils::isDirectory(content.getLocalFolder() + "armies/")) << content.getLocalFolder();
+    vdl::test::ArmyFixture f;
+    const armies::ArmySpec* spec = f.specs.getSpec("e1/chains");
+    ASSERT_NE(spec, nullptr);
+    armies::ArmySpecChoice choice("Guard 1", *spec, 40, &content);
+    EXPECT_TRUE(choice.save()) << choice.saveProblem();
+    EXPECT_TRUE(vdl::utils::fileExists(content.getLocalFolder() + "armies/Guard 1.json"));
 }
 
 TEST(PlayerFolder, TheFirstStartWithAUserTakesOverTheSharedArmyFilesOnce)

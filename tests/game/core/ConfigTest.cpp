@@ -5,13 +5,16 @@
 #include "scripting/ScriptMethodFactory.h"
 #include "utils/Files.h"
 
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/NestedJson.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -270,6 +273,32 @@ TEST_F(ConfigTest, FailedSaveIsReported)
     config.setString("game-speed", "1"); // the change itself still takes effect
     EXPECT_EQ(config.getString("game-speed"), "1");
     EXPECT_TRUE(vdl::utils::isDirectory(folder.file("config.json")));
+}
+
+// Settings saved on a disk that takes nothing are said to whoever tells the person, with the
+// reason: once for a run of failed saves, again after one that worked.
+TEST_F(ConfigTest, AFailedSaveIsToldOnceUntilASaveWorks)
+{
+    Config config(folder.path());
+    std::vector<std::string> told;
+    config.setSaveFailureListener([&](const std::string& why) { told.push_back(why); });
+    {
+        vdl::test::FullDisk full;
+        config.setString("game-speed", "1");
+        config.setString("game-speed", "3");
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "'" + folder.file("config.json") + "': File too large");
+    config.setString("game-speed", "0");
+    EXPECT_NE(savedText().find("\"game-speed\": \"0\""), std::string::npos) << "saved once the disk takes it";
+    std::filesystem::remove(folder.file("config.json"));
+    ASSERT_EQ(vdl::utils::makeDirectory(folder.file("config.json")), 0);
+    config.setString("game-speed", "2");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], "'" + folder.file("config.json") + "': it is a folder");
+    config.setSaveFailureListener(nullptr);
+    config.setString("game-speed", "1");
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST_F(ConfigTest, ScriptCommandsChangeSettings)

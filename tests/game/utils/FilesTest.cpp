@@ -130,6 +130,28 @@ TEST(FilesTest, FileFactsAndChanges)
     EXPECT_FALSE(removeFile(folder.file("g.bin")));
 }
 
+// Names cut to fit a file name never end inside a character.
+TEST(FilesTest, CutToBytesKeepsWholeCharacters)
+{
+    const struct {
+        std::string text;
+        size_t bytes;
+        std::string cut;
+    } cases[] = {
+        {"Guard", 10, "Guard"},
+        {"Guard", 5, "Guard"},
+        {"Guard", 3, "Gua"},
+        {"Guard", 0, ""},
+        {"\xc3\xa9t\xc3\xa9", 1, ""},               // é is two bytes
+        {"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9"},
+        {"\xc3\xa9t\xc3\xa9", 4, "\xc3\xa9t"},
+        {"a\xe2\x82\xac", 3, "a"},                   // the euro sign is three bytes
+        {"a\xf0\x9f\x8e\x96" "b", 4, "a"},         // a four-byte character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutToBytes(c.text, c.bytes), c.cut) << c.text << " to " << c.bytes;
+}
+
 TEST(FilesTest, WholeFileReads)
 {
     TempFolder folder;
