@@ -16,14 +16,18 @@ namespace ax {
 
 namespace {
 
-// What a link leads to, as a full path; the path itself when it is no link.
+// The file a chain of links leads to, followed by hand so that a link to nothing yet leads to
+// where the file is to be made; the path itself when it is no link.
 std::string linkTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path target = path;
   std::error_code error;
-  if (std::filesystem::is_symlink(path, error)) {
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    if (!error) return resolved.string();
+  for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return path;
+  return target == fs::path(path) ? path : target.lexically_normal().string();
 }
 
 // stat does not open the path, so a FIFO cannot block the check.

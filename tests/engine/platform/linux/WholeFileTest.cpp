@@ -79,8 +79,9 @@ TEST(WholeFileTest, WritesFilesAndThroughLinksAndRefusesEveryOtherKindOfPath) {
     std::string replaced;
     EXPECT_EQ(ax::replaceWholeFile(folder.file("target"), "new", 3, problem, replaced), *c.problem == '\0');
     EXPECT_EQ(problem, c.problem);
-    EXPECT_EQ(ax::replaceProblem(folder.file("target")), *c.problem == '\0' ? "" : c.problem)
-        << "the check before any work says the same";
+    const bool kind = std::string(c.problem).starts_with("it is");
+    EXPECT_EQ(ax::replaceProblem(folder.file("target")), kind ? c.problem : "")
+        << "the check before any work refuses the same kinds of path";
     c.after(folder);
     expectNoTemporaryFiles(folder);
   }
