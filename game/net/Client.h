@@ -46,12 +46,16 @@ namespace net {
 
 class ChallengeCache;
 
+// What became of a version list download: no list came, the list did not have the checksum the
+// service reported for the version (nothing written), or it was checked and stored.
+enum class VersionDownload { Failed, Unchecked, Stored };
+
 class Client final : public components::ActiveChallenge {
 public:
     using RegisterCallback = std::function<void(bool ok, const std::string& message)>;
     using LogInCallback = std::function<void(bool ok, bool versionMissing, const std::string& message, int result)>;
     using VersionUploadCallback = std::function<void(bool ok, const std::string& error)>;
-    using VersionDownloadCallback = std::function<void(bool ok)>;
+    using VersionDownloadCallback = std::function<void(VersionDownload outcome)>;
     using InfoCallback = std::function<void(const std::string& message)>;
     using ListingCallback = std::function<void(bool ok, const SyncedFileMap& files)>;
     using FileCallback = std::function<void(bool ok, const std::string& relativePath)>;
@@ -96,7 +100,9 @@ public:
     // Uploads this version's packed hash list; `packed` must stay alive until the answer.
     void addVersion(const vdl::utils::VersionNumber& version, const uint8_t* packed, size_t length, uint64_t checksum,
         VersionUploadCallback callback);
-    // Downloads a version's list into "versions/v<version>.bin" of the library folder.
+    // Downloads a version's list into "versions/v<version>.bin" of the library folder, once its
+    // checksum is the one the service reported for the version; any other answer leaves the file
+    // there as it was.
     void downloadVersion(const vdl::utils::VersionNumber& version, VersionDownloadCallback callback);
     void sendContentInfo(const std::string& json, InfoCallback callback);
     void sendForceBuilderInfo(const std::string& json, InfoCallback callback);
@@ -208,6 +214,8 @@ private:
     void readChallengeLists(const rapidjson::Value& challenges);
     void clearChallengeLists();
     void infoResponse(int64_t status, int result, const std::string& error);
+    // Writes a downloaded version list when its checksum is the service's.
+    VersionDownload storeVersionList(int64_t status, const std::string& version, const uint8_t* body, size_t length) const;
     void listingResponse(const rapidjson::Value* value);
     void downloadResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length);
     // "SyncedFiles/" + session + "/" + product + "/" + the encoded relative path.
