@@ -266,6 +266,8 @@ void Client::setActiveChallenge(Challenge* challenge)
 {
     m_activeChallenge = challenge;
     m_turnSent = false;
+    // A challenge opened anew sends its steps again, even one whose steps were refused before.
+    m_steps.forgetRefusal();
 }
 
 bool Client::isActiveChallengeComplete() const
