@@ -3,9 +3,8 @@
 // whose side entities the participants take in order.
 #include "net/Challenge.h"
 
-#include "staticmodel/ScenarioDetails.h"
+#include "net/ScenarioSides.h"
 #include "utils/Dates.h"
-#include "utils/Files.h"
 #include "utils/JsonValueReaders.h"
 #include "utils/Log.h"
 
@@ -28,16 +27,6 @@ bool stateIdSet(const rapidjson::Value& record, const char* key)
     if (it->value.IsInt64())
         return it->value.GetInt64() != -1;
     return it->value.IsUint64();
-}
-
-// The scenario path comes from the service: it may only name a file below data/.
-bool scenarioPathAllowed(const std::string& scenarioPath)
-{
-    if (!vdl::utils::isPlainRelativePath(scenarioPath))
-        return false;
-    const std::string data = vdl::utils::getExecutableDirectory() + "data";
-    const std::string full = data + "/" + scenarioPath;
-    return !vdl::utils::fileExists(full) || vdl::utils::resolvesInside(full, data);
 }
 
 } // namespace challenge_record
@@ -80,7 +69,7 @@ Challenge& Challenge::operator=(const Challenge& other)
 
 Challenge::~Challenge() = default;
 
-bool Challenge::read(const rapidjson::Value& record, const staticmodel::CampaignList& campaigns)
+bool Challenge::read(const rapidjson::Value& record, ScenarioSides& scenarios)
 {
     using vdl::utils::readJsonInt;
     if (!record.IsObject())
@@ -133,19 +122,16 @@ bool Challenge::read(const rapidjson::Value& record, const staticmodel::Campaign
         return false;
     }
 
-    if (!challenge_record::scenarioPathAllowed(scenarioPath) && !scenarioPath.empty()) {
-        logger_log(LOGGER_WARNING, "Challenge: refused scenario path '%s': not a file under data/", scenarioPath.c_str());
+    static const std::vector<uint32_t> kNoSides;
+    const std::vector<uint32_t>* sideEntities = scenarioPath.empty() ? &kNoSides : scenarios.find(scenarioPath);
+    if (sideEntities == nullptr)
         return false;
-    }
-    std::vector<uint32_t> sideEntities;
-    if (!scenarioPath.empty())
-        sideEntities = staticmodel::ScenarioDetails("data/" + scenarioPath, campaigns).sideEntityIds();
-    if (sideEntities.size() != static_cast<size_t>(sideCount)) {
+    if (sideEntities->size() != static_cast<size_t>(sideCount)) {
         logger_log(LOGGER_WARNING, "Side entity count/side count mismatch");
         return false;
     }
-    for (size_t i = 0; i < sideEntities.size(); ++i)
-        participants[i].sideEntity = sideEntities[i];
+    for (size_t i = 0; i < sideEntities->size(); ++i)
+        participants[i].sideEntity = (*sideEntities)[i];
 
     if (challengerSideIndex < 0 || challengerSideIndex >= sideCount) {
         logger_log(LOGGER_WARNING, "Challenger side index out of range");

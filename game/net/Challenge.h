@@ -20,6 +20,8 @@
 
 namespace net {
 
+class ScenarioSides;
+
 enum class ServerChallengeStage : int32_t {
     Pregame = 0,
     Playing = 1,
@@ -51,9 +53,10 @@ public:
 
     // ---- Reading ----
     // Fills every member from the service's record and checks it against the local scenario
-    // "data/" + scenarioPath (logging the failed check). Scalars, version and flags are assigned
-    // before any check, and the participants as far as they were read.
-    bool read(const rapidjson::Value& record, const staticmodel::CampaignList& campaigns);
+    // "data/" + scenarioPath, whose sides `scenarios` knows (logging the failed check). Scalars,
+    // version and flags are assigned before any check, and the participants as far as they were
+    // read.
+    bool read(const rapidjson::Value& record, ScenarioSides& scenarios);
     // Reads a Force Builder record into `forceBuilder` (created when absent; a new one that fails
     // is dropped again, an existing one keeps what was read into it).
     bool readForceBuilder(const rapidjson::Value& record, ArmyChoiceParser& choices);

@@ -1,5 +1,6 @@
 #include "net/ChallengeCache.h"
 
+#include "net/ScenarioSides.h"
 #include "utils/JsonValueReaders.h"
 #include "utils/Log.h"
 
@@ -22,11 +23,12 @@ void ChallengeCache::storeAll(const rapidjson::Value& records, std::vector<Chall
 {
     if (!records.IsArray())
         return;
+    ScenarioSides scenarios(m_campaigns);
     for (const rapidjson::Value& element : records.GetArray()) {
         if (!element.IsObject())
             continue;
         Challenge record;
-        if (!record.read(element, m_campaigns))
+        if (!record.read(element, scenarios))
             continue;
         Challenge* cached = store(record);
         switch (cached->stage) {
@@ -47,9 +49,10 @@ void ChallengeCache::storeStage(const rapidjson::Value& records, int32_t request
 {
     if (!records.IsArray())
         return;
+    ScenarioSides scenarios(m_campaigns);
     for (const rapidjson::Value& element : records.GetArray()) {
         Challenge record;
-        if (!record.read(element, m_campaigns))
+        if (!record.read(element, scenarios))
             continue;
         const auto stage = static_cast<int32_t>(record.stage);
         if (stage != requestedStage) {

@@ -3,9 +3,9 @@
 #include "core/LaunchParameters.h"
 #include "net/Answers.h"
 #include "net/ChallengeCache.h"
+#include "net/ContentHash.h"
 #include "net/PathRules.h"
 #include "net/ServiceResult.h"
-#include "platform/FileUtils.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"
@@ -266,6 +266,8 @@ void Client::setActiveChallenge(Challenge* challenge)
 {
     m_activeChallenge = challenge;
     m_turnSent = false;
+    // A challenge opened anew sends its steps again, even one whose steps were refused before.
+    m_steps.forgetRefusal();
 }
 
 bool Client::isActiveChallengeComplete() const
@@ -326,20 +328,34 @@ void Client::downloadVersion(const vdl::utils::VersionNumber& version, VersionDo
                                            const std::string&) {
         if (!m_versionDownloadCallback)
             return;
-        bool ok = false;
-        if (status == 200 && body && length > 0) {
-            const std::string path = versionFilePath(vdl::utils::VersionNumber(tag));
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-            ok = ax::FileUtils::getInstance()->writeStringToFile(
-                std::string_view(reinterpret_cast<const char*>(body), length), path);
-            if (!ok)
-                logger_log(LOGGER_WARNING, "Client: can't write the version list '%s'", path.c_str());
-        }
-        m_versionDownloadCallback(ok);
+        m_versionDownloadCallback(storeVersionList(status, tag, body, length));
         m_versionDownloadCallback = nullptr;
     });
     request.send();
+}
+
+VersionDownload Client::storeVersionList(int64_t status, const std::string& version, const uint8_t* body,
+    size_t length) const
+{
+    if (status != 200 || !body || length == 0)
+        return VersionDownload::Failed;
+    // Only a list the service vouches for reaches the disk: anything else would stand in for the
+    // version's files at the next check.
+    const uint64_t expected = getVersionChecksum(version);
+    const uint64_t received = ContentHash::checksumOf(body, length);
+    if (expected == 0 || received != expected) {
+        logger_log(LOGGER_WARNING, "Client: the list of version %s does not have the checksum the service reported; not kept",
+            version.c_str());
+        return VersionDownload::Unchecked;
+    }
+    const std::string path = versionFilePath(vdl::utils::VersionNumber(version));
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    if (!vdl::utils::replaceFileContents(path, body, length)) {
+        logger_log(LOGGER_WARNING, "Client: can't write the version list '%s'", path.c_str());
+        return VersionDownload::Failed;
+    }
+    return VersionDownload::Stored;
 }
 
 void Client::sendContentInfo(const std::string& json, InfoCallback callback)

@@ -46,12 +46,16 @@ namespace net {
 
 class ChallengeCache;
 
+// What became of a version list download: no list came, the list did not have the checksum the
+// service reported for the version (nothing written), or it was checked and stored.
+enum class VersionDownload { Failed, Unchecked, Stored };
+
 class Client final : public components::ActiveChallenge {
 public:
     using RegisterCallback = std::function<void(bool ok, const std::string& message)>;
     using LogInCallback = std::function<void(bool ok, bool versionMissing, const std::string& message, int result)>;
     using VersionUploadCallback = std::function<void(bool ok, const std::string& error)>;
-    using VersionDownloadCallback = std::function<void(bool ok)>;
+    using VersionDownloadCallback = std::function<void(VersionDownload outcome)>;
     using InfoCallback = std::function<void(const std::string& message)>;
     using ListingCallback = std::function<void(bool ok, const SyncedFileMap& files)>;
     using FileCallback = std::function<void(bool ok, const std::string& relativePath)>;
@@ -96,7 +100,9 @@ public:
     // Uploads this version's packed hash list; `packed` must stay alive until the answer.
     void addVersion(const vdl::utils::VersionNumber& version, const uint8_t* packed, size_t length, uint64_t checksum,
         VersionUploadCallback callback);
-    // Downloads a version's list into "versions/v<version>.bin" of the library folder.
+    // Downloads a version's list into "versions/v<version>.bin" of the library folder, once its
+    // checksum is the one the service reported for the version; any other answer leaves the file
+    // there as it was.
     void downloadVersion(const vdl::utils::VersionNumber& version, VersionDownloadCallback callback);
     void sendContentInfo(const std::string& json, InfoCallback callback);
     void sendForceBuilderInfo(const std::string& json, InfoCallback callback);
@@ -156,6 +162,9 @@ public:
     // list when the request failed). Nothing happens, and nothing is called, without a challenge.
     void checkMessages(int32_t stepIndex, MessagesCallback callback);
     StepBatches& stepBatches() { return m_steps; }
+    // Told when the service refuses the active challenge's steps for good (the reason, as
+    // "5 ChallengeHasEnded"): they and the turn behind them are not sent. Null: nobody.
+    void setStepRefusalListener(StepBatches::RefusalListener listener) { m_steps.setRefusalListener(std::move(listener)); }
 
     // ---- Challenge operations ----
     using DoneCallback = std::function<void()>;
@@ -176,6 +185,8 @@ public:
     using TurnCallback = std::function<void(const std::string& challengeId)>;
     using StateCallback = std::function<void(const std::string& fileName)>;
     using ResyncCallback = std::function<void(int32_t result, const std::string& text)>;
+    // The result of a resync request that brought neither a state nor another step to ask for.
+    static constexpr int32_t kResyncFailed = -1;
     // Uploads a finished turn with its state file (a path); held back while steps are queued or
     // unacknowledged. The callback hears the challenge identifier once the service has it.
     void sendTurn(const std::string& turnFile, const std::string& challengeId, int32_t phasingSideIndex,
@@ -187,7 +198,9 @@ public:
     // Uploads this side's state of `stepIndex` for the opponent's resynchronisation.
     void sendResyncData(int32_t stepIndex);
     // Fetches the opponent's state of `stepIndex` ("resync-<id>-<step>.bin"; result 0 and the
-    // name) or a suggested other step (result 25 and the index).
+    // name) or a suggested other step (result 25 and the index). Asks again while the service
+    // has no state yet, and up to eight times in all when no answer came; any other answer calls
+    // back with `kResyncFailed` and the reason.
     void requestResync(int32_t stepIndex, ResyncCallback callback);
     void downloadResync();
     int32_t getResyncStepIndex() const { return m_resyncStepIndex; }
@@ -208,6 +221,8 @@ private:
     void readChallengeLists(const rapidjson::Value& challenges);
     void clearChallengeLists();
     void infoResponse(int64_t status, int result, const std::string& error);
+    // Writes a downloaded version list when its checksum is the service's.
+    VersionDownload storeVersionList(int64_t status, const std::string& version, const uint8_t* body, size_t length) const;
     void listingResponse(const rapidjson::Value* value);
     void downloadResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length);
     // "SyncedFiles/" + session + "/" + product + "/" + the encoded relative path.
@@ -270,6 +285,8 @@ private:
     void downloadStateResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length);
     void sendResyncDataResponse(int64_t status, const std::string& tag, int result, const std::string& error);
     void retryResyncDownload();
+    // Ends the resync request: its callback hears `kResyncFailed` and `reason`.
+    void failResync(const std::string& reason);
     void downloadResyncResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length,
         const std::string& error);
 
@@ -285,6 +302,7 @@ private:
     int32_t m_pendingDownloadStep = 0;
     int32_t m_resyncStepIndex = -1;
     int32_t m_resyncDownloadTimer = -1;
+    int32_t m_resyncDownloadFailures = 0; // downloads of the pending resync that got no answer
     int32_t m_resyncUploadTimer = -1;
     int32_t m_lastListedStage = 0;
     std::string m_savedGamesFolder;

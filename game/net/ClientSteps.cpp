@@ -48,13 +48,13 @@ void Client::postStepBatch(int32_t number, const OutgoingStepBatch& batch)
     request.send();
 }
 
-void Client::sendStepBatchResponse(int64_t, const std::string& tag, const rapidjson::Value* value, int result,
+void Client::sendStepBatchResponse(int64_t status, const std::string& tag, const rapidjson::Value* value, int result,
     const std::string&)
 {
     int32_t number = -1;
     if (!client_steps::parseTag(tag, number))
         return;
-    if (!m_steps.batchAnswered(number, result))
+    if (!m_steps.batchAnswered(number, result, status))
         return;
     if (value == nullptr || !value->IsObject())
         return;

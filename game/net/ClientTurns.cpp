@@ -2,7 +2,8 @@
 // once every step batch is acknowledged; a challenge's state comes down into the saved-games
 // folder; when two games disagree, the service asks the side that holds the state to upload it
 // ("resyncStep" in a batch acknowledgement) and the other side fetches it, retrying every 240
-// frames while the service has none yet.
+// frames while the service has none yet or (a few times) the answer did not come. Any other answer
+// that brings no state fails the request, and its caller hears why.
 //
 // Challenge identifiers from the service become file names only when they are plain names;
 // downloaded bytes are written through a temporary file that replaces the target, and a failed
@@ -29,6 +30,9 @@ namespace net {
 namespace client_turns {
 
 constexpr int32_t kResyncRetryFrames = 240;
+// Downloads of one resync that may fail (no answer, a failure status) before it counts as failed:
+// about half a minute at 240 frames apart.
+constexpr int32_t kResyncDownloadTries = 8;
 constexpr int32_t kTurnRetryFrames = 120;
 // The compressed state form starts with its text length, 1 to 4 MiB.
 constexpr uint32_t kMaxStateLength = 0x400000u;
@@ -246,6 +250,7 @@ void Client::requestResync(int32_t stepIndex, ResyncCallback callback)
         return;
     }
     m_resyncStepIndex = stepIndex;
+    m_resyncDownloadFailures = 0;
     m_resyncCallback = std::move(callback);
     m_timers.cancel(m_resyncDownloadTimer);
     m_resyncDownloadTimer = -1;
@@ -281,6 +286,14 @@ void Client::retryResyncDownload()
     });
 }
 
+void Client::failResync(const std::string& reason)
+{
+    logger_log(LOGGER_WARNING, "Client: the resync of step %i failed: %s", m_resyncStepIndex, reason.c_str());
+    m_resyncStepIndex = -1;
+    if (ResyncCallback callback = std::exchange(m_resyncCallback, nullptr))
+        callback(kResyncFailed, reason);
+}
+
 void Client::downloadResyncResponse(int64_t status, const std::string& tag, const uint8_t* body, size_t length,
     const std::string& error)
 {
@@ -293,18 +306,25 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
     if (status != 200 || body == nullptr || length == 0) {
         logger_log(LOGGER_INFO, "Failed on download-resync for %s (http status %ld, error \"%s\")", tag.c_str(),
             static_cast<long>(status), error.c_str());
-        retryResyncDownload();
+        // A service that never answers holds the game as surely as a wrong answer: after a few
+        // tries the caller hears it, and may ask again.
+        if (++m_resyncDownloadFailures >= client_turns::kResyncDownloadTries)
+            failResync("no answer from the service after " + std::to_string(m_resyncDownloadFailures) + " tries");
+        else
+            retryResyncDownload();
         return;
     }
     std::string id;
     std::string step;
     if (!client_turns::splitTag(tag, id, step) || !m_resyncCallback)
         return;
+    // From here on every answer that brings no state is told to the caller, who is waiting for it
+    // with the game held: only "no state yet" and a failed write are asked again.
+    // The answer to an earlier request, overtaken by the one now waiting: that one's answer
+    // is still to come.
     const int32_t received = client_turns::parseStepIndex(step);
     if (received != m_resyncStepIndex) {
         logger_log(LOGGER_WARNING, "Requested step index %i but got %i", m_resyncStepIndex, received);
-        m_resyncStepIndex = -1;
-        m_resyncCallback = nullptr;
         return;
     }
     const bool state = client_turns::looksLikeState(body, length);
@@ -318,6 +338,7 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
                 if (suggested == m_resyncStepIndex) {
                     logger_log(LOGGER_WARNING, "Suggested different step index is not different to requested one (both %i)",
                         suggested);
+                    failResync("the service suggested the step asked for");
                     return;
                 }
                 logger_log(LOGGER_INFO, "Will not be able to get requested resync state, but a different one has been suggested");
@@ -333,21 +354,19 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
             }
             logger_log(LOGGER_WARNING, "Got unexpected resync request response, %i=%s", result,
                 std::string(serviceResultName(result)).c_str());
-            m_resyncCallback = nullptr;
+            failResync("the service answered " + resultName(result));
             return;
         }
     }
     if (!state) {
         logger_log(LOGGER_WARNING, "Got resync request response but it appears to be invalid");
-        m_resyncStepIndex = -1;
-        m_resyncCallback = nullptr;
+        failResync("the answer is not a state");
         return;
     }
     const std::string fileName = "resync-" + id + "-" + std::to_string(m_resyncStepIndex) + ".bin";
     if (!isPlainName(fileName)) {
         logger_log(LOGGER_WARNING, "Client: refused to save the resync state of challenge '%s': not a plain file name", id.c_str());
-        m_resyncStepIndex = -1;
-        m_resyncCallback = nullptr;
+        failResync("the challenge's name can't name a file");
         return;
     }
     // A state that cannot be written is not there: asked for again, like a failed download.

@@ -343,17 +343,22 @@ ContentHash::Packed ContentHash::pack()
                 at += 8;
             }
             m_packed = std::move(bytes);
-            m_checksum = XXH64(m_packed.data(), m_packed.size(), 0);
+            m_checksum = checksumOf(m_packed.data(), m_packed.size());
         }
     }
     return {m_packed.data(), m_packed.size(), m_checksum};
+}
+
+uint64_t ContentHash::checksumOf(const uint8_t* bytes, size_t length)
+{
+    return bytes && length > 8 ? XXH64(bytes, length, 0) : 0;
 }
 
 ContentHash::ContentHash(const uint8_t* bytes, size_t length, uint64_t* checksum)
 {
     if (!bytes || length <= 8)
         return;
-    m_checksum = XXH64(bytes, length, 0);
+    m_checksum = checksumOf(bytes, length);
     if (checksum)
         *checksum = m_checksum;
     unpack(bytes, length);

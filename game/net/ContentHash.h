@@ -41,6 +41,9 @@ public:
     // more than 8 of them.
     ContentHash(const uint8_t* bytes, size_t length, uint64_t* checksum);
 
+    // The checksum of a packed list as the service reports it: XXH64 of its bytes, or 0 for 8
+    // bytes or fewer (no list).
+    static uint64_t checksumOf(const uint8_t* bytes, size_t length);
     // The data hash of `dataFolder` (ending with "/").
     static std::unique_ptr<ContentHash> ofDataFolder(const std::string& dataFolder);
     // The list in "v<version>.bin" of `versionsFolder` (the library folder's "versions/" when

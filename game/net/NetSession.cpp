@@ -262,30 +262,36 @@ void NetSession::checkFileIntegrity(const Challenge& challenge, ChallengeGame ga
         ? m_mod.getMultiplayerVersion()
         : net_session::versionOf(challenge);
     if (net_session::storedList(m_client, version) == net_session::StoredList::Holds) {
-        compareLocalFiles(true, challenge, game, expected);
+        compareLocalFiles(VersionDownload::Stored, challenge, game, expected);
         return;
     }
     // The cached record may be replaced while the list downloads: the check goes on with a copy.
     auto kept = std::make_shared<Challenge>(challenge);
-    m_client.downloadVersion(version, [this, kept, game, expected](bool ok) {
-        compareLocalFiles(ok, *kept, game, expected);
+    m_client.downloadVersion(version, [this, kept, game, expected](VersionDownload list) {
+        compareLocalFiles(list, *kept, game, expected);
     });
 }
 
-void NetSession::compareLocalFiles(bool ok, const Challenge& challenge, ChallengeGame game, ExpectedFiles expected)
+void NetSession::compareLocalFiles(VersionDownload list, const Challenge& challenge, ChallengeGame game,
+    ExpectedFiles expected)
 {
     const std::string action = net_session::actionText(game);
     const vdl::utils::VersionNumber local = m_mod.getMultiplayerVersion();
     const vdl::utils::VersionNumber challengeVersion = net_session::versionOf(challenge);
     const vdl::utils::VersionNumber version = expected == ExpectedFiles::ThisBuild ? local : challengeVersion;
     std::string message;
-    if (ok) {
-        std::unique_ptr<ContentHash> list;
-        switch (net_session::storedList(m_client, version, &list)) {
+    if (list != VersionDownload::Failed) {
+        // A downloaded list without the service's checksum was never written: it is reported as
+        // the corrupt list it is, whatever older file the folder holds.
+        std::unique_ptr<ContentHash> stored;
+        const net_session::StoredList state = list == VersionDownload::Unchecked
+            ? net_session::StoredList::Corrupt
+            : net_session::storedList(m_client, version, &stored);
+        switch (state) {
         case net_session::StoredList::Holds: {
             const ContentHash scenario("data/" + challenge.scenarioPath);
             std::vector<std::string> differences;
-            if (ContentHash::matchesVersion(scenario, *list, differences)) {
+            if (ContentHash::matchesVersion(scenario, *stored, differences)) {
                 const ChallengeHandler& handler =
                     game == ChallengeGame::StartNew ? m_startNewGameHandler : m_continueGameHandler;
                 if (handler)

@@ -30,6 +30,7 @@ namespace net {
 
 class Challenge;
 class Client;
+enum class VersionDownload;
 class ContentInfo;
 class PlayerList;
 
@@ -78,7 +79,9 @@ public:
     // downloading that list first unless the stored one is current, then hands the challenge to
     // the start-new-game or continue-game handler.
     void checkFileIntegrity(const Challenge& challenge, ChallengeGame game, ExpectedFiles expected);
-    void compareLocalFiles(bool ok, const Challenge& challenge, ChallengeGame game, ExpectedFiles expected);
+    // `list`: how the version's list came (`Stored` when the stored one was current already).
+    void compareLocalFiles(VersionDownload list, const Challenge& challenge, ChallengeGame game,
+        ExpectedFiles expected);
     // Empty when a move of the challenge to this version was started, else the player's message.
     std::string migrateChallengeFromOldVersion(const Challenge& challenge, const std::string& action,
         const std::vector<std::string>& differences);

@@ -1,5 +1,6 @@
 #include "net/StepBatches.h"
 
+#include "net/ServiceResult.h"
 #include "utils/Log.h"
 
 #include <climits>
@@ -11,6 +12,16 @@ namespace step_batches {
 constexpr size_t kStepHeaderBytes = 6;
 
 } // namespace step_batches
+
+bool isPermanentRefusal(int32_t result, int64_t status)
+{
+    if (result == static_cast<int32_t>(ServiceResult::OK) || result == static_cast<int32_t>(ServiceResult::DuplicateStep)
+        || result == static_cast<int32_t>(ServiceResult::UnknownException))
+        return false;
+    if (result == kNoResult)
+        return status >= 400 && status <= 499 && status != 408 && status != 429;
+    return true;
+}
 
 void packStepBatch(const OutgoingStep* steps, size_t count, std::vector<uint8_t>& out)
 {
@@ -58,6 +69,10 @@ StepBatches::StepBatches(scripting::Timer& timer, PostBatch post)
 
 void StepBatches::queueStep(const Challenge* challenge, std::vector<uint8_t> bytes, int32_t stepIndex)
 {
+    if (challenge != nullptr && challenge == m_refused) {
+        logger_log(LOGGER_INFO, "StepBatches: step %d not sent: the service refused this challenge's steps", stepIndex);
+        return;
+    }
     m_outgoing.push_back(OutgoingStep{challenge, std::move(bytes), stepIndex});
     if (!m_batching || m_outgoing.size() >= kStepsPerBatch)
         flushSteps();
@@ -126,13 +141,19 @@ void StepBatches::nextBatch()
     m_timers.add(kBatchPollFrames, [this] { nextBatch(); });
 }
 
-bool StepBatches::batchAnswered(int32_t number, int32_t result)
+bool StepBatches::batchAnswered(int32_t number, int32_t result, int64_t status)
 {
     bool acknowledged = false;
-    if (m_sent.count(number) != 0) {
+    if (const auto sent = m_sent.find(number); sent != m_sent.end()) {
         if (result == 0 || result == 9) {
-            m_sent.erase(number);
+            m_sent.erase(sent);
             acknowledged = true;
+        } else if (isPermanentRefusal(result, status)) {
+            const std::string reason = result == kNoResult ? "HTTP " + std::to_string(status) : resultName(result);
+            logger_log(LOGGER_WARNING, "StepBatches: the service refused batch %d (%s); its challenge's steps are not sent",
+                number, reason.c_str());
+            refuse(sent->second.challenge, reason);
+            return false;
         } else {
             m_timers.add(kBatchRetryFrames, [this, number] {
                 logger_log(LOGGER_INFO, "Retrying sending batch %d", number);
@@ -157,6 +178,20 @@ void StepBatches::sendWhenAcknowledged(std::function<void()> send)
     send();
 }
 
+void StepBatches::refuse(const Challenge* challenge, const std::string& reason)
+{
+    m_refused = challenge;
+    std::erase_if(m_outgoing, [challenge](const OutgoingStep& step) { return step.challenge == challenge; });
+    std::erase_if(m_sent, [challenge](const auto& sent) { return sent.second.challenge == challenge; });
+    // The turn behind the refused steps would reach the service without them.
+    if (m_parkedUpload) {
+        logger_log(LOGGER_WARNING, "StepBatches: the turn waiting for the refused steps is not sent");
+        m_parkedUpload = nullptr;
+    }
+    if (m_refusalListener)
+        m_refusalListener(reason);
+}
+
 const OutgoingStepBatch* StepBatches::findBatch(int32_t number) const
 {
     const auto it = m_sent.find(number);
@@ -168,6 +203,7 @@ void StepBatches::clear()
     m_outgoing.clear();
     m_sent.clear();
     m_parkedUpload = nullptr;
+    m_refused = nullptr;
 }
 
 } // namespace net

@@ -2,12 +2,14 @@
 // numbered batches of one challenge each, posted, and kept until the service acknowledges them.
 //
 // Batch content: per step, its step index (signed 32-bit little-endian), its length L (16-bit
-// little-endian, at most 32,767) and its L bytes. A failed post is repeated, unchanged and under
-// the same number, 120 frames later until the service takes it (result 0, or 9 for a step it
-// already has). While batches are in flight a poll every 30 frames sends what has gathered once
-// they are all acknowledged, or at once when 16 steps wait. A turn upload may be parked here; it
-// goes out when nothing is queued or unacknowledged, so the service never sees a turn before the
-// steps that lead to it.
+// little-endian, at most 32,767) and its L bytes. A post that got no answer, or a passing failure
+// of the service, is repeated, unchanged and under the same number, 120 frames later until the
+// service takes it (result 0, or 9 for a step it already has). Any other answer refuses the batch
+// for good: sending it again would only be refused again, so the challenge's steps stop there
+// (what waits is dropped, turn upload included) and the refusal listener is told. While batches
+// are in flight a poll every 30 frames sends what has gathered once they are all acknowledged, or
+// at once when 16 steps wait. A turn upload may be parked here; it goes out when nothing is
+// queued or unacknowledged, so the service never sees a turn before the steps that lead to it.
 #pragma once
 
 #include "net/FrameTimers.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace net {
@@ -44,6 +47,11 @@ struct OutgoingStepBatch {
     std::vector<uint8_t> bytes; // the batch content
 };
 
+// Whether the service's answer to a batch refuses it for good: every answer but an acceptance (0,
+// 9), no answer at all (-1, unless the HTTP status says the request itself is wrong) and the
+// service's own passing failure (19).
+bool isPermanentRefusal(int32_t result, int64_t status);
+
 // Appends `count` steps as batch content to `out`; every step must be at most kMaxStepLength long.
 void packStepBatch(const OutgoingStep* steps, size_t count, std::vector<uint8_t>& out);
 // The steps of batch content, in order; false (leaving what was read) when the content ends
@@ -55,12 +63,17 @@ class StepBatches {
 public:
     // Posts one batch to the service; the answer comes back through batchAnswered.
     using PostBatch = std::function<void(int32_t batchNumber, const OutgoingStepBatch& batch)>;
+    // Told once per refused challenge, with the refusal ("5 ChallengeHasEnded", "HTTP 403").
+    using RefusalListener = std::function<void(const std::string& reason)>;
 
     StepBatches(scripting::Timer& timer, PostBatch post);
     StepBatches(const StepBatches&) = delete;
     StepBatches& operator=(const StepBatches&) = delete;
 
+    void setRefusalListener(RefusalListener listener) { m_refusalListener = std::move(listener); }
+
     // Queues an encoded step of `challenge`; packs at once when nothing is in flight or 16 wait.
+    // A step of a challenge whose batch was refused is dropped.
     void queueStep(const Challenge* challenge, std::vector<uint8_t> bytes, int32_t stepIndex);
     // Packs the leading run of the first queued step's challenge into the next batch and posts
     // it. Steps of another challenge stay queued for the next batch; a step too long to travel
@@ -70,10 +83,11 @@ public:
     void nextBatch();
     // Posts the stored batch `number` (again), if it is still unacknowledged, and starts a poll.
     void sendStepBatch(int32_t number);
-    // The service's answer to batch `number`: 0 and 9 acknowledge it, anything else (-1 for no
-    // answer) posts it again 120 frames later. Then a parked turn upload goes out if nothing is
-    // left queued or unacknowledged. True when this answer acknowledged the batch.
-    bool batchAnswered(int32_t number, int32_t result);
+    // The service's answer to batch `number` (`status`: the HTTP status, -1 without one): 0 and 9
+    // acknowledge it, a permanent refusal (`isPermanentRefusal`) ends its challenge's exchange,
+    // anything else posts it again 120 frames later. Then a parked turn upload goes out if nothing
+    // is left queued or unacknowledged. True when this answer acknowledged the batch.
+    bool batchAnswered(int32_t number, int32_t result, int64_t status = 200);
     // Holds `send` until every step is acknowledged (replacing one held before), or runs it now
     // when nothing is queued or unacknowledged.
     void sendWhenAcknowledged(std::function<void()> send);
@@ -87,15 +101,24 @@ public:
     // The unacknowledged batch `number`, or null.
     const OutgoingStepBatch* findBatch(int32_t number) const;
     bool hasParkedUpload() const { return static_cast<bool>(m_parkedUpload); }
-    // Empties the queue, the unacknowledged batches and a parked upload (log-out); batch numbers
-    // keep counting.
+    // Empties the queue, the unacknowledged batches and a parked upload (log-out), and forgets a
+    // refusal; batch numbers keep counting.
     void clear();
+    // The challenge whose batch the service refused, or null.
+    const Challenge* refusedChallenge() const { return m_refused; }
+    // Steps of a refused challenge may be sent again (it was opened anew).
+    void forgetRefusal() { m_refused = nullptr; }
 
     // Makes the next batch number `number` (a process that has posted for years wraps at INT_MAX).
     void setNextBatchNumber(int32_t number) { m_nextBatchNumber = number; }
 
 private:
+    // Drops everything waiting for `challenge` and tells the listener.
+    void refuse(const Challenge* challenge, const std::string& reason);
+
     PostBatch m_post;
+    RefusalListener m_refusalListener;
+    const Challenge* m_refused = nullptr;
     std::vector<OutgoingStep> m_outgoing;
     bool m_batching = false;
     int32_t m_nextBatchNumber = 0;

@@ -21,6 +21,7 @@ namespace systems {
 
 // Answer codes of a resynchronisation request.
 enum ResyncCode : int32_t {
+    kResyncFailed = -1,        // no state came; the text says why
     kResyncStateFile = 0,      // the text names the saved state to load
     kResyncSuggestedStep = 25, // the text is a step index (decimal) to ask for instead
 };
@@ -30,6 +31,7 @@ public:
     using MessagesCallback = std::function<void(const std::vector<net::StepMessage>& messages, bool versionMismatch)>;
     using ResyncCallback = std::function<void(int32_t code, const std::string& text)>;
     using DownloadCallback = std::function<void(const std::string& path)>;
+    using RefusalCallback = std::function<void(const std::string& reason)>;
 
     // ---- The active challenge ----
     // Whether a challenge is loaded.
@@ -46,9 +48,13 @@ public:
     virtual bool hasPendingSteps() const = 0;
     // Asks for the step messages from `stepIndex` on.
     virtual void checkMessages(int32_t stepIndex, MessagesCallback callback) = 0;
+    // `listener` hears when the service refuses the local side's steps for good (the reason):
+    // neither they nor the turn behind them reach the opponent. Null: nobody listens.
+    virtual void setStepRefusalListener(RefusalCallback listener) = 0;
 
     // ---- States ----
-    // Asks for a resynchronised state at `stepIndex`.
+    // Asks for a resynchronised state at `stepIndex`; the callback hears one answer, a failure
+    // included (nothing only when the challenge was closed meanwhile).
     virtual void requestResync(int32_t stepIndex, ResyncCallback callback) = 0;
     // Downloads the challenge's older game state; the callback gets the saved file's name.
     virtual void downloadOldState(DownloadCallback callback) = 0;

@@ -97,6 +97,8 @@ void ReplaySystem::connect(const Services& services)
                 m_records.noteAttackTarget(entity, attacker);
         });
     m_services->commands.registerCommand("replayRemoteTurn", [this] { prepareToReplayRemoteTurn(); }, "", this);
+    m_services->commands.registerCommand("retryResync", [this] { retryResync(); }, "", this);
+    m_services->client.setStepRefusalListener([this](const std::string& reason) { stepsRefused(reason); });
 }
 
 void ReplaySystem::setDependencies(ReplayDispatcher* dispatcher, GameLoader* loader, ReplayPresenter* presenter)
@@ -225,10 +227,34 @@ void ReplaySystem::armPacing(bool inFrames, int32_t delay)
     m_pacingTimer = inFrames ? timer.addFrameTimer(delay, fire) : timer.addGameTimer(delay, fire);
 }
 
+void ReplaySystem::startResync(int32_t stepIndex)
+{
+    m_resyncStep = stepIndex;
+    m_resyncSuggestions = 0;
+    requestResync(stepIndex);
+}
+
 void ReplaySystem::requestResync(int32_t stepIndex)
 {
     m_resyncPending = true;
     m_services->client.requestResync(stepIndex, [this](int32_t code, const std::string& text) { resyncResponse(code, text); });
+}
+
+void ReplaySystem::retryResync()
+{
+    if (!m_services || !m_resyncPending || !isNetworkGame() || !m_services->client.hasActiveChallenge())
+        return;
+    logger_log(LOGGER_INFO, "ReplaySystem: asking again for the resync of step %i", m_resyncStep);
+    startResync(m_resyncStep);
+}
+
+void ReplaySystem::resyncFailed(const std::string& reason)
+{
+    // The game stays held (its state is known to differ from the opponent's); the player hears
+    // why, and closing the message asks again.
+    logger_log(LOGGER_WARNING, "ReplaySystem: Resync request failed. %s", reason.c_str());
+    if (m_presenter != nullptr)
+        m_presenter->showMessageThenRun(kResyncFailedMessage, "retryResync();");
 }
 
 bool ReplaySystem::playStep(const replay::RemoteStep& step, int32_t stepIndex, uint32_t side, bool noteIndex)
@@ -238,7 +264,7 @@ bool ReplaySystem::playStep(const replay::RemoteStep& step, int32_t stepIndex, u
         logger_log(LOGGER_INFO, "Out of sync. Local hash: %s  Remote hash: %s", hashText(local).c_str(),
             hashText(step.stateHash).c_str());
         if (m_caughtUp) {
-            requestResync(stepIndex - 1);
+            startResync(stepIndex - 1);
             return false;
         }
     }
@@ -390,6 +416,15 @@ void ReplaySystem::netMessages(const std::vector<net::StepMessage>& messages, bo
         armPacing(true, kPollDelayFrames);
 }
 
+void ReplaySystem::stepsRefused(const std::string& reason)
+{
+    logger_log(LOGGER_WARNING, "ReplaySystem: the service refused this side's steps (%s)", reason.c_str());
+    if (!isNetworkGame() || m_presenter == nullptr)
+        return;
+    cancelPacing();
+    m_presenter->showMessageThenRun(fmt::format(kStepsRefusedMessage, reason), "closeGame();");
+}
+
 void ReplaySystem::onCaughtUp()
 {
     if (m_replayedOrder)
@@ -412,10 +447,18 @@ void ReplaySystem::resyncResponse(int32_t code, const std::string& text)
         if (error != std::errc() || end != text.data() + text.size()) {
             logger_log(LOGGER_WARNING, "Can't parse suggested step index: %s",
                 error == std::errc() ? "trailing characters" : "not a decimal number");
+            resyncFailed("the service suggested no step");
             return;
         }
-        if (index < 1)
+        if (index < 1) {
+            resyncFailed("the service suggested step " + std::to_string(index));
             return;
+        }
+        // A service that only ever suggests other steps would hold the game for ever.
+        if (++m_resyncSuggestions > kMaxResyncSuggestions) {
+            resyncFailed("the service suggested " + std::to_string(m_resyncSuggestions) + " steps in turn");
+            return;
+        }
         logger_log(LOGGER_INFO, "Requesting suggested step index %i", index);
         requestResync(index);
         return;
@@ -426,6 +469,7 @@ void ReplaySystem::resyncResponse(int32_t code, const std::string& text)
         if (!isPlainSaveName(text)) {
             logger_log(LOGGER_WARNING, "ReplaySystem: refused to load '%s': not a plain file name in the save folder",
                 text.c_str());
+            resyncFailed("the service named no saved game");
             return;
         }
         m_resyncPending = false;
@@ -433,7 +477,7 @@ void ReplaySystem::resyncResponse(int32_t code, const std::string& text)
             m_loader->loadGame(text);
         return;
     }
-    logger_log(LOGGER_WARNING, "ReplaySystem: Resync request failed. %s", text.c_str());
+    resyncFailed(text);
 }
 
 void ReplaySystem::prepareToReplayRemoteTurn()

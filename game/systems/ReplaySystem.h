@@ -80,8 +80,8 @@ public:
     void restoreDiceState(const std::string& text) override;
 
     // ---- Wiring (once, by the composition root) ----
-    // Subscribes Fire, StartTurn, ActionCompleted and BuffAdded and registers the command
-    // "replayRemoteTurn".
+    // Subscribes Fire, StartTurn, ActionCompleted and BuffAdded and registers the commands
+    // "replayRemoteTurn" and "retryResync".
     void connect(const Services& services);
     // The objects built after the system; each may stay null (nothing is then dispatched, loaded
     // or shown).
@@ -124,6 +124,21 @@ public:
     void prepareToReplayRemoteTurn();
     void replayRemoteTurn(const std::string& path);
     void resyncResponse(int32_t code, const std::string& text);
+    // Asks again for the resync that failed (the command "retryResync", which the failure's
+    // message runs when the player closes it); nothing when none is pending.
+    void retryResync();
+
+    // What the player is told when a resync brought no state.
+    static constexpr const char* kResyncFailedMessage =
+        "Your game no longer matches your opponent's, and the multiplayer service could not send the game that "
+        "puts it right. Close this message to ask again.";
+    // What the player is told when the service refuses this side's steps for good ({}: the reason);
+    // the game then closes, as it can't go on on the service.
+    static constexpr const char* kStepsRefusedMessage =
+        "The multiplayer service refused your moves ({}), so they and your turn can't reach your opponent. Open the "
+        "game again from the multiplayer screen.";
+    // Other steps a service may suggest in turn for one resync before it counts as failed.
+    static constexpr int32_t kMaxResyncSuggestions = 8;
 
 private:
     bool isNetworkGame() const;
@@ -135,7 +150,12 @@ private:
     void onCaughtUp();
     void armPacing(bool inFrames, int32_t delay);
     void cancelPacing();
+    // A resync at `stepIndex` after a mismatch (or a retry); `requestResync` goes on with the
+    // steps the service suggests.
+    void startResync(int32_t stepIndex);
     void requestResync(int32_t stepIndex);
+    void resyncFailed(const std::string& reason);
+    void stepsRefused(const std::string& reason);
     // Compares the hashes and plays the step (or, once caught up, asks for a resync); true when
     // it was dispatched. `noteIndex` records it as the last remote step dispatched from a batch.
     bool playStep(const replay::RemoteStep& step, int32_t stepIndex, uint32_t side, bool noteIndex);
@@ -162,6 +182,8 @@ private:
     bool m_retryPending = false;
     bool m_caughtUp = false;
     bool m_resyncPending = false;
+    int32_t m_resyncStep = 0;        // the step the pending resync started from (a retry asks for it again)
+    int32_t m_resyncSuggestions = 0; // other steps suggested since it started
     int32_t m_lastEndTurnStep = -1;
     int32_t m_lastRemoteStepIndex = -1;
 };

@@ -53,11 +53,24 @@ WHttpResponse::~WHttpResponse()
 
 namespace whttp_client {
 
-size_t appendBytes(char* data, size_t size, size_t count, void* sink)
+// Where one kind of received bytes goes, up to its cap.
+struct Sink {
+    std::vector<uint8_t>* bytes = nullptr;
+    size_t limit = 0;
+    bool overflowed = false;
+};
+
+// Taking fewer bytes than offered makes libcurl end the transfer with a write error.
+size_t appendBytes(char* data, size_t size, size_t count, void* where)
 {
-    auto* bytes = static_cast<std::vector<uint8_t>*>(sink);
-    bytes->insert(bytes->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
-    return size * count;
+    auto* sink = static_cast<Sink*>(where);
+    const size_t length = size * count;
+    if (length > sink->limit - sink->bytes->size()) {
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->bytes->insert(sink->bytes->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
+    return length;
 }
 
 } // namespace whttp_client
@@ -70,6 +83,8 @@ struct WHttpTransfer {
     bool oneOff = true;
     curl_slist* ownHeaders = nullptr;
     curl_mime* form = nullptr;
+    whttp_client::Sink body{&response.body, kMaxAnswerBytes};
+    whttp_client::Sink headers{&response.headerBytes, kMaxHeaderBytes};
 
     ~WHttpTransfer()
     {
@@ -114,9 +129,11 @@ struct WHttpTransfer {
     {
         libcurl().curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
         libcurl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, whttp_client::appendBytes);
-        libcurl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+        libcurl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
         libcurl().curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, whttp_client::appendBytes);
-        libcurl().curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headerBytes);
+        libcurl().curl_easy_setopt(handle, CURLOPT_HEADERDATA, &headers);
+        // An announced length over the cap fails before the body is read.
+        libcurl().curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
     }
 
     bool openOneOff(const WHttpRequest& request)
@@ -290,6 +307,18 @@ struct WHttpTransfer {
             response.errorText = client.m_errorBuffer;
             if (code != CURLE_OK && response.errorText.empty())
                 response.errorText = libcurl().curl_easy_strerror(code);
+        }
+        // Nothing of an answer cut at its cap is handed on, not even as a failure's body.
+        if (code == CURLE_FILESIZE_EXCEEDED || body.overflowed || headers.overflowed) {
+            response.body.clear();
+            response.body.shrink_to_fit();
+            response.headerBytes.clear();
+            response.headerBytes.shrink_to_fit();
+            response.errorText = headers.overflowed
+                ? "the answer's header lines are longer than " + std::to_string(kMaxHeaderBytes) + " bytes"
+                : "the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
+            logger_log(LOGGER_WARNING, "WHttpClient: refused the answer to a request (tag '%s'): %s", request.tag.c_str(),
+                response.errorText.c_str());
         }
     }
 };

@@ -10,6 +10,10 @@
 // Only https is spoken (redirects included), and the server's certificate and host name are
 // always checked: against the system's certificates, or against the CA file given with
 // `setCaBundleFile`.
+//
+// An answer is held in memory whole, so its size is capped: a body (after any content encoding
+// has been undone) longer than `kMaxAnswerBytes`, or header lines longer than
+// `kMaxHeaderBytes`, end the transfer as a failure, whatever the server announced.
 #pragma once
 
 #include "base/Object.h"
@@ -93,6 +97,12 @@ public:
     int64_t statusCode = -1;         // -1: no status was read, or the transfer failed
     std::string errorText;           // libcurl's text of a failed transfer
 };
+
+// The longest answer body kept, counted after decompression: more than any state, version list or
+// answer of the service holds.
+constexpr size_t kMaxAnswerBytes = 8u * 1024 * 1024;
+// The longest run of header lines kept (every answer of a redirect chain together).
+constexpr size_t kMaxHeaderBytes = 256u * 1024;
 
 class WHttpClient {
 public:

@@ -367,6 +367,18 @@ FakeService::FakeService()
         out.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             out.set_header(name.c_str(), value);
+        if (answer.stream) {
+            out.set_chunked_content_provider("application/octet-stream",
+                [stream = answer.stream](size_t sent, httplib::DataSink& sink) {
+                    const std::string chunk = stream(sent);
+                    if (chunk.empty()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(chunk.data(), chunk.size());
+                });
+            return;
+        }
         const bool json = !answer.body.empty() && (answer.body[0] == '{' || answer.body[0] == '[');
         out.set_content(answer.body, json ? "application/json" : "application/octet-stream");
     };

@@ -48,15 +48,21 @@ struct FakeRequest {
 };
 
 struct FakeAnswer {
-    FakeAnswer(int status = 200, std::string body = std::string(), std::map<std::string, std::string> headers = {})
+    FakeAnswer(int status = 200, std::string body = std::string(), std::map<std::string, std::string> headers = {},
+        std::function<std::string(size_t sent)> stream = {})
         : status(status)
         , body(std::move(body))
         , headers(std::move(headers))
+        , stream(std::move(stream))
     {
     }
     int status;
     std::string body;
-    std::map<std::string, std::string> headers; // extra header lines ("Location")
+    std::map<std::string, std::string> headers; // extra header lines ("Location", "Content-Encoding")
+    // When set, the body is sent in chunks without a length, each the next piece this returns
+    // (given the bytes sent so far), until it returns "" or the client hangs up: an answer that
+    // need never end.
+    std::function<std::string(size_t sent)> stream;
 };
 
 enum class FakeFault {

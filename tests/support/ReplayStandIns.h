@@ -19,6 +19,7 @@ public:
     void queueStep(const replay::RemoteStep&, int32_t) override {}
     bool hasPendingSteps() const override { return false; }
     void checkMessages(int32_t, MessagesCallback) override {}
+    void setStepRefusalListener(RefusalCallback) override {}
     void requestResync(int32_t, ResyncCallback) override {}
     void downloadOldState(DownloadCallback) override {}
 };

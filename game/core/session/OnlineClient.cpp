@@ -6,6 +6,11 @@
 
 namespace core {
 
+OnlineClient::~OnlineClient()
+{
+    m_client.setStepRefusalListener(nullptr);
+}
+
 bool OnlineClient::hasActiveChallenge() const
 {
     return m_client.getActiveChallenge() != nullptr;
@@ -37,6 +42,14 @@ void OnlineClient::checkMessages(int32_t stepIndex, MessagesCallback callback)
 {
     m_client.checkMessages(stepIndex, std::move(callback));
 }
+
+void OnlineClient::setStepRefusalListener(RefusalCallback listener)
+{
+    m_client.setStepRefusalListener(std::move(listener));
+}
+
+// The client's answer codes reach the replay system as they are.
+static_assert(net::Client::kResyncFailed == systems::kResyncFailed);
 
 void OnlineClient::requestResync(int32_t stepIndex, ResyncCallback callback)
 {

@@ -16,6 +16,10 @@ namespace core {
 class OnlineClient final : public systems::MultiplayerClient, public NetworkTurns {
 public:
     explicit OnlineClient(net::Client& client) : m_client(client) {}
+    // The listener given through this adapter goes with it: its owner may go first.
+    ~OnlineClient();
+    OnlineClient(const OnlineClient&) = delete;
+    OnlineClient& operator=(const OnlineClient&) = delete;
 
     // ---- systems::MultiplayerClient ----
     bool hasActiveChallenge() const override;
@@ -24,6 +28,7 @@ public:
     void queueStep(const replay::RemoteStep& step, int32_t stepIndex) override;
     bool hasPendingSteps() const override;
     void checkMessages(int32_t stepIndex, MessagesCallback callback) override;
+    void setStepRefusalListener(RefusalCallback listener) override;
     void requestResync(int32_t stepIndex, ResyncCallback callback) override;
     void downloadOldState(DownloadCallback callback) override;
 

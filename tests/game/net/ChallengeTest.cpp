@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "net/Challenge.h"
 #include "net/Client.h"
+#include "net/ScenarioSides.h"
 #include "staticmodel/CampaignList.h"
 #include "staticmodel/SideSpecList.h"
 
@@ -19,6 +20,7 @@ struct NoCampaigns {
     rapidjson::Document empty{rapidjson::kArrayType};
     staticmodel::SideSpecList sides;
     staticmodel::CampaignList campaigns{empty, sides};
+    net::ScenarioSides scenarios{campaigns};
 };
 
 rapidjson::Document parse(const std::string& text)
@@ -44,7 +46,7 @@ TEST(ChallengeTest, AGoodRecordFillsEveryMemberAndTakesTheScenarioSides)
     const auto record = parse(twoSideRecord(R"("stage":1,"turnNumber":4,"winnerSideIndex":1,"draw":true,
         "lastUpdate":"2024-03-01T10:20:30Z","oldGameStateId":77,"oldGameStateStepIndex":12,"gameStateId":-1,
         "gameStateStepIndex":30,"version":"v1.4.2","forceBuilderChallenge":false)"));
-    ASSERT_TRUE(challenge.read(record, fixture.campaigns));
+    ASSERT_TRUE(challenge.read(record, fixture.scenarios));
     EXPECT_EQ(challenge.id, "c-17");
     EXPECT_EQ(challenge.stage, net::ServerChallengeStage::Playing);
     EXPECT_EQ(challenge.turnNumber, 4);
@@ -88,7 +90,7 @@ TEST(ChallengeTest, MissingOrMistypedMembersTakeTheirDefaults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
         net::Challenge challenge;
-        ASSERT_TRUE(challenge.read(parse(twoSideRecord(c.extra)), fixture.campaigns));
+        ASSERT_TRUE(challenge.read(parse(twoSideRecord(c.extra)), fixture.scenarios));
         EXPECT_EQ(challenge.hasGameState, c.hasGameState);
         EXPECT_EQ(challenge.isForceBuilderChallenge(), c.forceBuilder);
         EXPECT_EQ(challenge.winnerSideIndex, c.winner);
@@ -107,12 +109,12 @@ TEST(ChallengeTest, AnImpossibleLastUpdateTakesTheDefault)
         net::Challenge challenge;
         challenge.lastUpdate = 1;
         ASSERT_TRUE(challenge.read(parse(twoSideRecord(std::string(R"("lastUpdate":")") + stamp + "\"")),
-            fixture.campaigns));
+            fixture.scenarios));
         EXPECT_EQ(challenge.lastUpdate, 0);
     }
     net::Challenge challenge;
     challenge.lastUpdate = 1;
-    ASSERT_TRUE(challenge.read(parse(twoSideRecord()), fixture.campaigns));
+    ASSERT_TRUE(challenge.read(parse(twoSideRecord()), fixture.scenarios));
     EXPECT_EQ(challenge.lastUpdate, 0) << "no date at all gives the same default";
 }
 
@@ -123,7 +125,7 @@ TEST(ChallengeTest, OnlyTheLiteralTrueResigns)
         SCOPED_TRACE(value);
         net::Challenge challenge;
         ASSERT_TRUE(challenge.read(parse(twoSideRecord("", std::string(R"([{"sideIndex":0,"resigned":)") + value +
-            R"(},{"sideIndex":1,"resigned":true}])")), fixture.campaigns));
+            R"(},{"sideIndex":1,"resigned":true}])")), fixture.scenarios));
         EXPECT_FALSE(challenge.isResigned(1));
         EXPECT_TRUE(challenge.isResigned(2));
     }
@@ -161,11 +163,11 @@ TEST(ChallengeTest, RecordsThatFailTheirChecksSayWhich)
         SCOPED_TRACE(c.record);
         vdl::test::LogCapture log;
         net::Challenge challenge;
-        EXPECT_FALSE(challenge.read(parse(c.record), fixture.campaigns));
+        EXPECT_FALSE(challenge.read(parse(c.record), fixture.scenarios));
         EXPECT_TRUE(log.has(c.warning)) << (log.lines().empty() ? std::string() : log.lines().back());
     }
     net::Challenge challenge;
-    EXPECT_FALSE(challenge.read(parse("[]"), fixture.campaigns));
+    EXPECT_FALSE(challenge.read(parse("[]"), fixture.scenarios));
 }
 
 TEST(ChallengeTest, ScalarsStayReadWhenACheckFails)
@@ -174,7 +176,7 @@ TEST(ChallengeTest, ScalarsStayReadWhenACheckFails)
     vdl::test::LogCapture log;
     net::Challenge challenge;
     EXPECT_FALSE(challenge.read(parse(R"({"id":"c-3","sideCount":1,"turnNumber":6,"version":"2.1",
-        "participants":[{"sideIndex":0,"userName":"zed"}]})"), fixture.campaigns));
+        "participants":[{"sideIndex":0,"userName":"zed"}]})"), fixture.scenarios));
     EXPECT_EQ(challenge.id, "c-3");
     EXPECT_EQ(challenge.turnNumber, 6);
     EXPECT_EQ(*challenge.version, vdl::utils::VersionNumber(2, 1, 0));

@@ -44,6 +44,31 @@ TEST_F(ClientChallengesTest, AListAnswerFillsTheStageListsBySide)
     EXPECT_EQ(client->findChallenge("own"), cache.findChallenge("own")) << "the lists point into the cache";
 }
 
+// A list of thousands of records costs one read per scenario they name, not one per record: the
+// sample scenario read once for all its records, a missing scenario looked for once, a path
+// outside the data refused once. Only the records' own failed checks are one warning each.
+TEST_F(ClientChallengesTest, ALongListReadsEachScenarioOnce)
+{
+    constexpr int32_t kEach = 3000;
+    const std::string sample = "data-packs/core/scenarios/standard/quatre-bras/state.json";
+    const auto recordOf = [](const std::string& id, const std::string& scenario) {
+        return R"({"id":")" + id + R"(","stage":0,"scenarioPath":")" + scenario + R"(","sideCount":2,)"
+            R"("participants":[{"sideIndex":0,"userName":"ben"},{"sideIndex":1}]})";
+    };
+    for (int32_t i = 0; i < kEach; ++i) {
+        fake.putChallenge("a" + std::to_string(i), recordOf("a" + std::to_string(i), sample));
+        fake.putChallenge("m" + std::to_string(i), recordOf("m" + std::to_string(i), "data-packs/none/state.json"));
+        fake.putChallenge("o" + std::to_string(i), recordOf("o" + std::to_string(i), "../../outside/state.json"));
+    }
+    ASSERT_TRUE(logInAnna());
+    vdl::test::LogCapture listed;
+    list(0);
+    EXPECT_EQ(client->othersOpenChallengeCount(), kEach);
+    EXPECT_EQ(client->othersOpenChallenge(kEach - 1)->getChallengerSideEntity(), 1u);
+    EXPECT_EQ(listed.warnings(), kEach + 2) << "a side count mismatch per record of the missing scenario, then one "
+                                               "warning for that scenario and one for the refused path";
+}
+
 TEST_F(ClientChallengesTest, OnlyTheLatestListCallReachesItsCallback)
 {
     fake.putChallenge("own", netChallengeRecord("own", 0, "anna", ""));

@@ -142,6 +142,63 @@ TEST_F(ClientStepsTest, CheckAnswersKeepTheWantedStepsAndReportANewerOpponent)
     }
 }
 
+// A service that refuses a batch for good (a refusal in the answer, or a status saying the
+// request is wrong) hears it once: the batch is not posted again, the turn waiting behind it does
+// not go up, and the listener hears why. Opened anew, the challenge sends its steps again.
+TEST_F(ClientStepsTest, APermanentlyRefusedBatchIsNotRetriedAndIsTold)
+{
+    struct Case {
+        const char* name;
+        FakeAnswer answer;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"challenge ended", FakeAnswer{200, R"({"result":5})"}, "5 ChallengeHasEnded"},
+        {"wrong step", FakeAnswer{200, R"({"result":22})"}, "22 WrongStepIndex"},
+        {"unknown result", FakeAnswer{200, R"({"result":4000})"}, "4000 (unrecognised)"},
+        {"forbidden", FakeAnswer{403, "<html>Forbidden</html>"}, "HTTP 403"},
+    };
+    std::vector<std::string> told;
+    client->setStepRefusalListener([&](const std::string& reason) { told.push_back(reason); });
+    net::Challenge& challenge = openChallenge();
+    int32_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        client->setActiveChallenge(&challenge);
+        fake.setHandler("GameMessage/send", [&c](const FakeRequest&) { return c.answer; });
+        const size_t sends = fake.receivedCount("GameMessage/send");
+        const size_t turns = fake.receivedCount("GameChallenge/upload");
+        ++index;
+        client->queueStep(step(static_cast<uint8_t>(index)), index);
+        std::vector<std::string> uploaded;
+        client->sendTurn(folder.path() + "out-c-1-9.bin", "c-1", 1, 3, -1, false, index, {1.0f, 2.0f}, {false, false},
+            [&](const std::string& id) { uploaded.push_back(id); });
+        ASSERT_TRUE(pump.runUntil([&] { return !told.empty(); }));
+        EXPECT_EQ(told, std::vector<std::string>{c.reason});
+        EXPECT_FALSE(client->hasPendingSteps()) << "nothing waits for the service any more";
+        ++index;
+        client->queueStep(step(static_cast<uint8_t>(index)), index); // played after the refusal
+        pump.run(600);
+        EXPECT_EQ(fake.receivedCount("GameMessage/send"), sends + 1) << "posted once, never again";
+        EXPECT_EQ(fake.receivedCount("GameChallenge/upload"), turns) << "the turn behind the steps stays back";
+        EXPECT_TRUE(uploaded.empty());
+        EXPECT_EQ(told.size(), 1u);
+    }
+
+    // Opened anew on a service that takes the steps: they go out and the turn goes up.
+    fake.setHandler("GameMessage/send", nullptr);
+    writeFile("out-c-1-9.bin", "a turn's state");
+    client->setActiveChallenge(&challenge);
+    client->queueStep(step(50), 50);
+    std::vector<std::string> uploaded;
+    client->sendTurn(folder.path() + "out-c-1-9.bin", "c-1", 1, 3, -1, false, 50, {1.0f, 2.0f}, {false, false},
+        [&](const std::string& id) { uploaded.push_back(id); });
+    ASSERT_TRUE(pump.runUntil([&] { return !uploaded.empty(); }));
+    EXPECT_EQ(fake.steps("c-1").back().stepIndex, 50);
+    EXPECT_EQ(told.size(), 1u);
+}
+
 TEST_F(ClientStepsTest, LogOutForgetsStepsAndTheChallengeButBatchNumbersGoOn)
 {
     openChallenge();

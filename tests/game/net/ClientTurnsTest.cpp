@@ -161,34 +161,95 @@ TEST_F(ClientTurnsTest, ResyncAnswersSaveTheStateOrSuggestAnotherStepOrWait)
     EXPECT_EQ(vdl::utils::readTextFile(folder.path() + seen.text), stateBytes(5000));
     EXPECT_EQ(client->getResyncStepIndex(), -1);
 
+    const std::string failed = "warning: Client: the resync of step 42 failed: ";
     struct Case {
         std::string body;
-        bool called;
         int32_t result;
-        const char* text;
-        const char* logged;
+        std::string text;
+        std::string logged;
     };
+    // Every answer calls back once: a state, another step, or a failure saying why.
     const Case cases[] = {
-        {R"({"result":25,"suggestedStepIndex":40})", true, 25, "40",
+        {R"({"result":25,"suggestedStepIndex":40})", 25, "40",
             "info: Will not be able to get requested resync state, but a different one has been suggested"},
-        {R"({"result":25,"suggestedStepIndex":42})", false, 0, "",
+        {R"({"result":25})", 25, "-1",
+            "info: Will not be able to get requested resync state, but a different one has been suggested"},
+        {R"({"result":25,"suggestedStepIndex":42})", net::Client::kResyncFailed, "the service suggested the step asked for",
             "warning: Suggested different step index is not different to requested one (both 42)"},
-        {R"({"result":3})", false, 0, "", "warning: Got unexpected resync request response, 3=ChallengeAlreadyStarted"},
-        {stateBytes(0, 10), false, 0, "", "warning: Got resync request response but it appears to be invalid"},
+        {R"({"result":3})", net::Client::kResyncFailed, "the service answered 3 ChallengeAlreadyStarted",
+            "warning: Got unexpected resync request response, 3=ChallengeAlreadyStarted"},
+        {R"({"result":0})", net::Client::kResyncFailed, "the service answered 0 OK",
+            "warning: Got unexpected resync request response, 0=OK"},
+        {R"({"result":"24"})", net::Client::kResyncFailed, "the answer is not a state",
+            "warning: Got resync request response but it appears to be invalid"},
+        {R"([24,25])", net::Client::kResyncFailed, "the answer is not a state",
+            "warning: Got resync request response but it appears to be invalid"},
+        {"<html><body>Service Unavailable</body></html>", net::Client::kResyncFailed, "the answer is not a state",
+            "warning: Got resync request response but it appears to be invalid"},
+        {std::string(4000, '\0'), net::Client::kResyncFailed, "the answer is not a state",
+            "warning: Got resync request response but it appears to be invalid"},
+        {stateBytes(0, 10), net::Client::kResyncFailed, "the answer is not a state",
+            "warning: Got resync request response but it appears to be invalid"},
+        {stateBytes(0x400001, 10), net::Client::kResyncFailed, "the answer is not a state",
+            "warning: Got resync request response but it appears to be invalid"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(c.body.substr(0, 60));
         fake.setHandler("GameChallenge/downloadresync", [&](const FakeRequest&) { return FakeAnswer{200, c.body}; });
         seen = {};
         requestResync(42, seen);
-        ASSERT_TRUE(pump.runUntil([&] { return log.has(c.logged); }));
-        pump.run(3);
-        EXPECT_EQ(seen.called, c.called);
-        if (c.called) {
-            EXPECT_EQ(seen.result, c.result);
-            EXPECT_EQ(seen.text, c.text);
-        }
+        ASSERT_TRUE(pump.runUntil([&] { return seen.called; }));
+        EXPECT_TRUE(log.has(c.logged));
+        EXPECT_EQ(seen.result, c.result);
+        EXPECT_EQ(seen.text, c.text);
+        if (c.result == net::Client::kResyncFailed)
+            EXPECT_TRUE(log.has(failed + c.text));
+        EXPECT_EQ(client->getResyncStepIndex(), -1);
+        const size_t asked = fake.receivedCount("GameChallenge/downloadresync");
+        pump.run(600);
+        EXPECT_EQ(fake.receivedCount("GameChallenge/downloadresync"), asked) << "a settled request is not asked again";
     }
+}
+
+// A service that never answers a resync (a failure status, an answer longer than the client
+// keeps, a cut connection) is asked again 240 frames apart, and after eight tries the caller hears
+// that it failed; it may then ask again.
+TEST_F(ClientTurnsTest, AResyncThatNeverGetsAnAnswerFailsAfterEightTries)
+{
+    openChallenge();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"status 500", [this] { fake.injectFaultAlways("GameChallenge/downloadresync", {FakeFault::Status500}); }},
+        {"cut", [this] { fake.injectFaultAlways("GameChallenge/downloadresync", {FakeFault::DropAfter}); }},
+        {"endless", [this] {
+             fake.setHandler("GameChallenge/downloadresync", [](const FakeRequest&) {
+                 return FakeAnswer{200, "", {}, [](size_t sent) { return sent > (64u << 20) ? std::string() : std::string(1 << 16, 's'); }};
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const size_t before = fake.receivedCount("GameChallenge/downloadresync");
+        Resync seen;
+        requestResync(42, seen);
+        ASSERT_TRUE(pump.runUntil([&] { return seen.called; }, 8 * 245));
+        EXPECT_EQ(fake.receivedCount("GameChallenge/downloadresync") - before, 8u);
+        EXPECT_EQ(seen.result, net::Client::kResyncFailed);
+        EXPECT_EQ(seen.text, "no answer from the service after 8 tries");
+        fake.clearFaults();
+        fake.setHandler("GameChallenge/downloadresync", nullptr);
+    }
+    // Asked again once the service answers: the state comes.
+    fake.setResyncState("c-1", 42, stateBytes(5000));
+    Resync again;
+    requestResync(42, again);
+    ASSERT_TRUE(pump.runUntil([&] { return again.called; }));
+    EXPECT_EQ(again.result, 0);
+    EXPECT_EQ(again.text, "resync-c-1-42.bin");
 }
 
 // On a fresh library folder there is no "savedgames/" yet: the downloaded state lands there all
@@ -209,23 +270,29 @@ TEST_F(ClientTurnsTest, AResyncOnAFreshLibraryFolderIsSavedInTheSavedGamesFolder
     EXPECT_FALSE(log.contains("Could not write the downloaded resync"));
 }
 
-TEST_F(ClientTurnsTest, AnAnswerForAnotherStepThanTheOneNowWantedIsDropped)
+// The answer to a request that a newer one replaced is passed over: the newer request still
+// hears its own answer.
+TEST_F(ClientTurnsTest, AnAnswerForAnotherStepThanTheOneNowWantedIsPassedOver)
 {
     openChallenge();
     fake.setResyncState("c-1", 42, stateBytes(50));
+    fake.setResyncState("c-1", 41, stateBytes(60));
     fake.injectFault("GameChallenge/downloadresync", {FakeFault::Hold, 10});
+    fake.injectFault("GameChallenge/downloadresync", {FakeFault::Hold, 20});
     Resync first;
     Resync second;
     requestResync(42, first);
     pump.run(2);
-    // A second request (of step 41) while the first answer is held: the first answer no longer fits.
-    fake.setHandler("GameChallenge/downloadresync", [](const FakeRequest& request) {
-        return request.segments.back() == "41" ? FakeAnswer{200, R"({"result":24})"} : FakeAnswer{200, stateBytes(50)};
-    });
+    // A second request (of step 41) while the first answer is held: the first answer, arriving
+    // first, no longer fits.
     requestResync(41, second);
     ASSERT_TRUE(pump.runUntil([&] { return log.has("warning: Requested step index 41 but got 42"); }));
-    EXPECT_FALSE(first.called);
     EXPECT_FALSE(second.called);
+    ASSERT_TRUE(pump.runUntil([&] { return second.called; }));
+    EXPECT_FALSE(first.called);
+    EXPECT_EQ(second.result, 0);
+    EXPECT_EQ(second.text, "resync-c-1-41.bin");
+    EXPECT_EQ(vdl::utils::readTextFile(folder.path() + second.text), stateBytes(60));
 }
 
 TEST_F(ClientTurnsTest, WithoutAChallengeNothingIsAskedOrSent)

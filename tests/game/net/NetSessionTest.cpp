@@ -367,11 +367,24 @@ TEST_F(ContentCheck, DownloadFailuresAndDamagedListsEndTheCheck)
         check(challengeOf(c.version));
         EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
     }
-    // The service holds a list but never reported its checksum: corrupt after the download.
+    // The service holds a list but never reported its checksum: corrupt after the download, and
+    // never written.
     fake.storeVersion(kProduct, "1.1.0", "0123456789abcdef", 0);
     windows.messages.clear();
     check(challengeOf("1.1.0"));
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Can't continue game: file was corrupt after getting version"});
+    EXPECT_TRUE(continued.empty());
+    EXPECT_FALSE(vdl::utils::fileExists(folder.path() + "versions/v1.1.0.bin"));
+    // A stale list on disk and a download of other bytes than the service reported: the same, and
+    // the stale list stays as it was.
+    storeOtherList("1.2.0", false);
+    const std::string stale = vdl::test::TempFolder::read(folder.path() + "versions/v1.2.0.bin");
+    fake.storeVersion(kProduct, "1.2.0", "other bytes than reported", 99);
+    ASSERT_TRUE(logInAnna());
+    windows.messages.clear();
+    check(challengeOf("1.2.0"));
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Can't continue game: file was corrupt after getting version"});
+    EXPECT_EQ(vdl::test::TempFolder::read(folder.path() + "versions/v1.2.0.bin"), stale);
     EXPECT_TRUE(continued.empty());
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -112,11 +113,18 @@ TEST(StepBatchesTest, AFailedBatchIsPostedAgainUnchangedUnderItsNumber)
     Batching t;
     t.queue(1);
     const std::vector<uint8_t> first = t.batches.findBatch(0)->bytes;
-    for (const int32_t result : {-1, 19, 22}) {
-        SCOPED_TRACE(result);
+    struct Answer {
+        int32_t result;
+        int64_t status;
+    };
+    // No answer (a cut connection, a server error, a time-out, a busy service, an answer that is
+    // no JSON) and the service's own passing failure.
+    for (const Answer answer : {Answer{-1, -1}, Answer{-1, 500}, Answer{-1, 503}, Answer{-1, 408}, Answer{-1, 429},
+             Answer{-1, 200}, Answer{19, 200}}) {
+        SCOPED_TRACE(std::to_string(answer.result) + " " + std::to_string(answer.status));
         vdl::test::LogCapture log;
         const size_t before = t.posted.size();
-        EXPECT_FALSE(t.batches.batchAnswered(0, result));
+        EXPECT_FALSE(t.batches.batchAnswered(0, answer.result, answer.status));
         t.frames(119);
         EXPECT_EQ(t.posted.size(), before);
         t.frames(1);
@@ -187,6 +195,70 @@ TEST(StepBatchesTest, AStepTooLongToTravelIsDroppedWithAnError)
     t.batches.queueStep(&t.alpha, Batching::step(2, net::kMaxStepLength), 2);
     ASSERT_EQ(t.posted.size(), 1u) << "32,767 bytes still travel";
     EXPECT_EQ(t.posted[0].steps[0].bytes.size(), net::kMaxStepLength);
+}
+
+// Any other answer refuses the batch for good: posting it again would only be refused again. Its
+// challenge's steps stop there (those waiting and those sent), the turn waiting behind them is not
+// sent, nothing is posted again, the listener hears why once, and later steps of that challenge
+// are not sent until it is opened anew.
+TEST(StepBatchesTest, APermanentRefusalStopsTheChallengesStepsAndIsTold)
+{
+    struct Answer {
+        int32_t result;
+        int64_t status;
+        const char* reason;
+    };
+    const Answer answers[] = {
+        {1, 200, "1 ChallengeNotFound"},
+        {5, 200, "5 ChallengeHasEnded"},
+        {8, 200, "8 FileTooLarge"},
+        {10, 200, "10 TooManySteps"},
+        {13, 200, "13 IdentityError"},
+        {22, 200, "22 WrongStepIndex"},
+        {24, 200, "24 AwaitingResyncState"},
+        {99, 200, "99 (unrecognised)"},
+        {-7, 200, "-7 (unrecognised)"},
+        {-1, 400, "HTTP 400"},
+        {-1, 403, "HTTP 403"},
+        {-1, 404, "HTTP 404"},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.reason);
+        Batching t;
+        std::vector<std::string> told;
+        t.batches.setRefusalListener([&](const std::string& reason) { told.push_back(reason); });
+        t.queue(1);
+        t.queue(2);
+        t.queue(3, &t.beta);
+        int uploads = 0;
+        t.batches.sendWhenAcknowledged([&] { ++uploads; });
+        vdl::test::LogCapture log;
+        EXPECT_FALSE(t.batches.batchAnswered(0, answer.result, answer.status));
+        EXPECT_EQ(told, std::vector<std::string>{answer.reason});
+        EXPECT_TRUE(log.has(std::string("warning: StepBatches: the service refused batch 0 (") + answer.reason +
+            "); its challenge's steps are not sent"));
+        EXPECT_TRUE(log.has("warning: StepBatches: the turn waiting for the refused steps is not sent"));
+        EXPECT_EQ(t.batches.refusedChallenge(), &t.alpha);
+        EXPECT_EQ(t.batches.findBatch(0), nullptr);
+        EXPECT_FALSE(t.batches.hasParkedUpload());
+        EXPECT_EQ(t.batches.queuedSteps(), 1u) << "another challenge's step stays";
+
+        t.queue(4);
+        t.frames(600);
+        ASSERT_EQ(t.posted.size(), 2u) << "batch 0 once, then beta's step alone";
+        EXPECT_EQ(t.posted[1].challenge, &t.beta);
+        EXPECT_EQ(t.stepIndexes(1), std::vector<int32_t>{3});
+        EXPECT_FALSE(log.contains("Retrying sending batch"));
+        EXPECT_EQ(uploads, 0);
+        EXPECT_EQ(told.size(), 1u);
+
+        t.batches.forgetRefusal();
+        t.batches.batchAnswered(1, 0);
+        t.queue(5);
+        t.frames(30);
+        ASSERT_EQ(t.posted.size(), 3u) << "opened anew, the challenge sends again";
+        EXPECT_EQ(t.stepIndexes(2), std::vector<int32_t>{5});
+    }
 }
 
 TEST(StepBatchesTest, AParkedUploadGoesOutAfterTheLastAcknowledgement)

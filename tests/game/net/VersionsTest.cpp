@@ -1,5 +1,9 @@
 #include "ClientFixture.h"
 
+#include "net/ContentHash.h"
+#include "support/CompressedZeros.h"
+#include "utils/Files.h"
+
 namespace {
 
 using vdl::test::ClientFixture;
@@ -8,17 +12,30 @@ using vdl::test::FakeFault;
 using vdl::test::FakeRequest;
 using vdl::test::TempFolder;
 
+using net::VersionDownload;
+
+uint64_t checksumOf(const std::string& list)
+{
+    return net::ContentHash::checksumOf(reinterpret_cast<const uint8_t*>(list.data()), list.size());
+}
+
 class VersionsTest : public ClientFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(logInAnna()); }
 
     // Downloads 1.2.3; what the callback said, or nothing when it was not called.
-    std::optional<bool> download()
+    std::optional<VersionDownload> download()
     {
-        std::optional<bool> seen;
-        client->downloadVersion(vdl::utils::VersionNumber(1, 2, 3), [&](bool ok) { seen = ok; });
+        std::optional<VersionDownload> seen;
+        client->downloadVersion(vdl::utils::VersionNumber(1, 2, 3), [&](VersionDownload outcome) { seen = outcome; });
         EXPECT_TRUE(pump.runUntil([&] { return seen.has_value(); }));
         return seen;
+    }
+    // The service keeps `list` as 1.2.3 and reports its checksum at the next log-in.
+    void serveList(const std::string& list)
+    {
+        fake.storeVersion(kProduct, "1.2.3", list, checksumOf(list));
+        ASSERT_TRUE(logInAnna());
     }
     std::string info(bool forceBuilder)
     {
@@ -62,11 +79,12 @@ TEST_F(VersionsTest, AnAcceptedUploadWithoutVersionChecksStillSucceeds)
 
 TEST_F(VersionsTest, ADownloadedVersionIsWrittenIntoTheVersionsFolder)
 {
-    fake.storeVersion(kProduct, "1.2.3", "packed-bytes", 77);
-    EXPECT_EQ(download(), true);
-    EXPECT_EQ(TempFolder::read(folder.path() + "versions/v1.2.3.bin"), "packed-bytes");
-    EXPECT_EQ(fake.received("GameVersion/download").at(0).segments,
-        (std::vector<std::string>{fake.sessionOf("anna"), kProduct, "1.2.3"}));
+    serveList("packed-bytes of a list");
+    EXPECT_EQ(download(), VersionDownload::Stored);
+    EXPECT_EQ(TempFolder::read(folder.path() + "versions/v1.2.3.bin"), "packed-bytes of a list");
+    // The session of the second log-in, the product and the version.
+    EXPECT_EQ(fake.received("GameVersion/download").back().segments,
+        (std::vector<std::string>{"session-2-anna", kProduct, "1.2.3"}));
 }
 
 TEST_F(VersionsTest, AFailedDownloadLeavesTheOldFileAlone)
@@ -80,23 +98,58 @@ TEST_F(VersionsTest, AFailedDownloadLeavesTheOldFileAlone)
         {"404", [] {}},
         {"empty 200", [this] { fake.setHandler("GameVersion/download", [](const FakeRequest&) { return FakeAnswer{200, ""}; }); }},
         {"dropped", [this] {
-             fake.storeVersion(kProduct, "1.2.3", "new", 1);
+             serveList("the new list of 1.2.3");
              fake.injectFault("GameVersion/download", {FakeFault::DropAfter});
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        EXPECT_EQ(download(), false);
+        EXPECT_EQ(download(), VersionDownload::Failed);
         EXPECT_EQ(TempFolder::read(folder.path() + "versions/v1.2.3.bin"), "old");
+    }
+}
+
+// Only a list with the checksum the service reported for the version reaches the folder: a list
+// of other bytes, one the service never vouched for, and answers that swell past what the client
+// keeps (a small compressed answer inflating to a gigabyte, an endless one) all leave the folder
+// as it was, with nothing beside the old file.
+TEST_F(VersionsTest, AListWithoutTheServicesChecksumIsNeverWritten)
+{
+    folder.write("versions/v1.2.3.bin", "old");
+    // 1 MiB of gzip that inflates to 1 GiB.
+    const std::string gzipBomb = vdl::test::compressedZeros(size_t{1} << 30, vdl::test::CompressedForm::Gzip);
+    struct Case {
+        const char* name;
+        FakeAnswer answer;
+        uint64_t reported; // the checksum the service reports for 1.2.3
+        VersionDownload outcome;
+    };
+    const std::string list = "the list the service vouches for";
+    const Case cases[] = {
+        {"other bytes", FakeAnswer{200, "a list of other bytes"}, checksumOf(list), VersionDownload::Unchecked},
+        {"no checksum reported", FakeAnswer{200, list}, 0, VersionDownload::Unchecked},
+        {"a short list", FakeAnswer{200, "12345678"}, checksumOf("12345678"), VersionDownload::Unchecked},
+        {"gzip bomb", FakeAnswer{200, gzipBomb, {{"Content-Encoding", "gzip"}}}, checksumOf(list), VersionDownload::Failed},
+        {"endless", FakeAnswer{200, "", {}, [](size_t sent) { return sent > (64u << 20) ? std::string() : std::string(1 << 16, 'v'); }},
+            checksumOf(list), VersionDownload::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setVersionChecksum("1.2.3", c.reported);
+        ASSERT_TRUE(logInAnna());
+        fake.setHandler("GameVersion/download", [&c](const FakeRequest&) { return c.answer; });
+        EXPECT_EQ(download(), c.outcome);
+        EXPECT_EQ(TempFolder::read(folder.path() + "versions/v1.2.3.bin"), "old");
+        EXPECT_EQ(vdl::utils::listDirectory(folder.path() + "versions/").size(), 1u) << "nothing written beside it";
     }
 }
 
 TEST_F(VersionsTest, AVersionFileThatCannotBeWrittenIsAFailedDownload)
 {
-    fake.storeVersion(kProduct, "1.2.3", "packed-bytes", 77);
+    serveList("packed-bytes of a list");
     folder.write("versions/v1.2.3.bin/blocker", "a folder stands where the file goes");
-    EXPECT_EQ(download(), false);
+    EXPECT_EQ(download(), VersionDownload::Failed);
 }
 
 TEST_F(VersionsTest, InformationUpdatesReportEveryOutcomeAsAMessage)

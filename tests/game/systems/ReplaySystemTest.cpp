@@ -78,8 +78,10 @@ public:
         callback(answer.first, answer.second);
     }
     void downloadOldState(DownloadCallback callback) override { callback("old-state.json"); }
+    void setStepRefusalListener(RefusalCallback listener) override { refusalListener = std::move(listener); }
 
     bool challenge = true;
+    RefusalCallback refusalListener;
     int queued = 0;
     int checks = 0;
 
@@ -367,7 +369,7 @@ TEST(ReplaySystem, AMismatchAfterCatchingUpAsksForAResyncAndLoadsOnlyAPlainSaveN
     const Case cases[] = {
         {systems::kResyncSuggestedStep, "0", 1, {}, true},
         {systems::kResyncSuggestedStep, "7", 2, {}, true},
-        {3, "server error", 2, {}, true},
+        {systems::kResyncFailed, "server error", 2, {}, true},
         {systems::kResyncStateFile, "../../etc/passwd", 2, {}, true},
         {systems::kResyncStateFile, "/tmp/state.json", 2, {}, true},
         {systems::kResyncStateFile, "", 2, {}, true},
@@ -383,6 +385,73 @@ TEST(ReplaySystem, AMismatchAfterCatchingUpAsksForAResyncAndLoadsOnlyAPlainSaveN
     EXPECT_EQ(service.resyncRequests.back(), 7);
     EXPECT_TRUE(log.contains("refused to load '../../etc/passwd'"));
     EXPECT_TRUE(log.contains("ReplaySystem: Resync request failed. server error"));
+}
+
+// A resync that brings no state never holds the game silently: whatever went wrong (the client's
+// failure, a suggestion of no step, a name that is no saved game, suggestions without end), the
+// player is told, and closing the message asks again for the same step.
+TEST(ReplaySystem, AFailedResyncIsToldAndClosingTheMessageAsksAgain)
+{
+    const std::string told = std::string(systems::ReplaySystem::kResyncFailedMessage) + " | retryResync();";
+    struct Case {
+        const char* name;
+        std::deque<std::pair<int32_t, std::string>> answers;
+        const char* reason;
+    };
+    std::deque<std::pair<int32_t, std::string>> endless;
+    for (int i = 0; i <= systems::ReplaySystem::kMaxResyncSuggestions; ++i)
+        endless.emplace_back(systems::kResyncSuggestedStep, std::to_string(10 + i % 2));
+    const Case cases[] = {
+        {"failure", {{systems::kResyncFailed, "the answer is not a state"}}, "the answer is not a state"},
+        {"no step", {{systems::kResyncSuggestedStep, "-1"}}, "the service suggested step -1"},
+        {"no number", {{systems::kResyncSuggestedStep, "soon"}}, "the service suggested no step"},
+        {"no saved game", {{systems::kResyncStateFile, "../state.json"}}, "the service named no saved game"},
+        {"suggestions without end", endless, "the service suggested 9 steps in turn"},
+        {"an unknown code", {{7, "what"}}, "what"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeService service;
+        Machine blue(service, kBlue);
+        Machine red(service, kRed);
+        blue.steps_(10);
+        red.steps_(10);
+        blue.give(orders::FaceOrder(10, 3.0f));
+        red.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9; // red drifted
+        service.resyncAnswers = c.answers;
+        vdl::test::LogCapture log;
+        for (int i = 0; i < 300; ++i)
+            red.frame();
+        EXPECT_TRUE(log.has(std::string("warning: ReplaySystem: Resync request failed. ") + c.reason));
+        EXPECT_EQ(red.messages, std::vector<std::string>{told});
+        EXPECT_TRUE(red.replay.isResyncPending()) << "the game stays held: it differs from the opponent's";
+        const size_t asked = service.resyncRequests.size();
+        EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(service.resyncRequests.front(), 0);
+
+        // The player closes the message: the same step is asked for again, and this time it comes.
+        service.resyncAnswers = {{systems::kResyncStateFile, "resync-c-0.bin"}};
+        std::string error;
+        ASSERT_TRUE(red.commands.runText("retryResync();", error)) << error;
+        ASSERT_EQ(service.resyncRequests.size(), asked + 1);
+        EXPECT_EQ(service.resyncRequests.back(), 0);
+        EXPECT_EQ(red.loaded, std::vector<std::string>{"resync-c-0.bin"});
+        EXPECT_FALSE(red.replay.isResyncPending());
+        ASSERT_TRUE(red.commands.runText("retryResync();", error)) << error;
+        EXPECT_EQ(service.resyncRequests.size(), asked + 1) << "nothing pending, nothing asked";
+    }
+}
+
+// A service that refuses this side's steps for good: the player is told why, and the game closes.
+TEST(ReplaySystem, StepsTheServiceRefusesAreToldAndCloseTheGame)
+{
+    FakeService service;
+    Machine blue(service, kBlue);
+    ASSERT_TRUE(blue.client.refusalListener);
+    blue.client.refusalListener("5 ChallengeHasEnded");
+    EXPECT_EQ(blue.messages, std::vector<std::string>{"The multiplayer service refused your moves (5 ChallengeHasEnded), "
+                                                      "so they and your turn can't reach your opponent. Open the game "
+                                                      "again from the multiplayer screen. | closeGame();"});
 }
 
 TEST(ReplaySystem, AReplayedOrderThatNeverStartsIsRetriedOnceThenSkipped)

@@ -1,11 +1,13 @@
 #include "wrappers/WHttpClient.h"
 
 #include "base/Director.h"
+#include "support/CompressedZeros.h"
 #include "support/FakeService.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -272,6 +274,65 @@ TEST_F(WHttpClientTest, DroppedConnectionsFailAndHeldAnswersArriveOnTheirFrame)
     ASSERT_TRUE(pump.runUntil([&] { return held.called; }));
     EXPECT_TRUE(held.succeeded);
     EXPECT_EQ(pump.framesRun() - start, 6); // released by the fifth frame, delivered in the sixth
+}
+
+// ---- Answers too long to keep ----
+
+// Every way an answer can be longer than the client keeps fails the transfer at the cap, keeping
+// none of it: an endless answer, an announced length, a small compressed answer that inflates past
+// the cap, a failure page without end, header lines without end. An answer of exactly the cap is
+// kept whole.
+TEST_F(WHttpClientTest, AnAnswerLongerThanTheCapFailsAndKeepsNothing)
+{
+    constexpr size_t cap = wrappers::kMaxAnswerBytes;
+    // An endless answer is cut off here by the fake if the client never stops reading it.
+    const auto endless = [](size_t sent) { return sent > 4 * cap ? std::string() : std::string(1 << 16, 'x'); };
+    const std::string gzipBomb = vdl::test::compressedZeros(8 * cap, vdl::test::CompressedForm::Gzip);
+    const std::string deflateBomb = vdl::test::compressedZeros(8 * cap, vdl::test::CompressedForm::Deflate);
+    ASSERT_LT(gzipBomb.size(), cap / 64) << "a small answer";
+    std::map<std::string, std::string> manyHeaders;
+    for (int i = 0; i < 4000; ++i)
+        manyHeaders["X-Filler-" + std::to_string(i)] = std::string(100, 'h');
+    struct Case {
+        const char* name;
+        FakeAnswer answer;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"endless", FakeAnswer{200, "", {}, endless}, "the answer is longer than 8388608 bytes"},
+        {"endless failure page", FakeAnswer{404, "", {}, endless}, "the answer is longer than 8388608 bytes"},
+        {"announced", FakeAnswer{200, std::string(cap + 1, 'y')}, "the answer is longer than 8388608 bytes"},
+        {"gzip", FakeAnswer{200, gzipBomb, {{"Content-Encoding", "gzip"}}}, "the answer is longer than 8388608 bytes"},
+        {"deflate", FakeAnswer{200, deflateBomb, {{"Content-Encoding", "deflate"}}},
+            "the answer is longer than 8388608 bytes"},
+        {"header lines", FakeAnswer{200, "{}", manyHeaders}, "the answer's header lines are longer than 262144 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setHandler("Long/answer", [&c](const FakeRequest&) { return c.answer; });
+        vdl::test::LogCapture log;
+        Seen seen;
+        sendTo(WHttpRequest::Type::Get, url("Long/answer"), seen, [](WHttpRequest& request) { request.tag = "long"; });
+        ASSERT_TRUE(pump.runUntil([&] { return seen.called; }));
+        EXPECT_FALSE(seen.succeeded);
+        EXPECT_EQ(seen.status, -1);
+        EXPECT_TRUE(seen.body.empty()) << seen.body.size() << " bytes kept";
+        EXPECT_EQ(seen.error, c.error);
+        EXPECT_TRUE(log.has(std::string("warning: WHttpClient: refused the answer to a request (tag 'long'): ") + c.error));
+    }
+
+    Seen whole;
+    fake.setHandler("Long/answer", [](const FakeRequest&) { return FakeAnswer{200, std::string(cap, 'z')}; });
+    sendTo(WHttpRequest::Type::Get, url("Long/answer"), whole);
+    ASSERT_TRUE(pump.runUntil([&] { return whole.called; }));
+    EXPECT_TRUE(whole.succeeded);
+    EXPECT_EQ(whole.body.size(), cap);
+
+    // The worker goes on with the next request after a refused one.
+    Seen next;
+    sendTo(WHttpRequest::Type::Get, url("Echo/this"), next);
+    ASSERT_TRUE(pump.runUntil([&] { return next.called; }));
+    EXPECT_TRUE(next.succeeded);
 }
 
 // ---- Directors ----
