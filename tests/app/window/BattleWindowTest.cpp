@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -124,24 +123,13 @@ protected:
                 return hex;
         return -1;
     }
-    // The texts of the melee odds beside the attacker, as drawn.
+    // The summary of the melee odds beside the attacker, as drawn; empty when not shown.
     std::string closeOdds()
     {
         wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
-        ax::Node* panel = overlay != nullptr ? drawnpoints::findShown(overlay->getRootNode(), "panelAttackerClose") : nullptr;
-        std::string shown;
-        std::function<void(ax::Node*)> collect = [&](ax::Node* node) {
-            for (ax::Node* child : node->getChildren()) {
-                if (!child->isVisible())
-                    continue;
-                if (const auto* text = dynamic_cast<const ax::ui::Text*>(child))
-                    shown += std::string(text->getString()) + "\n";
-                collect(child);
-            }
-        };
-        if (panel != nullptr && panel->getParent() != nullptr)
-            collect(panel->getParent());
-        return shown;
+        ax::Node* node = overlay != nullptr ? drawnpoints::findShown(overlay->getRootNode(), "textCloseAttackerSummary") : nullptr;
+        const auto* text = dynamic_cast<const ax::ui::Text*>(node);
+        return text != nullptr ? std::string(text->getString()) : std::string();
     }
     // Selects `unit`, clicks `enemy` for the odds, then again for the melee.
     void meleeByMouse(uint32_t unit, uint32_t enemy, const char* who)
@@ -240,7 +228,10 @@ TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndMeleeWithTheOddsShown)
     place(kSecondFrench, emptyHexAt(hexOf(kDragoons), 4));
     programscene::runFrames(2);
 
-    for (const auto& [unit, enemy] : {std::pair{kRightLine, kFrenchLine}, std::pair{kDragoons, kSecondFrench}}) {
+    for (const auto& pair : {std::pair{kRightLine, kFrenchLine}, std::pair{kDragoons, kSecondFrench}}) {
+        // Named, not structured, bindings: clang 14 cannot capture a structured binding in a lambda.
+        const uint32_t unit = pair.first;
+        const uint32_t enemy = pair.second;
         SCOPED_TRACE(unit);
         ASSERT_TRUE(clickUntil(unitPixel(unit), [&] { return ui().selectedEntity() == static_cast<int32_t>(unit); }));
         const int32_t beside = moveBeside(unit, enemy);
