@@ -16,8 +16,8 @@
 #include "AppDelegate.h"
 #include "core/session/Game.h"
 #include "utils/FirstProblem.h"
+#include "utils/Log.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "platform/Application.h"
 #include "platform/DirectorCaller.h"
 #include "platform/linux/appstate/AppState.h"
@@ -278,13 +278,13 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     std::string why;
     window = ax::DesktopWindow::open({options.windowWidth, options.windowHeight, "Vandrel"}, why);
     if (window == nullptr) {
-      ax::log(ax::LogLevel::Warn, "{}vandrel: no window ({}); drawing off screen instead\n", why);
+      logger_log(LOGGER_WARNING, "vandrel: no window (%s); drawing off screen instead", why.c_str());
     } else {
       screen = ax::Screen::Options{options.windowWidth, options.windowHeight, 1.0, options.screen.safeAreaInsets};
       window->setCapturesFrames(!options.screenshotPath.empty());
       result.windowed = true;
-      ax::log(ax::LogLevel::Info, "{}Window: opened {}x{}, {}{}\n", window->getWidth(), window->getHeight(),
-              window->getRenderer(), window->hasVsync() ? ", vsync" : "");
+      logger_log(LOGGER_INFO, "Window: opened %dx%d, %s%s", window->getWidth(), window->getHeight(),
+                 window->getRenderer().c_str(), window->hasVsync() ? ", vsync" : "");
     }
   }
   const bool untilClosed = window != nullptr && !options.framesGiven;
@@ -328,7 +328,7 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     director->replaceScene(ax::createRenderCheckScene());
   }
   if (window != nullptr) {
-    ax::log(ax::LogLevel::Info, "{}Window: running the frames\n");
+    logger_log(LOGGER_INFO, "Window: running the frames");
   }
   const uint32_t firstFrame = director->getTotalFrames();
   const uint64_t refreshLimit = runLoop.getRefreshCount() + uint64_t{options.frames} * kRefreshesPerFrameLimit;
