@@ -289,6 +289,32 @@ TEST_F(GameTest, AnotherScenariosSavedGameLoadsOverTheRunningBattle)
         << game->session().closedBy();
 }
 
+// A scenario's script (and its "loadGame" command) loads only its own scenario's saved games:
+// another's would play one battle under the name, sides and ending of the other.
+TEST_F(GameTest, AScriptsLoadOfAnotherScenariosSavedGameIsRefused)
+{
+    const char* const ligny = "data/data-packs/core/scenarios/standard/ligny/state.json";
+    ASSERT_TRUE(start(kQuatreBras));
+    counter()->gameTurn = 3;
+    ASSERT_EQ(game->session().saveGame("crossroads.json"), Session::SaveOutcome::Written);
+    game->session().closeScenario();
+    ASSERT_TRUE(start(ligny));
+    counter()->gameTurn = 2;
+    ASSERT_EQ(game->session().saveGame("brook.json"), Session::SaveOutcome::Written);
+    counter()->gameTurn = 5;
+    vdl::test::LogCapture log;
+    std::string error;
+    game->commands().runText("loadGame(\"crossroads\");", error);
+    EXPECT_TRUE(log.contains("Cannot load 'crossroads.json': it is a saved game of " + std::string(kQuatreBras) +
+        ", not of the running scenario " + ligny + "."));
+    EXPECT_EQ(game->session().getScenarioPath(), ligny);
+    EXPECT_EQ(counter()->gameTurn, 5) << "the battle plays on as it was";
+    game->commands().runText("loadGame(\"brook\");", error);
+    EXPECT_EQ(game->session().getScenarioPath(), ligny);
+    ASSERT_NE(counter(), nullptr);
+    EXPECT_EQ(counter()->gameTurn, 2) << "its own scenario's saved game loads";
+}
+
 // A saved game keeps neither the orders being carried out nor the actions' progress, so a save
 // asked for while something is under way (an action between ActionStarted and ActionCompleted,
 // an order handed to a unit but not started, a unit still busy) waits for the end of the first
@@ -502,9 +528,20 @@ TEST_F(GameTest, AComputerPlayerMemoryNoPlayerWritesIsRefused)
         EXPECT_TRUE(log.contains(std::string("cannot be played: the computer player memory of ") + c.reason))
             << c.memory << "\n" << (log.lines().empty() ? "" : log.lines().back());
     }
+    // The players' clock, read in steps and used in milliseconds: 2^62 steps would overflow int64.
+    for (const char* steps : {"4611686018427387904", "9223372036854775807", "-1", "2.5", "\"7\"", "1000000000001"}) {
+        std::ofstream(state::savedGamePath("hostile.json"))
+            << before << R"("computerPlayers": {"clockSteps": )" << steps << R"(, "sides": {}}})";
+        vdl::test::LogCapture log;
+        bool ok = true;
+        game->session().loadSavedGame("hostile.json", [&](bool outcome) { ok = outcome; });
+        EXPECT_FALSE(ok) << steps;
+        EXPECT_TRUE(log.contains("cannot be played: the computer players' clock: 'clockSteps' ")) << steps;
+        EXPECT_TRUE(log.contains("is not a whole number within (0 to 1000000000000)")) << steps;
+    }
     // The edges of the ranges load.
     std::ofstream(state::savedGamePath("edges.json")) << before
-        << R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": 1000000000000, "morphRepeatCount": 5, "wakeUpInSteps": 1}}}})";
+        << R"("computerPlayers": {"clockSteps": 1000000000000, "sides": {"1": {"msSinceTurnStart": 1000000000000, "morphRepeatCount": 5, "wakeUpInSteps": 1}}}})";
     bool ok = false;
     game->session().loadSavedGame("edges.json", [&](bool outcome) { ok = outcome; });
     EXPECT_TRUE(ok);
