@@ -67,7 +67,10 @@ bool readInsets(std::string_view text, ax::EdgeInsets& insets) {
   double* const sides[] = {&insets.top, &insets.left, &insets.bottom, &insets.right};
   for (size_t i = 0; i < 4; ++i) {
     const size_t comma = i < 3 ? text.find(',') : text.size();
-    if (comma == std::string_view::npos || !readNumber(text.substr(0, comma), *sides[i]) || *sides[i] < 0.0) {
+    // A side's inset is finite and no wider than the largest screen: NaN or infinity would reach
+    // every window's layout.
+    if (comma == std::string_view::npos || !readNumber(text.substr(0, comma), *sides[i]) ||
+        !(*sides[i] >= 0.0 && *sides[i] <= kLargestScreenSide)) {
       return false;
     }
     text.remove_prefix(std::min(comma + 1, text.size()));
@@ -147,7 +150,7 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
   static const std::pair<std::string_view, const char*> kValues[] = {
       {"--frames", "a whole number above 0"},
       {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8), such as 2048x1536@2"},
-      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points"},
+      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 16384 each)"},
       {"--input", "an input line"},
       {"--input-file", "a file of input lines"},
       {"--screenshot", "the path of a PNG file"},
@@ -271,14 +274,25 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     return result;
   }
   // A mod that does not build leaves the empty scene running, as on the device; the program says so.
-  if (const auto* delegate = dynamic_cast<const AppDelegate*>(application);
-      delegate != nullptr && (delegate->game() == nullptr || !delegate->game()->isBuilt())) {
+  const auto* delegate = dynamic_cast<const AppDelegate*>(application);
+  if (delegate != nullptr && (delegate->game() == nullptr || !delegate->game()->isBuilt())) {
     result.status = 1;
     result.message = "vandrel: could not build the mod from data/mod.json: " +
                      (problem.text().empty() ? std::string("no reason given") : problem.text());
     ax::DirectorCaller::getInstance()->stopMainLoop();
     return result;
   }
+  // A start menu that did not open is told in the window, whose message ends the program when
+  // closed; with no message window either there is nothing to show.
+  const std::string startProblem = delegate != nullptr ? delegate->startProblem() : std::string();
+  if (!startProblem.empty() && (delegate->windows() == nullptr || !delegate->windows()->manager().isOpen("message"))) {
+    result.status = 1;
+    result.message = "vandrel: " + startProblem;
+    controller.willTerminate();
+    ax::DirectorCaller::getInstance()->stopMainLoop();
+    return result;
+  }
+  const auto endRequested = [&] { return delegate != nullptr && delegate->endRequested(); };
   // The system activates the application once it has launched.
   ax::AppState::getInstance().becomeActive();
 
@@ -293,9 +307,10 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   const uint64_t refreshLimit = runLoop.getRefreshCount() + uint64_t{options.frames} * kRefreshesPerFrameLimit;
   const auto start = std::chrono::steady_clock::now();
   const auto windowOpen = [&] { return window != nullptr && !window->isCloseRequested(); };
-  while (untilClosed ? windowOpen()
-                     : director->getTotalFrames() - firstFrame < options.frames && runLoop.getRefreshCount() < refreshLimit &&
-                           (window == nullptr || windowOpen())) {
+  while (!endRequested() &&
+         (untilClosed ? windowOpen()
+                      : director->getTotalFrames() - firstFrame < options.frames && runLoop.getRefreshCount() < refreshLimit &&
+                            (window == nullptr || windowOpen()))) {
     if (!runLoop.hasDisplayLinks()) {
       break;
     }
@@ -303,8 +318,13 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.frames = director->getTotalFrames() - firstFrame;
-  // Closing the window is how a windowed run ends.
-  result.status = result.frames == options.frames || (window != nullptr && window->isCloseRequested()) ? 0 : 1;
+  // Closing the window is how a windowed run ends; the "exit" command ends any run.
+  result.status =
+      result.frames == options.frames || endRequested() || (window != nullptr && window->isCloseRequested()) ? 0 : 1;
+  if (!startProblem.empty()) {
+    result.status = 1;
+    result.message = "vandrel: " + startProblem;
+  }
   ax::DirectorCaller::getInstance()->stopMainLoop();
 
   if (!options.screenshotPath.empty()) {
