@@ -58,6 +58,13 @@ bool readScreen(std::string_view text, ax::Screen::Options& screen) {
       read.scale > kLargestScale) {
     return false;
   }
+  // The screen in points, which every layout divides and multiplies, is a screen too: a scale near
+  // 0 made it infinite, one far above the pixels less than a point.
+  const double pointsWide = read.pixelWidth / read.scale;
+  const double pointsHigh = read.pixelHeight / read.scale;
+  if (!(pointsWide >= 1.0 && pointsHigh >= 1.0 && pointsWide <= kLargestScreenSide && pointsHigh <= kLargestScreenSide)) {
+    return false;
+  }
   screen = read;
   return true;
 }
@@ -149,7 +156,8 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
   // The switches that take a value, and what the value is.
   static const std::pair<std::string_view, const char*> kValues[] = {
       {"--frames", "a whole number above 0"},
-      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8), such as 2048x1536@2"},
+      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8, from 1 to 16384 points a "
+                   "side), such as 2048x1536@2"},
       {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 16384 each)"},
       {"--input", "an input line"},
       {"--input-file", "a file of input lines"},

@@ -119,6 +119,13 @@ TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
       {{"vandrel", "--screen", "100000x100000@1"}, "--screen needs"},
       {{"vandrel", "--screen", "2048x1536@inf"}, "--screen needs"},
       {{"vandrel", "--screen", "2048x1536@nan"}, "--screen needs"},
+      // The scale makes the screen in points: within 1 to 16384 points a side.
+      {{"vandrel", "--screen", "1024x768@1e-300"}, "--screen needs"},
+      {{"vandrel", "--screen", "1024x768@0.0001"}, "--screen needs"},
+      {{"vandrel", "--screen", "1x1@8"}, "--screen needs"},
+      {{"vandrel", "--screen", "16384x768@0.5"}, "--screen needs"},
+      {{"vandrel", "--screen", "1024x768@0.5"}, nullptr},
+      {{"vandrel", "--screen", "8x8@8"}, nullptr},
       {{"vandrel", "--input-file", "/dev/zero"}, "line 1 of the input file '/dev/zero' is longer than 4096 characters"},
       {{"vandrel", "--input-file", folder.path().c_str()}, "is a folder"},
   };
