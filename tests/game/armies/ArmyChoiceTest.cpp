@@ -28,7 +28,8 @@ protected:
         EXPECT_NE(spec, nullptr);
         return *spec;
     }
-    armies::ArmySpecChoice choiceWith(const States& states, int32_t limit)
+    armies::ArmySpecChoice choiceWith(const States& states, int32_t limit) { return choiceOf(chains(), states, limit); }
+    armies::ArmySpecChoice choiceOf(const armies::ArmySpec& spec, const States& states, int32_t limit)
     {
         rapidjson::Document array(rapidjson::kArrayType);
         for (const int32_t value : states) {
@@ -36,7 +37,7 @@ protected:
             element.AddMember("value", value, array.GetAllocator());
             array.PushBack(element, array.GetAllocator());
         }
-        return armies::ArmySpecChoice("test", chains(), array, limit, &f.playerFolder);
+        return armies::ArmySpecChoice("test", spec, array, limit, &f.playerFolder);
     }
 
     vdl::test::ArmyFixture f;
@@ -130,13 +131,7 @@ TEST_F(ArmyChoiceTest, AnArmyThatBreaksItsSpecificationSaysHow)
         {"e1/heavy", {1, 0, 0, 2}, 50, ""},
     };
     for (const auto& c : cases) {
-        rapidjson::Document array(rapidjson::kArrayType);
-        for (const int32_t value : c.states) {
-            rapidjson::Value element(rapidjson::kObjectType);
-            element.AddMember("value", value, array.GetAllocator());
-            array.PushBack(element, array.GetAllocator());
-        }
-        const armies::ArmySpecChoice choice("test", *f.specs.getSpec(c.spec), array, c.limit, nullptr);
+        const armies::ArmySpecChoice choice = choiceOf(*f.specs.getSpec(c.spec), c.states, c.limit);
         EXPECT_EQ(choice.brokenRule(), c.broken) << c.spec << " " << ::testing::PrintToString(c.states) << " of " << c.limit;
     }
     // Every army the editor makes keeps the rules, whatever is toggled.

@@ -39,6 +39,7 @@ namespace core {
 namespace {
 
 const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
 
 // Counts the steps the system manager runs and the flag each carries.
 class StepCounter final : public systems::System {
@@ -149,6 +150,16 @@ protected:
     components::TurnCounterComponent* counter() const
     {
         return state::turnCounter(game->entities());
+    }
+    // Quatre Bras saved at game turn 3 as "crossroads.json", then Ligny running.
+    bool quatreBrasSavedThenLignyRunning()
+    {
+        if (!start(kQuatreBras))
+            return false;
+        counter()->gameTurn = 3;
+        const bool saved = game->session().saveGame("crossroads.json") == Session::SaveOutcome::Written;
+        game->session().closeScenario();
+        return saved && start(kLigny);
     }
     // A seeded battle with every side played by the computer, saved: the saved game's text up to its
     // computer players' memory (empty when the save failed or holds none).
@@ -262,12 +273,8 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
 // half replaced.
 TEST_F(GameTest, AnotherScenariosSavedGameLoadsOverTheRunningBattle)
 {
-    const char* const ligny = "data/data-packs/core/scenarios/standard/ligny/state.json";
-    ASSERT_TRUE(start(kQuatreBras));
-    counter()->gameTurn = 3;
-    ASSERT_EQ(game->session().saveGame("crossroads.json"), Session::SaveOutcome::Written);
-    game->session().closeScenario();
-    ASSERT_TRUE(start(ligny));
+    const char* const ligny = kLigny;
+    ASSERT_TRUE(quatreBrasSavedThenLignyRunning());
     bool ok = false;
     game->session().loadSavedGame("crossroads.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
@@ -293,12 +300,8 @@ TEST_F(GameTest, AnotherScenariosSavedGameLoadsOverTheRunningBattle)
 // another's would play one battle under the name, sides and ending of the other.
 TEST_F(GameTest, AScriptsLoadOfAnotherScenariosSavedGameIsRefused)
 {
-    const char* const ligny = "data/data-packs/core/scenarios/standard/ligny/state.json";
-    ASSERT_TRUE(start(kQuatreBras));
-    counter()->gameTurn = 3;
-    ASSERT_EQ(game->session().saveGame("crossroads.json"), Session::SaveOutcome::Written);
-    game->session().closeScenario();
-    ASSERT_TRUE(start(ligny));
+    const char* const ligny = kLigny;
+    ASSERT_TRUE(quatreBrasSavedThenLignyRunning());
     counter()->gameTurn = 2;
     ASSERT_EQ(game->session().saveGame("brook.json"), Session::SaveOutcome::Written);
     counter()->gameTurn = 5;
@@ -702,7 +705,6 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
 // action is played to its end first); saving changes nothing of the battle that goes on.
 TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
 {
-    const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
     struct Case {
         const char* scenario;
         uint64_t seed;
