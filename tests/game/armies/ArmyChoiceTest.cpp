@@ -168,7 +168,7 @@ TEST_F(ArmyChoiceTest, AnArmyFileThatBreaksItsSpecificationLoadsForTheEditorWith
 // refused where it is read, before any sum or comparison uses it.
 TEST_F(ArmyChoiceTest, ALimitOutsideItsRangeRefusesTheArmy)
 {
-    for (const char* limit : {"0", "-5", "-2147483648", "2147483647", "1000001", "1e9", "12.5", ""60"", "null"}) {
+    for (const char* limit : {"0", "-5", "-2147483648", "2147483647", "1000001", "1e9", "12.5", "\"60\"", "null"}) {
         const std::string text = std::string(R"({"spec": "e1/chains", "maxPointsSize": )") + limit + R"(, "state": []})";
         f.player.write("armies/limit.json", text);
         vdl::test::LogCapture log;
