@@ -11,6 +11,7 @@
 #include "core/session/Game.h"
 #include "net/launcher/LauncherHandler.h"
 #include "utils/Files.h"
+#include "utils/FirstProblem.h"
 #include "utils/LogSetup.h"
 #include "utils/MessageCatalogue.h"
 #include "utils/Platform.h"
@@ -93,11 +94,24 @@ bool AppDelegate::applicationDidFinishLaunching() {
     m_windows = std::make_unique<ProgramWindows>(*m_game, scene, m_shell);
     // An external launcher may ask for another first window; then the network session logs in.
     if (!m_game->launcher().start()) {
-      m_windows->manager().showWindow(ProgramWindows::kStartWindow);
+      showStartWindow();
     }
     m_game->netSession().start();
   }
   return true;
+}
+
+void AppDelegate::showStartWindow() {
+  vdl::utils::FirstProblem problem;
+  m_windows->manager().showWindow(ProgramWindows::kStartWindow);
+  if (m_windows->manager().isOpen(ProgramWindows::kStartWindow)) {
+    return;
+  }
+  // Nothing to tap would be left: the person is told why, and closing the message ends the program.
+  m_startProblem = "the start menu did not open: " +
+                   (problem.text().empty() ? std::string("its window built nothing") : problem.text());
+  m_shell.showMessage(std::string(vdl::utils::translate("The start menu could not be opened.")) + "\n" + problem.text(),
+                      "exit();");
 }
 
 void AppDelegate::handleMemoryWarning() {
@@ -120,6 +134,10 @@ void AppDelegate::applicationWillTerminate() {
   // own parts (the event log) still there to be saved with it.
   if (m_game != nullptr && m_game->isBuilt() && !m_endAgreed) {
     m_game->session().keepForResume();
+    // The battle goes now, with its windows still there to let go of it as a quit does: the
+    // engine's caches its texts and pictures hold (the font atlases) end with the process's
+    // statics, before the game that this global object keeps.
+    m_game->session().closeScenario();
   }
   m_windows.reset();
 }

@@ -26,8 +26,9 @@ public:
   void applicationDidEnterBackground() override;
   // Starts the director's animation again.
   void applicationWillEnterForeground() override;
-  // Ends the windows (the console among them is a text-input client, which must go before the
-  // process's input-method dispatcher does). The game stays until the delegate ends.
+  // Keeps a battle for Resume and closes it, then ends the windows (the console among them is a
+  // text-input client, which must go before the process's input-method dispatcher does). The game
+  // stays until the delegate ends, without a battle.
   void applicationWillTerminate() override;
   // The person asks to end the program (the window's close, a signal): false while a battle that
   // could not be kept for Resume stays open, its message saying why; asked again, true.
@@ -43,8 +44,17 @@ public:
   ProgramWindows* windows() const { return m_windows.get(); }
   // The lines collected during the launch (for "sysInfo").
   const std::vector<std::string>& startupLines() const { return m_startupLines; }
+  // Why the start menu did not open (its layout refused, say), in one line naming the file; empty
+  // when it opened or another first window was asked for. The launch then shows it in a message
+  // whose closing ends the program.
+  const std::string& startProblem() const { return m_startProblem; }
+  // The "exit" command ran: the frames end.
+  bool endRequested() const { return m_shell.endRequested(); }
 
 private:
+  // Opens the start menu; when it does not open, keeps why and shows it.
+  void showStartWindow();
+
   // Declared in the order they are built: the shell before the game that calls it, the windows
   // after the game they stand on.
   WindowShell m_shell;
@@ -53,4 +63,5 @@ private:
   std::vector<std::string> m_startupLines;
   // mayEnd agreed: the battle was kept (or left unsaved) then, nothing is left to keep at the end.
   bool m_endAgreed = false;
+  std::string m_startProblem;
 };

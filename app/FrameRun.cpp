@@ -61,6 +61,13 @@ bool readScreen(std::string_view text, ax::Screen::Options& screen) {
       read.scale > kLargestScale) {
     return false;
   }
+  // The screen in points, which every layout divides and multiplies, is a screen too: a scale near
+  // 0 made it infinite, one far above the pixels less than a point.
+  const double pointsWide = read.pixelWidth / read.scale;
+  const double pointsHigh = read.pixelHeight / read.scale;
+  if (!(pointsWide >= 1.0 && pointsHigh >= 1.0 && pointsWide <= kLargestScreenSide && pointsHigh <= kLargestScreenSide)) {
+    return false;
+  }
   screen = read;
   return true;
 }
@@ -70,7 +77,10 @@ bool readInsets(std::string_view text, ax::EdgeInsets& insets) {
   double* const sides[] = {&insets.top, &insets.left, &insets.bottom, &insets.right};
   for (size_t i = 0; i < 4; ++i) {
     const size_t comma = i < 3 ? text.find(',') : text.size();
-    if (comma == std::string_view::npos || !readNumber(text.substr(0, comma), *sides[i]) || *sides[i] < 0.0) {
+    // A side's inset is finite and no wider than the largest screen: NaN or infinity would reach
+    // every window's layout.
+    if (comma == std::string_view::npos || !readNumber(text.substr(0, comma), *sides[i]) ||
+        !(*sides[i] >= 0.0 && *sides[i] <= kLargestScreenSide)) {
       return false;
     }
     text.remove_prefix(std::min(comma + 1, text.size()));
@@ -182,8 +192,9 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
   // The switches that take a value, and what the value is.
   static const std::pair<std::string_view, const char*> kValues[] = {
       {"--frames", "a whole number above 0"},
-      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8), such as 2048x1536@2"},
-      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points"},
+      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8, from 1 to 16384 points a "
+                   "side), such as 2048x1536@2"},
+      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 16384 each)"},
       {"--input", "an input line"},
       {"--input-file", "a file of input lines"},
       {"--screenshot", "the path of a PNG file"},
@@ -312,14 +323,25 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     return result;
   }
   // A mod that does not build leaves the empty scene running, as on the device; the program says so.
-  if (const auto* delegate = dynamic_cast<const AppDelegate*>(application);
-      delegate != nullptr && (delegate->game() == nullptr || !delegate->game()->isBuilt())) {
+  auto* delegate = dynamic_cast<AppDelegate*>(application);
+  if (delegate != nullptr && (delegate->game() == nullptr || !delegate->game()->isBuilt())) {
     result.status = 1;
     result.message = "vandrel: could not build the mod from data/mod.json: " +
                      (problem.text().empty() ? std::string("no reason given") : problem.text());
     ax::DirectorCaller::getInstance()->stopMainLoop();
     return result;
   }
+  // A start menu that did not open is told in the window, whose message ends the program when
+  // closed; with no message window either there is nothing to show.
+  const std::string startProblem = delegate != nullptr ? delegate->startProblem() : std::string();
+  if (!startProblem.empty() && (delegate->windows() == nullptr || !delegate->windows()->manager().isOpen("message"))) {
+    result.status = 1;
+    result.message = "vandrel: " + startProblem;
+    controller.willTerminate();
+    ax::DirectorCaller::getInstance()->stopMainLoop();
+    return result;
+  }
+  const auto endRequested = [&] { return delegate != nullptr && delegate->endRequested(); };
   // The system activates the application once it has launched.
   ax::AppState::getInstance().becomeActive();
 
@@ -333,7 +355,6 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   const uint32_t firstFrame = director->getTotalFrames();
   const uint64_t refreshLimit = runLoop.getRefreshCount() + uint64_t{options.frames} * kRefreshesPerFrameLimit;
   const auto start = std::chrono::steady_clock::now();
-  auto* delegate = dynamic_cast<AppDelegate*>(application);
   const EndSignals signals;
   // The window's close and a signal to end are the person leaving: the program ends once the
   // application agrees (a battle that could not be saved stays, and says why).
@@ -355,8 +376,9 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
     }
     return false;
   };
-  while (!endAgreed() && (untilClosed || (director->getTotalFrames() - firstFrame < options.frames &&
-                                          runLoop.getRefreshCount() < refreshLimit))) {
+  while (!endAgreed() && !endRequested() &&
+         (untilClosed ||
+          (director->getTotalFrames() - firstFrame < options.frames && runLoop.getRefreshCount() < refreshLimit))) {
     if (!runLoop.hasDisplayLinks()) {
       break;
     }
@@ -364,11 +386,16 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.frames = director->getTotalFrames() - firstFrame;
-  // Closing the window is how a windowed run ends; a signal ends it early, as the shell counts it.
-  result.status = endedBy != 0 ? 128 + endedBy : result.frames == options.frames || closed ? 0 : 1;
+  // Closing the window is how a windowed run ends, and the "exit" command ends any run; a signal
+  // ends it early, as the shell counts it.
+  result.status = endedBy != 0 ? 128 + endedBy : result.frames == options.frames || closed || endRequested() ? 0 : 1;
   if (endedBy != 0) {
     result.message = "vandrel: ended by signal " + std::to_string(endedBy) + " after " + std::to_string(result.frames) +
                      " frames";
+  }
+  if (!startProblem.empty()) {
+    result.status = 1;
+    result.message = "vandrel: " + startProblem;
   }
   ax::DirectorCaller::getInstance()->stopMainLoop();
 

@@ -69,6 +69,9 @@ public:
     // "map-overlay" was shown: its controls are bound.
     void startPlaying() override;
     void turnUploaded(bool gameOver) override;
+    // The "exit" command ran: the frame run ends after this frame.
+    void endProgram() override { m_endRequested = true; }
+    bool endRequested() const { return m_endRequested; }
 
 private:
     struct Loader final : menuui::ResourceLoader {
@@ -84,6 +87,7 @@ private:
     gameui::InGameUI* m_inGameUI = nullptr;
     menuui::LoadScreen* m_loadScreen = nullptr;
     Loader m_loader;
+    bool m_endRequested = false;
 };
 
 class ProgramWindows {

@@ -40,7 +40,7 @@ bool processIsGone(pid_t pid)
 // Whether nobody holds the battle log open for writing (its writer keeps it locked).
 bool nobodyWrites(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

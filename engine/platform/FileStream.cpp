@@ -74,10 +74,17 @@ bool FileStream::open(std::string_view path, Mode mode) {
                                     O_RDWR | O_CREAT};
   const int index = int(mode) & 3;
   const std::string terminated(path);
-  _handle = ::open(terminated.c_str(), kFlags[index] | O_CLOEXEC, index == 0 ? 0 : 0660);
+  // A read never waits in the open: a FIFO without a writer would hold it for ever. The flag is
+  // dropped once open, so reads of what did open wait for their data as usual.
+  const int nonBlocking = index == 0 ? O_NONBLOCK : 0;
+  _handle = ::open(terminated.c_str(), kFlags[index] | O_CLOEXEC | nonBlocking, index == 0 ? 0 : 0660);
   if (_handle < 0) {
     _handle = -1;
     return isOpen();
+  }
+  if (nonBlocking != 0) {
+    const int flags = ::fcntl(_handle, F_GETFL);
+    if (flags >= 0) ::fcntl(_handle, F_SETFL, flags & ~O_NONBLOCK);
   }
   _ops = &PosixFileOps::posix;
   return true;

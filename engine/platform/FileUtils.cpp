@@ -241,9 +241,13 @@ FileUtils::Status FileUtils::getContents(std::string_view filename, ResizableBuf
   const std::string fullPath = fullPathForFilename(filename);
   FileStream stream;
   if (fullPath.empty() || !stream.open(fullPath, FileStream::Mode::READ)) return Status::OpenFailed;
-  // A folder opens for reading on Linux but has no contents to read.
+  // A folder opens for reading on Linux but has no contents to read; a FIFO, a device or a socket
+  // is no file of the game's, and reading one could wait for ever.
   struct stat info {};
-  if (::fstat(stream.nativeHandle(), &info) == 0 && S_ISDIR(info.st_mode)) return Status::OpenFailed;
+  if (::fstat(stream.nativeHandle(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (!S_ISDIR(info.st_mode)) ax::log(LogLevel::Warn, "{}FileUtils: not reading '{}': it is not a plain file\n", fullPath);
+    return Status::OpenFailed;
+  }
   const int64_t size = stream.size();
   if (size < 0) return Status::SizeFailed;
   buffer->resize(size_t(size));

@@ -229,6 +229,12 @@ void ArmySession::deployArmies()
                 logger_log(LOGGER_WARNING, "ArmySession: Can't find human choice '%s', side %u", choice.armyName.c_str(), side);
                 continue;
             }
+            // The file may have changed since the armies list let it be used.
+            if (const std::string broken = loaded->brokenRule(); !broken.empty()) {
+                logger_log(LOGGER_WARNING, "ArmySession: Not deploying army '%s', side %u: %s", choice.armyName.c_str(), side,
+                    broken.c_str());
+                continue;
+            }
             logger_log(LOGGER_INFO, "Deploying human player army \"%s\" (\"%s\"), side %u", loaded->name().c_str(),
                 loaded->spec().name().c_str(), side);
             m_deps.deployer.deploy(*loaded, side);

@@ -4,9 +4,11 @@
 #include "armies/EntityGroup.h"
 #include "core/PlayerFolder.h"
 #include "staticmodel/SideSpecList.h"
+#include "utils/FieldRange.h"
 #include "utils/Files.h"
 #include "utils/JsonValueReaders.h"
 #include "utils/Log.h"
+#include "utils/Saturating.h"
 #include "utils/Strings.h"
 
 #include <rapidjson/document.h>
@@ -63,7 +65,9 @@ std::unique_ptr<ArmySpecGroup> readGroup(const rapidjson::Value& object, const A
         if (group->entityGroup != nullptr) {
             const double total = static_cast<double>(group->entityGroup->total());
             const double points = group->hasQuality ? qualityPointsFactor(group->quality, total) : total;
-            group->points = static_cast<int32_t>(std::nearbyint(points));
+            // Within an army's range: a choice adds its groups' points up.
+            group->points = vdl::utils::clampedToInt32(std::nearbyint(points),
+                static_cast<int32_t>(vdl::utils::ranges::kArmyPoints.low), static_cast<int32_t>(vdl::utils::ranges::kArmyPoints.high));
         }
     }
     const auto children = object.FindMember("groups");

@@ -6,11 +6,14 @@
 #include "core/PlayerFolder.h"
 #include "utils/Files.h"
 #include "utils/Log.h"
+#include "utils/Saturating.h"
 #include "utils/Strings.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
 
 namespace armies {
 
@@ -62,14 +65,32 @@ bool readChoiceDocument(const rapidjson::Document& document, const std::string& 
         logger_log(LOGGER_WARNING, "No such spec '%s'", specName.c_str());
         return false;
     }
-    out.hasMaxPointsSize = document.HasMember("maxPointsSize") && document["maxPointsSize"].IsInt();
-    out.maxPointsSize = out.hasMaxPointsSize ? document["maxPointsSize"].GetInt() : 50;
+    out.hasMaxPointsSize = document.HasMember("maxPointsSize");
+    if (out.hasMaxPointsSize) {
+        const rapidjson::Value& limit = document["maxPointsSize"];
+        if (!limit.IsInt() || limit.GetInt() < kSmallestArmyLimit || limit.GetInt() > kLargestArmyLimit) {
+            logger_log(LOGGER_WARNING, "Refusing %s: 'maxPointsSize' is not a whole number from %d to %d", where.c_str(),
+                kSmallestArmyLimit, kLargestArmyLimit);
+            out.spec = nullptr;
+            return false;
+        }
+        out.maxPointsSize = limit.GetInt();
+    }
     if (!document.HasMember("state")) {
         logger_log(LOGGER_WARNING, "Missing 'state' key in %s", where.c_str());
         return false;
     }
     out.state = &document["state"];
     return true;
+}
+
+// Logs what makes an army just read break its specification.
+void warnOfBrokenRule(const ArmySpecChoice& choice, const std::string& where)
+{
+    const std::string broken = choice.brokenRule();
+    if (!broken.empty())
+        logger_log(LOGGER_WARNING, "Army %s breaks its specification '%s': %s", where.c_str(), choice.spec().name().c_str(),
+            broken.c_str());
 }
 
 } // namespace army_choice
@@ -99,7 +120,7 @@ int32_t ArmySpecChoice::points() const
     int32_t total = 0;
     for (size_t i = 0; i < m_state.size(); ++i)
         if (m_state[i] != 0)
-            total += leafPoints(static_cast<int32_t>(i));
+            total = vdl::utils::saturatingAdd(total, leafPoints(static_cast<int32_t>(i)));
     return total;
 }
 
@@ -108,8 +129,42 @@ int32_t ArmySpecChoice::reservePoints() const
     int32_t total = 0;
     for (size_t i = 0; i < m_state.size(); ++i)
         if (m_state[i] == 2)
-            total += leafPoints(static_cast<int32_t>(i));
+            total = vdl::utils::saturatingAdd(total, leafPoints(static_cast<int32_t>(i)));
     return total;
+}
+
+std::string ArmySpecChoice::brokenRule() const
+{
+    const auto nameOf = [&](int32_t index) { return "'" + m_spec->groupAt(index)->name + "'"; };
+    std::vector<bool> chained(m_state.size(), false);
+    for (const auto& [first, last] : chains()) {
+        int32_t taken = -1;
+        for (int32_t i = first; i <= last && i < static_cast<int32_t>(m_state.size()); ++i) {
+            chained[static_cast<size_t>(i)] = true;
+            if (m_state[static_cast<size_t>(i)] == 0)
+                continue;
+            if (taken >= 0)
+                return "it takes both " + nameOf(taken) + " and " + nameOf(i) + ", which are alternatives";
+            taken = i;
+        }
+    }
+    for (int32_t i = 0; i < m_spec->groupCount(); ++i) {
+        const ArmySpecGroup& group = *m_spec->groupAt(i);
+        const int32_t state = stateAt(i);
+        const bool inChain = static_cast<size_t>(i) < chained.size() && chained[static_cast<size_t>(i)];
+        if (group.nonOptional && !inChain && state == 0)
+            return "it leaves out " + nameOf(i) + ", which every army of its kind takes";
+        if (state == 2 && !group.reserveOnly)
+            return "it holds " + nameOf(i) + " in reserve, which that group may not be";
+        if (state == 1 && group.reserveOnly && group.nonOptional && !inChain)
+            return "it deploys " + nameOf(i) + ", which may only be held in reserve";
+    }
+    // The default selection is what the game itself makes at this limit: more is bought, not given.
+    const int32_t allowed =
+        std::max(m_maxPointsSize, ArmySpecChoice(m_name, *m_spec, m_maxPointsSize, nullptr).points());
+    if (points() > allowed)
+        return "it costs " + std::to_string(points()) + " points and its limit allows " + std::to_string(allowed);
+    return std::string();
 }
 
 int32_t ArmySpecChoice::stateAt(int32_t index) const
@@ -284,7 +339,9 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, Ar
     army_choice::ChoiceDocument read;
     if (!army_choice::readChoiceDocument(document, "'" + path + "'", specs, read))
         return nullptr;
-    return std::make_unique<ArmySpecChoice>(name, *read.spec, *read.state, read.maxPointsSize, playerFolder);
+    auto choice = std::make_unique<ArmySpecChoice>(name, *read.spec, *read.state, read.maxPointsSize, playerFolder);
+    army_choice::warnOfBrokenRule(*choice, "'" + path + "'");
+    return choice;
 }
 
 std::unique_ptr<ArmySpecChoice> ArmySpecChoice::parseChoice(const std::string& text, ArmySpecList& specs)
@@ -300,7 +357,9 @@ std::unique_ptr<ArmySpecChoice> ArmySpecChoice::parseChoice(const std::string& t
     army_choice::ChoiceDocument read;
     if (!army_choice::readChoiceDocument(document, "Remote Choice", specs, read))
         return nullptr;
-    return std::make_unique<ArmySpecChoice>("Remote Choice", *read.spec, *read.state, read.maxPointsSize, nullptr);
+    auto choice = std::make_unique<ArmySpecChoice>("Remote Choice", *read.spec, *read.state, read.maxPointsSize, nullptr);
+    army_choice::warnOfBrokenRule(*choice, "Remote Choice");
+    return choice;
 }
 
 const ArmySpec* ArmySpecChoice::peek(const std::string& name, int32_t& points, int32_t& maxPointsSize,
@@ -328,9 +387,11 @@ const ArmySpec* ArmySpecChoice::peek(const std::string& name, int32_t& points, i
                 continue;
             const int32_t value = element["value"].GetInt();
             if (value == 1 || value == 2)
-                points += group->points;
+                points = vdl::utils::saturatingAdd(points, group->points);
         }
     }
+    army_choice::warnOfBrokenRule(ArmySpecChoice(name, *read.spec, *read.state, read.maxPointsSize, nullptr),
+        "'" + path + "'");
     return read.spec;
 }
 

@@ -14,6 +14,11 @@
 
 namespace armies {
 
+// The range of an army's points limit in a file or a challenge's army text; any other number is
+// refused where it is read.
+inline constexpr int32_t kSmallestArmyLimit = 1;
+inline constexpr int32_t kLargestArmyLimit = 1'000'000;
+
 class ArmyRandom;
 class ArmySpec;
 class ArmySpecList;
@@ -36,12 +41,20 @@ public:
     int32_t stateAt(int32_t index) const;
     // True when the group's state changed; a change that the limit refuses restores every state.
     bool toggle(int32_t index);
+    // What makes the army break its specification, "" when nothing does: more points than its
+    // limit allows (the limit, or the default selection's points when even those are over it),
+    // more than one of a chain of alternatives, a non-optional group left out, a reserve where the
+    // group may not be held back or a reserve-only group that is not. The editor makes none of
+    // these; only a file can hold them, and such an army is not played.
+    std::string brokenRule() const;
 
     // Writes the army file; false (with a warning, and the reason in saveProblem) when it could
     // not be written. A failed save leaves an earlier file of the army as it was.
     bool save();
     // Why the last save failed, in words for the person ("No space left on device").
     const std::string& saveProblem() const { return m_saveProblem; }
+    // The army file of `name`; an army that breaks its specification loads (the editor mends it),
+    // with a warning naming the file and the rule.
     static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
         const core::PlayerFolder* playerFolder);
     static std::unique_ptr<ArmySpecChoice> parseChoice(const std::string& text, ArmySpecList& specs);

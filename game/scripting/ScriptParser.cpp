@@ -20,7 +20,26 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace scripting {
+
+namespace {
+
+// A script of the data read as a stream; null when it is missing or no plain file (a FIFO in a mod
+// would hold the open for ever).
+FILE* openScript(const std::string& path)
+{
+    const int fd = vdl::utils::openPlainFile(path);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
+} // namespace
 
 ScriptParser::ScriptParser(TriggerRunner& runner, CommandManager& commands, const QueryManager& queries,
     ScriptWorld& entities)
@@ -33,7 +52,7 @@ ScriptParser::ScriptParser(TriggerRunner& runner, CommandManager& commands, cons
 
 bool ScriptParser::parseFile(const std::string& scriptPath, const std::string& globalScriptPath)
 {
-    FILE* file = std::fopen(scriptPath.c_str(), "rb");
+    FILE* file = openScript(scriptPath);
     if (!file) {
         m_error = fmt::format("Can't open file: {}", scriptPath);
         return false;
@@ -49,7 +68,7 @@ bool ScriptParser::parseFile(const std::string& scriptPath, const std::string& g
         logger_log(LOGGER_WARNING, "Missing file: %s", globalScriptPath.c_str());
         return finish();
     }
-    FILE* global = std::fopen(globalScriptPath.c_str(), "rb");
+    FILE* global = openScript(globalScriptPath);
     if (!global) {
         logger_log(LOGGER_WARNING, "Can't open: %s", globalScriptPath.c_str());
         return finish();

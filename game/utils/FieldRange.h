@@ -75,6 +75,9 @@ inline constexpr FieldRange kArmyPoints{-1'000'000, 1'000'000};
 inline constexpr FieldRange kProbability{0, 1};
 // A size, count or scale of what is drawn (fonts, trees, bars, images).
 inline constexpr FieldRange kDrawnSize{-100'000, 100'000};
+// The game clock's reading in simulation steps (a step is 1/6 s): its reading in milliseconds, and
+// that minus a turn's elapsed milliseconds, stay in int64.
+inline constexpr FieldRange kClockSteps{0, 1'000'000'000'000};
 // How long a side's turn has lasted, in milliseconds: a clock reading minus it stays in int64.
 inline constexpr FieldRange kElapsedMilliseconds{0, 1'000'000'000'000};
 

@@ -77,7 +77,14 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder)
             continue;
         DirectoryEntry item;
         item.name = entry->d_name;
-        item.isFolder = isDirectory(folder + "/" + item.name);
+        const std::string path = folder + "/" + item.name;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+            logger_log(LOGGER_WARNING, "Skipping '%s' in '%s': it is not a plain file or a folder", item.name.c_str(),
+                folder.c_str());
+            continue;
+        }
+        item.isFolder = isDirectory(path);
         entries.push_back(std::move(item));
     }
     ::closedir(dir);
@@ -248,10 +255,29 @@ std::string readTextFile(const std::string& path)
     return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), size) : std::string();
 }
 
+int openPlainFile(const std::string& path)
+{
+    // O_NONBLOCK: the open of a FIFO without a writer returns at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (!S_ISDIR(info.st_mode))
+            logger_log(LOGGER_WARNING, "Not reading '%s': it is not a plain file", path.c_str());
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 MallocBuffer readBinaryFile(const std::string& path, size_t& size)
 {
     size = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openPlainFile(path);
     if (fd < 0)
         return nullptr;
     MallocBuffer buffer = readOpenFile(fd, size);
@@ -327,7 +353,7 @@ void findNumberedPlists(const std::string& base, std::vector<std::string>& list)
 DocumentRead readDocumentFile(const std::string& path, std::string& text)
 {
     text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openPlainFile(path);
     if (fd < 0)
         return DocumentRead::Missing;
     size_t length = 0;
@@ -508,7 +534,7 @@ bool gzipDescriptor(int fd, const std::string& source, const std::string& destin
 
 bool gzipFile(const std::string& source, const std::string& destination)
 {
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openPlainFile(source);
     const bool ok = gzipDescriptor(fd, source, destination);
     if (fd >= 0)
         ::close(fd);

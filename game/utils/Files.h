@@ -41,7 +41,9 @@ std::string getExecutableDirectory();
 // ---- Folders and file facts ----
 
 // The folder's entries in system order, skipping names that are empty or start with '.';
-// empty when the folder can't be opened. Links are not followed.
+// empty when the folder can't be opened. An entry that is neither a plain file nor a folder (a
+// FIFO, a device, a socket, a link leading nowhere) is skipped with a warning naming it: opening
+// it would block or read what is no file. `isFolder` does not follow links.
 std::vector<DirectoryEntry> listDirectory(const std::string& folder);
 // The path exists and is a folder (links not followed).
 bool isDirectory(const std::string& path);
@@ -104,7 +106,12 @@ std::string relativeToExecutableDirectory(const std::string& path);
 
 // ---- Whole-file reads ----
 
-// The whole file as text; empty when it can't be opened.
+// Opens the file at `path` for reading without ever waiting: a FIFO or a device that would block
+// the open (a FIFO with no writer) is refused, as anything else that is no plain file, with a
+// warning naming it. The descriptor (close-on-exec) or -1; a missing file is -1 without a word.
+int openPlainFile(const std::string& path);
+
+// The whole file as text; empty when it can't be opened or is no plain file.
 std::string readTextFile(const std::string& path);
 // The whole file in a C-allocated buffer and its size; null and 0 when it can't be read whole.
 MallocBuffer readBinaryFile(const std::string& path, size_t& size);

@@ -67,7 +67,7 @@ std::optional<DatedLog> parseLogName(const std::string& name)
 // the file is open (see the logger).
 bool logInUse(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0;

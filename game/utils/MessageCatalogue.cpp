@@ -1,11 +1,15 @@
 // A single pass over the ".po" bytes with a small state machine. Keywords are classified by
 // prefix only ("msgid" also matches msgid_plural, "msgstr" also msgstr[0]); consecutive quoted
 // strings join into one text; unknown keywords (msgctxt) skip their line. An entry is stored
-// when the next keyword or comment ends its msgstr text, or at the end of the file.
+// when the next keyword or comment ends its msgstr text, or at the end of the file, once its
+// arguments match the id's.
 #include "utils/MessageCatalogue.h"
 
 #include "utils/Files.h"
+#include "utils/Log.h"
 #include "utils/Platform.h"
+
+#include <cstring>
 
 #include <unordered_map>
 
@@ -38,14 +42,14 @@ enum class State { LineStart, Comment, Keyword, ExpectStrings, InString, Escape,
 
 class PoParser {
 public:
-    explicit PoParser(std::string_view text) : m_text(text) {}
+    PoParser(std::string_view text, std::string_view source) : m_text(text), m_source(source) {}
 
     void run()
     {
         for (m_at = 0; m_at < m_text.size(); ++m_at)
             step(m_text[m_at]);
         if (m_state == State::ExpectStrings && m_isMessageString && !m_pendingId.empty() && !m_current.empty())
-            catalogue()[m_pendingId] = m_current;
+            store();
     }
 
 private:
@@ -128,12 +132,25 @@ private:
         if (!m_isMessageString)
             m_pendingId = m_current;
         else if (!m_pendingId.empty())
-            catalogue()[m_pendingId] = m_current;
+            store();
         m_current.clear();
         return true;
     }
 
+    // The current text as the pending id's translation, when it takes the same arguments.
+    void store()
+    {
+        if (MessageCatalogue::formatArguments(m_current) != MessageCatalogue::formatArguments(m_pendingId)) {
+            logger_log(LOGGER_WARNING, "%.*s: the translation of \"%s\" does not take the same arguments; the original is used",
+                static_cast<int>(m_source.size()), m_source.data(), m_pendingId.c_str());
+            catalogue().erase(m_pendingId);
+            return;
+        }
+        catalogue()[m_pendingId] = m_current;
+    }
+
     std::string_view m_text;
+    std::string_view m_source;
     size_t m_at = 0;
     size_t m_tokenStart = 0;
     State m_state = State::LineStart;
@@ -154,12 +171,45 @@ void MessageCatalogue::load(const std::string& language)
 
 void MessageCatalogue::loadFile(const std::string& path)
 {
-    parse(readTextFile(path));
+    parse(readTextFile(path), relativeToExecutableDirectory(path));
 }
 
-void MessageCatalogue::parse(std::string_view text)
+void MessageCatalogue::parse(std::string_view text, std::string_view source)
 {
-    PoParser(text).run();
+    PoParser(text, source).run();
+}
+
+std::string MessageCatalogue::formatArguments(std::string_view text)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '%') {
+            if (++at < text.size() && text[at] == '%')
+                continue;
+            // Flags, width and precision count too: fmt refuses some of them for some kinds.
+            std::string spec = "%";
+            while (at < text.size() && std::strchr("-+ #0123456789.hlLqjzt*$", text[at]) != nullptr)
+                spec += text[at++];
+            if (at == text.size())
+                return out + "<open>";
+            spec += text[at] == 'i' ? 'd' : text[at];
+            out += spec + ';';
+        } else if (c == '{' || c == '}') {
+            if (at + 1 < text.size() && text[at + 1] == c) {
+                ++at;
+                continue;
+            }
+            if (c == '}')
+                continue;
+            const size_t close = text.find('}', at);
+            if (close == std::string_view::npos)
+                return out + "<open>";
+            out.append(text.substr(at, close - at + 1)).append(";");
+            at = close;
+        }
+    }
+    return out;
 }
 
 const std::string* MessageCatalogue::find(const std::string& text)

@@ -16,7 +16,15 @@ public:
     // Adds the catalogue file at `path` (silently nothing when it can't be read).
     static void loadFile(const std::string& path);
     // Adds the entries of catalogue text; a later entry for the same id replaces an earlier one.
-    static void parse(std::string_view text);
+    // A translation that does not take the arguments its text takes (printf conversions or {}
+    // fields, in order: see `formatArguments`) is dropped with a warning naming `source` and the
+    // text, and the text then stands for itself: formatting it would read arguments never passed.
+    static void parse(std::string_view text, std::string_view source = "catalogue text");
+    // The arguments a text would take as a format, in order: each printf conversion whole (flags,
+    // width, precision, length and kind, 'i' read as 'd'; "%%" takes none) and each {} replacement
+    // field by its contents ("{{" and "}}" take none); "<open>" ends a text whose last conversion or
+    // field is unfinished.
+    static std::string formatArguments(std::string_view text);
     // The translation of `text`, or null when there is none.
     static const std::string* find(const std::string& text);
 };

@@ -328,7 +328,8 @@ bool ArmiesListController::twoHumanLaunch() const
 
 void ArmiesListController::useArmy(size_t row)
 {
-    if (row >= m_names.size() || !acceptArmyName(m_windows, m_names[row]))
+    if (row >= m_names.size() || !acceptArmyName(m_windows, m_names[row]) ||
+        !acceptArmyToPlay(m_windows, m_names[row], m_specs))
         return;
     const std::string name = m_names[row];
     if (m_forceBuilderUpload) {

@@ -55,6 +55,17 @@ bool acceptArmyName(menuui::WindowManager& windows, const std::string& name)
     return false;
 }
 
+bool acceptArmyToPlay(menuui::WindowManager& windows, const std::string& name, armies::ArmySpecList& specs)
+{
+    const auto choice = armies::ArmySpecChoice::load(name, specs, specs.playerFolder());
+    const std::string broken = choice == nullptr ? std::string("its file cannot be read") : choice->brokenRule();
+    if (broken.empty())
+        return true;
+    logger_log(LOGGER_WARNING, "Army '%s' is not played: %s", name.c_str(), broken.c_str());
+    MessageController::showMessage(windows, "'" + name + "' cannot be played: " + broken + ". Edit it to mend it.");
+    return false;
+}
+
 std::string flagFrameName(const staticmodel::Mod& mod, const std::string& code)
 {
     return mod.getOverlayButtonsTexture() + "/flag-" + code + ".png";

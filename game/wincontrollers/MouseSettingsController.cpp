@@ -23,7 +23,8 @@ constexpr const char* kSensitivityY = "scroll-sensitivity-y";
 
 int32_t MouseSettingsController::percentForSensitivity(float sensitivity)
 {
-    const float s = std::max(sensitivity, 1.0f);
+    // The settings file may hold anything: NaN reads as the least.
+    const float s = std::isnan(sensitivity) ? 1.0f : std::max(sensitivity, 1.0f);
     if (s > 100.0f)
         return 100;
     // The default rounding mode rounds halves to even.

@@ -4,36 +4,13 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace wincontrollers {
 
-std::string formatConversions(const std::string& format)
-{
-    std::string conversions;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        // Flags, width, precision and length up to the conversion letter.
-        size_t end = i + 1;
-        while (end < format.size() && std::strchr("-+ #0123456789.*hlLqjzt", format[end]) != nullptr)
-            ++end;
-        conversions += format.substr(i, end < format.size() ? end - i + 1 : end - i);
-        conversions += ' ';
-        i = end;
-    }
-    return conversions;
-}
-
 std::string formatMessage(const char* id, ...)
 {
-    const char* translated = vdl::utils::translate(id);
-    const char* format = translated != nullptr && formatConversions(translated) == formatConversions(id) ? translated : id;
+    const char* format = vdl::utils::translate(id);
     va_list arguments;
     va_start(arguments, id);
     va_list again;

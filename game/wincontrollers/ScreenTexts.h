@@ -7,17 +7,13 @@
 
 namespace wincontrollers {
 
-// The translation of `id` used as a printf-style format with the arguments. The catalogue is data:
-// a translation whose conversions (the "%" specifiers, in order) differ from those of `id` could
-// read arguments that are not there, so `id` itself is used instead.
+// The translation of `id` used as a printf-style format with the arguments (the catalogue holds only
+// translations that take the arguments of their text).
 std::string formatMessage(const char* id, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
-
-// The format conversions of a printf-style text in order ("%i", "%.0f" ...), "%%" left out.
-std::string formatConversions(const std::string& format);
 
 // The translated name of a computer player's level: 0 "Casual", 1 "Standard", 2 "Hard"; any
 // other level an empty text.

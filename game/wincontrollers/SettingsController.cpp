@@ -125,7 +125,8 @@ void SettingsController::stepSetting(const char* key, ax::ui::Button* button, co
     const int value = m_config.getInt(key);
     if (value < 0)
         return;
-    const int next = value + 1 < static_cast<int>(titles.size()) ? value + 1 : 0;
+    // A value past the last title (the settings file is the person's to edit) starts again at 0.
+    const int next = value < static_cast<int>(titles.size()) - 1 ? value + 1 : 0;
     m_config.setInt(key, next);
     button->setTitleText(titles[static_cast<size_t>(next)]);
 }

@@ -42,13 +42,26 @@ std::string sourceFolder()
     return root != nullptr ? root : "./";
 }
 
-// A resource folder with its own copy of data/ (art/ is shared), and a writable folder.
+// A resource folder with its own copy of data/ (art/ is shared, and so are the compiled layouts,
+// the fonts and the sample art beside the program), and a writable folder.
 class Installation {
 public:
     Installation()
     {
         fs::copy(sourceFolder() + "/data", resources.file("data"), fs::copy_options::recursive);
         fs::create_directory_symlink(fs::absolute(sourceFolder() + "/art"), resources.file("art"));
+        const fs::path beside = fs::path(VANDREL_PROGRAM).parent_path();
+        for (const char* folder : {"layouts", "fonts", "sample-art"})
+            if (fs::exists(beside / folder))
+                fs::create_directory_symlink(fs::canonical(beside / folder), resources.file(folder));
+    }
+    // The compiled layouts as a copy of their own, to be damaged.
+    std::string ownLayouts() const
+    {
+        const fs::path shared = fs::canonical(resources.file("layouts"));
+        fs::remove(resources.file("layouts"));
+        fs::copy(shared, resources.file("layouts"), fs::copy_options::recursive);
+        return resources.file("layouts/ui/");
     }
     std::string data(const std::string& name) const { return resources.file("data/" + name); }
     std::string library() const { return home.file("Library/"); }
@@ -328,6 +341,98 @@ TEST(ProgramTest, BrokenDataEndsTheRunWithOneLineNamingTheFile)
             EXPECT_NE(lines[0].find(piece), std::string::npos) << piece << " in: " << lines[0];
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(installation.inLibrary("local-scores.json")) << "no score for a battle that was not played";
+    }
+}
+
+// A start menu whose layout does not build (cut short, emptied, missing) leaves nothing to tap: the
+// window run ends with exit 1 and one line naming the file, after the window said so.
+TEST(ProgramTest, AStartMenuThatDoesNotBuildEndsTheRunWithOneLineNamingTheFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+        const char* says;
+    } cases[] = {
+        {"cut short", [](const std::string& ui) { replaceFile(ui + "start-menu.lyb", firstBytes(ui + "start-menu.lyb", 300)); },
+            "vandrel: the start menu did not open: Layout file 'start-menu.lyb' refused"},
+        {"empty", [](const std::string& ui) { replaceFile(ui + "start-menu.lyb", ""); },
+            "vandrel: the start menu did not open: "},
+        {"missing", [](const std::string& ui) { fs::remove(ui + "start-menu.lyb"); },
+            "vandrel: the start menu did not open: Window file does not exist: start-menu.lyb"},
+        {"missing, and the message window too",
+            [](const std::string& ui) {
+                fs::remove(ui + "start-menu.lyb");
+                fs::remove(ui + "message.lyb");
+            },
+            "vandrel: the start menu did not open: Window file does not exist: start-menu.lyb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation installation;
+        c.damage(installation.ownLayouts());
+        const ProgramRun run = installation.run({"--headless", "--frames", "20"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> lines = programLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].substr(0, std::string(c.says).size()), c.says) << lines[0];
+        EXPECT_NE(lines[0].find("start-menu.lyb"), std::string::npos) << lines[0];
+        EXPECT_EQ(run.out, "");
+    }
+    Installation whole;
+    const ProgramRun run = whole.run({"--headless", "--frames", "20"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(programLines(run.err).empty()) << run.err;
+}
+
+// Closing the program tears the battle and its windows down before the engine's caches go with the
+// process: on whatever screen it ends (the start menu, the army builder's screens, a battle in its
+// deployment, after it, at its result) the run ends cleanly, under the sanitizers too. The army
+// builder's road at 1024 x 768: Army Builder, Use, Play the Computer, France, its army, Meeting
+// Engagement, Next, Play, End deployment, End turn.
+TEST(ProgramTest, ClosingTheProgramOnAnyScreenEndsItCleanly)
+{
+    const std::vector<std::pair<int, int>> road{{512, 480}, {940, 170}, {512, 376}, {406, 200}, {820, 156},
+        {250, 263}, {874, 708}, {874, 708}, {120, 682}, {955, 720}, {955, 720}};
+    const int waits[] = {40, 40, 40, 40, 40, 40, 80, 200, 60, 30, 400};
+    struct Case {
+        const char* screen;
+        size_t taps;
+        bool draw; // the scenario ends the battle when its first turn starts: the result window
+    } cases[] = {
+        {"the start menu", 0, false},
+        {"the armies list", 1, false},
+        {"the scenario choice", 7, false},
+        {"the deployment", 8, false},
+        {"the battle after its deployment", 9, false},
+        {"the result", 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Installation installation;
+        fs::create_directories(installation.library() + "armies");
+        std::ofstream(installation.library() + "armies/Guard.json")
+            << R"({"spec": "napoleonic/gb", "maxPointsSize": 200, "state": [{"value": 1}, {"value": 1}, {"value": 0},
+                {"value": 0}, {"value": 0}, {"value": 2}, {"value": 0}, {"value": 0}, {"value": 1}]})";
+        if (c.draw)
+            std::ofstream(installation.data("data-packs/core/scenarios/meeting-engagement/crossroads/main.script"),
+                std::ios::app)
+                << "\ntrigger(\"Over\", StartTurn) {\n    actions = { draw(); }\n}\n";
+        std::string input = "wait 30\n";
+        int frames = 60;
+        for (size_t i = 0; i < c.taps; ++i) {
+            const std::string at = std::to_string(road[i].first) + " " + std::to_string(road[i].second);
+            input += "touch began 0 " + at + "\nwait 2\ntouch ended 0 " + at + "\nwait " + std::to_string(waits[i]) + "\n";
+            frames += 2 + waits[i];
+        }
+        const std::string inputFile = installation.streams.write("input.txt", input);
+        const ProgramRun run = installation.run({"--headless", "--screen", "1024x768@1", "--frames",
+            std::to_string(frames), "--input-file", inputFile});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+        EXPECT_TRUE(programLines(run.err).empty()) << run.err;
+        if (c.taps >= 8)
+            EXPECT_TRUE(installation.libraryFiles("gamelog-").size() == 1u) << "a battle was played";
     }
 }
 

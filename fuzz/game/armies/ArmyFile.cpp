@@ -1,6 +1,8 @@
 // Fuzz target: an army file of the player's folder over arbitrary bytes, read as the armies list
 // peeks at it, as the army session loads it and as a challenge's army text. Any input must give
-// a choice or a logged refusal; a loaded choice must survive every toggle.
+// a choice or a logged refusal; a loaded choice must survive every toggle and the check of its
+// specification's rules (points, alternatives, reserves) made when it is read and at Use, before
+// and after the toggles.
 #include "../../QuietFuzzing.h"
 #include "ArmyFuzzSetup.h"
 #include "armies/ArmySpec.h"
@@ -27,12 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)armies::ArmySpecChoice::peek("fuzz", points, limit, specs, &setup);
     if (auto choice = armies::ArmySpecChoice::load("fuzz", specs, &setup)) {
         (void)choice->points();
+        (void)choice->brokenRule();
         for (int32_t i = -1; i <= choice->spec().groupCount(); ++i)
             (void)choice->toggle(i);
         (void)choice->reservePoints();
+        (void)choice->brokenRule();
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (auto remote = armies::ArmySpecChoice::parseChoice(text, specs))
+    if (auto remote = armies::ArmySpecChoice::parseChoice(text, specs)) {
         (void)remote->points();
+        (void)remote->brokenRule();
+    }
     return 0;
 }

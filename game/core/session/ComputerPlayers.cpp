@@ -200,6 +200,15 @@ ai::AIPlayerMemory readAIMemory(const rapidjson::Value& value, std::string* faul
     return memory;
 }
 
+// Why a saved clock reading cannot be taken, "" when it can.
+std::string clockStepsFault(const rapidjson::Value& steps)
+{
+    if (steps.IsInt64() && vdl::utils::ranges::kClockSteps.holds(static_cast<double>(steps.GetInt64())))
+        return {};
+    return fmt::format("'clockSteps' {} is not a whole number within {}",
+        steps.IsNumber() ? numberText(steps) : std::string("(not a number)"), vdl::utils::ranges::kClockSteps.text());
+}
+
 } // namespace
 
 // One side's computer player with its own watch on the time it thinks.
@@ -292,7 +301,7 @@ void ComputerPlayers::restoreSharedMemory(const rapidjson::Value& memory)
     // players' times are differences between readings, so the saved reading makes them come out
     // to the millisecond as in the saved game (the steps' milliseconds are rounded down).
     const auto steps = memory.FindMember("clockSteps");
-    if (steps != memory.MemberEnd() && steps->value.IsInt64() && steps->value.GetInt64() >= 0)
+    if (steps != memory.MemberEnd() && clockStepsFault(steps->value).empty())
         m_services.clock.setSteps(steps->value.GetInt64());
 }
 
@@ -300,6 +309,10 @@ std::string ComputerPlayers::memoryFault(const rapidjson::Value& computerPlayers
 {
     if (!computerPlayers.IsObject())
         return {};
+    if (const auto steps = computerPlayers.FindMember("clockSteps"); steps != computerPlayers.MemberEnd()) {
+        if (std::string fault = clockStepsFault(steps->value); !fault.empty())
+            return "the computer players' clock: " + fault;
+    }
     const auto sides = computerPlayers.FindMember("sides");
     if (sides == computerPlayers.MemberEnd() || !sides->value.IsObject())
         return {};

@@ -748,10 +748,21 @@ void Session::loadGame(const std::string& name)
         return;
     }
     const std::string file = vdl::utils::endsWith(name, ".json") || vdl::utils::endsWith(name, ".bin") ? name : name + ".json";
-    if (state::savedGameExists(file))
-        loadSavedGame(file, nullptr);
-    else
+    if (!state::savedGameExists(file)) {
         logger_log(LOGGER_WARNING, "Cannot load: saved file '%s' does not exist.", file.c_str());
+        return;
+    }
+    // A script's load stays within its own scenario: another scenario's saved game would play one
+    // battle under the name, the sides and the ending of another.
+    if (m_world) {
+        const staticmodel::ScenarioDetails saved(state::savedGamePath(file), m_deps.mod.getCampaignList());
+        if (!saved.originalState().empty() && saved.originalState() != m_scenarioPath) {
+            logger_log(LOGGER_WARNING, "Cannot load '%s': it is a saved game of %s, not of the running scenario %s.",
+                file.c_str(), saved.originalState().c_str(), m_scenarioPath.c_str());
+            return;
+        }
+    }
+    loadSavedGame(file, nullptr);
 }
 
 void Session::changeWhenSafe(PendingChange change)

@@ -1,7 +1,6 @@
 // Texts of the information panels: interface formats looked up in the message catalogue before
-// they are filled, and the rounding of shown numbers. A translated format is used only when it
-// takes the same arguments as the original, since a printf-style format whose conversions differ
-// would read arguments that were never passed.
+// they are filled (the catalogue keeps only translations that take their text's arguments), and
+// the rounding of shown numbers.
 #pragma once
 
 #include "utils/Log.h"
@@ -13,28 +12,20 @@
 
 namespace gameui {
 
-// The translation of the printf-style `format` when its conversions (length and kind, in order)
-// match the original's; otherwise the warning "Translation of '%s' does not take the same
-// arguments, using the original" and `format` itself.
-const char* translatedPrintfFormat(const char* format);
+// The translation of the printf-style `format`.
+inline const char* translatedPrintfFormat(const char* format)
+{
+    return vdl::utils::translate(format);
+}
 
 // printf-style formatting into a string.
 std::string formatPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The translation of the {}-style `format` filled with `args`; a translation that cannot take
-// them is dropped with the same warning and the original format used.
+// The translation of the {}-style `format` filled with `args`.
 template <typename... Args>
 std::string formatTranslated(const char* format, const Args&... args)
 {
-    const char* translated = vdl::utils::translate(format);
-    if (translated != format) {
-        try {
-            return fmt::format(fmt::runtime(translated), args...);
-        } catch (const fmt::format_error&) {
-            logger_log(LOGGER_WARNING, "Translation of '%s' does not take the same arguments, using the original", format);
-        }
-    }
-    return fmt::format(fmt::runtime(format), args...);
+    return fmt::format(fmt::runtime(vdl::utils::translate(format)), args...);
 }
 
 // To the nearest whole number, ties to even, as every shown percentage and screen position.

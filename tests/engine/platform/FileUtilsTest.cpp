@@ -186,16 +186,20 @@ TEST_F(FileUtilsTest, GetContentsReportsEachOutcome) {
   EXPECT_TRUE(files->getDataFromFile("missing.txt").isNull());
 }
 
-TEST_F(FileUtilsTest, UnsizeableFileIsReportedNotReadAsEmpty) {
-  // A pipe opens for reading but has no size to report.
+TEST_F(FileUtilsTest, APipeIsNotReadAndItsOpenNeverWaits) {
+  // Without a writer the open of a pipe would wait for one for ever; with one, the read would wait
+  // for data that may never come. Neither is a file of the program's.
   TempFolder folder;
   const std::string fifo = folder / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ax::FileStream writer;  // keeps the read open from blocking
-  ASSERT_TRUE(writer.open(fifo, ax::FileStream::Mode::UPDATE));
   std::string buffer = "untouched";
-  EXPECT_EQ(files->getContents(fifo, &buffer), FileUtils::Status::SizeFailed);
+  EXPECT_EQ(files->getContents(fifo, &buffer), FileUtils::Status::OpenFailed);
   EXPECT_EQ(buffer, "untouched");
+  ax::FileStream writer;
+  ASSERT_TRUE(writer.open(fifo, ax::FileStream::Mode::UPDATE));
+  EXPECT_EQ(files->getContents(fifo, &buffer), FileUtils::Status::OpenFailed);
+  EXPECT_EQ(buffer, "untouched");
+  EXPECT_TRUE(files->getDataFromFile(fifo).isNull());
 }
 
 TEST_F(FileUtilsTest, WritesReplaceFilesWhole) {

@@ -28,7 +28,8 @@ protected:
         EXPECT_NE(spec, nullptr);
         return *spec;
     }
-    armies::ArmySpecChoice choiceWith(const States& states, int32_t limit)
+    armies::ArmySpecChoice choiceWith(const States& states, int32_t limit) { return choiceOf(chains(), states, limit); }
+    armies::ArmySpecChoice choiceOf(const armies::ArmySpec& spec, const States& states, int32_t limit)
     {
         rapidjson::Document array(rapidjson::kArrayType);
         for (const int32_t value : states) {
@@ -36,7 +37,7 @@ protected:
             element.AddMember("value", value, array.GetAllocator());
             array.PushBack(element, array.GetAllocator());
         }
-        return armies::ArmySpecChoice("test", chains(), array, limit, &f.playerFolder);
+        return armies::ArmySpecChoice("test", spec, array, limit, &f.playerFolder);
     }
 
     vdl::test::ArmyFixture f;
@@ -97,6 +98,92 @@ TEST_F(ArmyChoiceTest, EveryToggleCase)
         armies::ArmySpecChoice choice = choiceWith(c.before, c.limit);
         EXPECT_EQ(choice.toggle(c.index), c.changed) << c.what;
         EXPECT_EQ(choice.state(), c.after) << c.what;
+    }
+}
+
+// Only a file can hold an army the editor would not make; such an army says which rule it breaks.
+TEST_F(ArmyChoiceTest, AnArmyThatBreaksItsSpecificationSaysHow)
+{
+    const armies::ArmySpec* heavy = f.specs.getSpec("e1/heavy");
+    ASSERT_NE(heavy, nullptr);
+    const struct {
+        const char* spec;
+        States states;
+        int32_t limit;
+        const char* broken;
+    } cases[] = {
+        {"e1/chains", {1, 0, 0, 0, 0, 0}, 50, ""},
+        {"e1/chains", {1, 0, 1, 1, 2, 1}, 50, ""},
+        {"e1/chains", {1, 0, 0, 0, 1, 0}, 50, ""}, // an optional reserve-only group toggled on
+        {"e1/chains", {1, 1, 1, 0, 0, 0}, 50, "it takes both 'A' and 'B', which are alternatives"},
+        {"e1/chains", {0, 0, 0, 1, 0, 0}, 50, "it leaves out 'Core', which every army of its kind takes"},
+        {"e1/chains", {}, 50, "it leaves out 'Core', which every army of its kind takes"},
+        {"e1/chains", {1, 0, 0, 2, 0, 0}, 50, "it holds 'C' in reserve, which that group may not be"},
+        {"e1/chains", {1, 1, 0, 1, 0, 0}, 6, "it costs 12 points and its limit allows 6"},
+        {"e1/chains", {1, 0, 1, 0, 0, 0}, 5, ""},
+        // Over the limit only by what every army of the spec takes, as the game's own default is.
+        {"e1/chains", {1, 0, 0, 0, 0, 0}, 1, ""},
+        {"e1/heavy", {1, 0, 0, 2}, 5, ""},
+        {"e1/heavy", {1, 0, 1, 2}, 5, "it costs 9 points and its limit allows 8"},
+        {"e1/heavy", {1, 0, 1, 1}, 50, "it deploys 'Kept', which may only be held in reserve"},
+        {"e1/heavy", {1, 0, 0, 0}, 50, "it leaves out 'Kept', which every army of its kind takes"},
+        // The chain of alternatives may give up its non-optional member: the default does when over.
+        {"e1/heavy", {1, 0, 0, 2}, 50, ""},
+    };
+    for (const auto& c : cases) {
+        const armies::ArmySpecChoice choice = choiceOf(*f.specs.getSpec(c.spec), c.states, c.limit);
+        EXPECT_EQ(choice.brokenRule(), c.broken) << c.spec << " " << ::testing::PrintToString(c.states) << " of " << c.limit;
+    }
+    // Every army the editor makes keeps the rules, whatever is toggled.
+    for (const int32_t limit : {1, 5, 8, 12, 50}) {
+        armies::ArmySpecChoice edited("edited", chains(), limit, nullptr);
+        for (int32_t round = 0; round < 3; ++round)
+            for (int32_t i = 0; i < chains().groupCount(); ++i) {
+                edited.toggle(i);
+                EXPECT_EQ(edited.brokenRule(), "") << "limit " << limit << ", after toggling " << i;
+            }
+    }
+}
+
+TEST_F(ArmyChoiceTest, AnArmyFileThatBreaksItsSpecificationLoadsForTheEditorWithAWarning)
+{
+    f.player.write("armies/both.json", R"({"spec": "e1/chains", "maxPointsSize": 50,
+        "state": [{"value": 1}, {"value": 1}, {"value": 1}]})");
+    vdl::test::LogCapture log;
+    const auto both = armies::ArmySpecChoice::load("both", f.specs, &f.playerFolder);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(log.count("warning: Army '" + f.player.file("armies/both.json") +
+                  "' breaks its specification 'e1/chains': it takes both 'A' and 'B', which are alternatives"),
+        1u);
+    int32_t points = 0;
+    int32_t limit = 0;
+    EXPECT_EQ(armies::ArmySpecChoice::peek("both", points, limit, f.specs, &f.playerFolder), &chains());
+    EXPECT_EQ(log.count("warning: Army '" + f.player.file("armies/both.json") +
+                  "' breaks its specification 'e1/chains': it takes both 'A' and 'B', which are alternatives"),
+        2u)
+        << "the list's read checks it too";
+}
+
+// The limit is a number of the file: outside 1 to 1,000,000 (or not a whole number) the file is
+// refused where it is read, before any sum or comparison uses it.
+TEST_F(ArmyChoiceTest, ALimitOutsideItsRangeRefusesTheArmy)
+{
+    for (const char* limit : {"0", "-5", "-2147483648", "2147483647", "1000001", "1e9", "12.5", "\"60\"", "null"}) {
+        const std::string text = std::string(R"({"spec": "e1/chains", "maxPointsSize": )") + limit + R"(, "state": []})";
+        f.player.write("armies/limit.json", text);
+        vdl::test::LogCapture log;
+        EXPECT_EQ(armies::ArmySpecChoice::load("limit", f.specs, &f.playerFolder), nullptr) << limit;
+        EXPECT_TRUE(log.contains("'maxPointsSize' is not a whole number from 1 to 1000000")) << limit;
+        int32_t points = -1;
+        int32_t peeked = -1;
+        EXPECT_EQ(armies::ArmySpecChoice::peek("limit", points, peeked, f.specs, &f.playerFolder), nullptr) << limit;
+        EXPECT_EQ(peeked, 0) << limit;
+        EXPECT_EQ(armies::ArmySpecChoice::parseChoice(text, f.specs), nullptr) << limit;
+    }
+    for (const char* limit : {"1", "1000000"}) {
+        f.player.write("armies/limit.json",
+            std::string(R"({"spec": "e1/chains", "maxPointsSize": )") + limit + R"(, "state": []})");
+        EXPECT_NE(armies::ArmySpecChoice::load("limit", f.specs, &f.playerFolder), nullptr) << limit;
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -94,6 +95,27 @@ TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
     EXPECT_EQ(army.units(1).size(), 7u) << "the default British army: Wellington, 1st Brigade, Militia";
     EXPECT_TRUE(army.units(2).empty());
     vdl::utils::removeFile(folder + "Mine.json");
+}
+
+// An army file changed to break its specification after the armies list let it be used is not
+// deployed: the side is skipped with a warning, as a missing file is.
+TEST(ArmySession, AHumanArmyThatBreaksItsSpecificationIsNotDeployed)
+{
+    vdl::test::ArmyGame army;
+    core::Game& game = *army.game;
+    vdl::utils::makeDirectory(vdl::utils::getLibraryDirectory());
+    vdl::utils::makeDirectory(vdl::utils::getLibraryDirectory() + "armies/");
+    const std::string path = vdl::utils::getLibraryDirectory() + "armies/Hostile.json";
+    std::ofstream(path) << R"({"spec": "napoleonic/gb", "maxPointsSize": 60, "state": [{"value": 1}, {"value": 1},
+        {"value": 1}, {"value": 1}, {"value": 1}, {"value": 2}, {"value": 0}, {"value": 0}, {"value": 0}]})";
+    game.armySession().setNextArmySpecChoice({{"Hostile", "", 0}, {"", "napoleonic/fr", 40}}, nullptr);
+    vdl::test::LogCapture log;
+    ASSERT_TRUE(army.start());
+    EXPECT_TRUE(log.contains("ArmySession: Not deploying army 'Hostile', side 1: it takes both 'Guards Brigade' and "
+                             "'Highland Brigade', which are alternatives"));
+    EXPECT_TRUE(army.units(1).empty());
+    EXPECT_FALSE(army.units(2).empty()) << "the other side's army is deployed";
+    vdl::utils::removeFile(path);
 }
 
 TEST(ArmySession, CampaignStartsAndTheHistoryOfSurvivors)

@@ -112,6 +112,43 @@ TEST(FilesTest, ListingSkipsHiddenNamesAndMarksFolders)
     EXPECT_FALSE(isDirectory(folder.file("a.txt")));
 }
 
+// What is neither a plain file nor a folder is left out of a listing with a warning naming it, and
+// a read of it gives nothing at once: the open of a FIFO without a writer would wait for ever.
+TEST(FilesTest, WhatIsNoPlainFileIsSkippedAndNeverWaitedFor)
+{
+    TempFolder folder;
+    writeFile(folder.file("army.json"), "{}");
+    ASSERT_EQ(::mkfifo(folder.file("fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(folder.file("gone").c_str(), folder.file("dangling.json").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.file("army.json").c_str(), folder.file("linked.json").c_str()), 0);
+    LogCapture log;
+    std::map<std::string, bool> seen;
+    for (const DirectoryEntry& entry : listDirectory(folder.path()))
+        seen[entry.name] = entry.isFolder;
+    EXPECT_EQ(seen, (std::map<std::string, bool>{{"army.json", false}, {"linked.json", false}}));
+    EXPECT_TRUE(log.contains("warning: Skipping 'fifo.json' in '" + folder.path()));
+    EXPECT_TRUE(log.contains("warning: Skipping 'dangling.json' in '" + folder.path()));
+
+    for (const char* name : {"fifo.json", "/dev/null"}) {
+        const std::string path = name[0] == '/' ? std::string(name) : folder.file(name);
+        SCOPED_TRACE(path);
+        LogCapture reads;
+        size_t size = 9;
+        EXPECT_FALSE(readBinaryFile(path, size));
+        EXPECT_EQ(readTextFile(path), "");
+        std::string text;
+        EXPECT_EQ(readDocumentFile(path, text), DocumentRead::Missing);
+        rapidjson::Document document;
+        EXPECT_FALSE(loadJsonFile(document, path, "Test"));
+        EXPECT_EQ(openPlainFile(path), -1);
+        EXPECT_TRUE(reads.contains("warning: Not reading '" + path + "': it is not a plain file"));
+    }
+    const int fd = openPlainFile(folder.file("linked.json"));
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 TEST(FilesTest, FileFactsAndChanges)
 {
     TempFolder folder;

@@ -103,4 +103,70 @@ TEST(MessageCatalogueTest, LoadFileAddsToTheCatalogue)
     MessageCatalogue::loadFile(folder.file("none.po"));
 }
 
+// A translation is kept only when it takes the arguments of its text, printf or {} style: one that
+// does not would read arguments never passed (fmt throws, printf reads past them).
+TEST(MessageCatalogueTest, ATranslationTakingOtherArgumentsIsDroppedWhereTheCatalogueIsRead)
+{
+    struct Case {
+        const char* id;
+        const char* translation;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"args: or %s", "ou %s", true},
+        {"args: or %s twice", "ou %s et %s", false},
+        {"args: none", "%s", false},
+        {"args: %s lost", "perdu", false},
+        {"args: %d kind", "%s sorte", false},
+        {"args: %i same", "%d pareil", true},
+        {"args: %5.1f width", "%5.1f largeur", true},
+        {"args: %.1f precision", "%.2f précision", false},
+        {"args: %s flag", "%#s drapeau", false},
+        {"args: %ld length", "%d longueur", false},
+        {"args: %*d star", "%d étoile", false},
+        {"args: 100%% sure", "sûr à 100%%", true},
+        {"args: open %", "ouvert %", true},
+        {"args: {} braces", "{} accolades", true},
+        {"args: {} braces twice", "{} et {}", false},
+        {"args: {:.0f} spec", "{} spec", false},
+        {"args: {{literal}}", "{{littéral}}", true},
+        {"args: {{escaped}} {}", "{} {{échappé}}", true},
+        {"args: unclosed {", "pas fermé", false},
+    };
+    vdl::test::TempFolder folder;
+    std::string po;
+    for (const Case& c : cases)
+        po += std::string("msgid \"") + c.id + "\"\nmsgstr \"" + c.translation + "\"\n\n";
+    std::ofstream(folder.file("fr-FR.po")) << po;
+    vdl::test::LogCapture log;
+    MessageCatalogue::loadFile(folder.file("fr-FR.po"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(translated(c.id), c.kept ? c.translation : c.id) << c.id;
+        EXPECT_EQ(log.count(std::string("warning: ") + folder.file("fr-FR.po") + ": the translation of \"" + c.id +
+                      "\" does not take the same arguments; the original is used"),
+            c.kept ? 0u : 1u)
+            << c.id;
+    }
+}
+
+TEST(MessageCatalogueTest, ALaterTranslationTakingOtherArgumentsDropsTheEarlierOne)
+{
+    vdl::test::LogCapture log;
+    MessageCatalogue::parse("msgid \"args: Turn %d of %d\"\nmsgstr \"Tour %d sur %d\"\n");
+    EXPECT_EQ(translated("args: Turn %d of %d"), "Tour %d sur %d");
+    MessageCatalogue::parse("msgid \"args: Turn %d of %d\"\nmsgstr \"Tour %s\"\n");
+    EXPECT_EQ(translated("args: Turn %d of %d"), "args: Turn %d of %d");
+    EXPECT_TRUE(log.has("warning: catalogue text: the translation of \"args: Turn %d of %d\" does not take the same "
+                        "arguments; the original is used"));
+}
+
+TEST(MessageCatalogueTest, FormatArgumentsListsWhatATextWouldRead)
+{
+    EXPECT_EQ(MessageCatalogue::formatArguments("plain text"), "");
+    EXPECT_EQ(MessageCatalogue::formatArguments("%i of %-3.2lf and %%"), "%d;%-3.2lf;");
+    EXPECT_EQ(MessageCatalogue::formatArguments("{} and {:>4} {{not}}"), "{};{:>4};");
+    EXPECT_EQ(MessageCatalogue::formatArguments("cut %"), "<open>");
+    EXPECT_EQ(MessageCatalogue::formatArguments("cut {:"), "<open>");
+}
+
 } // namespace

@@ -247,6 +247,46 @@ TEST_F(ArmyScreensTest, UsingAnArmyHandsItToThePlayScreen)
     EXPECT_EQ(text("armies-play", "armyNameText"), "Guard");
 }
 
+// An army file the editor would not have made is not played as bought: Use says what is wrong,
+// for the person to mend it in the editor, and nothing goes on towards a battle.
+TEST_F(ArmyScreensTest, AnArmyThatBreaksItsSpecificationIsRefusedAtUse)
+{
+    // Wellington, 1st Brigade, Guards, Highland, Rifles, Militia (reserve only), Dragoons, Lancers, Artillery.
+    const int32_t overLimit = groupPoints(0) + groupPoints(1) + groupPoints(4) + groupPoints(5) + groupPoints(8);
+    const struct {
+        std::vector<int> states;
+        int limit;
+        std::string says;
+    } cases[] = {
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 60,
+            "it takes both 'Guards Brigade' and 'Highland Brigade', which are alternatives"},
+        {{1, 1, 0, 0, 0, 1, 0, 0, 0}, 200, "it deploys 'Militia', which may only be held in reserve"},
+        {{1, 0, 0, 0, 0, 2, 0, 0, 0}, 200, "it leaves out '1st Brigade', which every army of its kind takes"},
+        {{1, 1, 0, 0, 1, 2, 0, 0, 1}, overLimit - 1,
+            "it costs " + std::to_string(overLimit) + " points and its limit allows " + std::to_string(overLimit - 1)},
+        {{1, 1, 0, 0, 0, 2, 0, 0, 0}, 0, "its file cannot be read"},
+    };
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        writeArmy("Hostile", "napoleonic/gb", c.limit, c.states);
+        list->refreshList();
+        windows->closeWindow("message");
+        frame();
+        list->useArmy(0);
+        EXPECT_EQ(messageShown(), "'Hostile' cannot be played: " + c.says + ". Edit it to mend it.");
+        EXPECT_FALSE(windows->isOpen("armies-play"));
+    }
+    writeArmy("Hostile", "napoleonic/gb", overLimit, {1, 1, 0, 0, 1, 2, 0, 0, 1});
+    list->refreshList();
+    windows->closeWindow("message");
+    frame();
+    list->useArmy(0);
+    EXPECT_EQ(messageShown(), "");
+    EXPECT_TRUE(windows->isOpen("armies-play")) << "at its limit it is played";
+}
+
 TEST_F(ArmyScreensTest, TwoArmiesPlayHotSeatOnTwoRows)
 {
     writeArmy("A", "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});

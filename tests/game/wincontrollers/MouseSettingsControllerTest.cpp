@@ -2,6 +2,8 @@
 
 #include "ControllerScene.h"
 
+#include <limits>
+
 namespace mousesettingscontrollertest {
 
 using wincontrollers::MouseSettingsController;
@@ -15,6 +17,9 @@ TEST(MouseSettingsMappingTest, SensitivitiesShowAsTheNearestPercentHalvesToEven)
     const Case cases[] = {
         {40.0f, 39},  {1.0f, 0},     {0.0f, 0},     {-5.0f, 0},   {100.0f, 100}, {100.5f, 100},
         {1.495f, 0},  {4.465f, 4},   {5.455f, 4},   {10.405f, 10}, {50.5f, 50},
+        // What a settings file may hold besides.
+        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 100},
+        {-std::numeric_limits<float>::infinity(), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MouseSettingsController::percentForSensitivity(c.sensitivity), c.percent) << c.sensitivity;

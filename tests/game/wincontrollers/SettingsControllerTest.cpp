@@ -102,6 +102,8 @@ TEST_F(SettingsControllerTest, SpeedAndDetailStepFromZeroToThreeAndRoundAgain)
         {"detailed-view-threshold", 1, 2, "Far"},
         {"detailed-view-threshold", 2, 3, "Never"},
         {"detailed-view-threshold", 3, 0, "Close"},
+        // The settings file is the person's: the largest number starts the round again too.
+        {"detailed-view-threshold", 2147483647, 0, "Close"},
     };
     for (const Case& c : cases) {
         config().setInt(c.key, c.stored);

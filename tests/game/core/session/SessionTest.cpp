@@ -40,6 +40,7 @@ namespace core {
 namespace {
 
 const char* const kQuatreBras = "data/data-packs/core/scenarios/standard/quatre-bras/state.json";
+const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
 
 // Counts the steps the system manager runs and the flag each carries.
 class StepCounter final : public systems::System {
@@ -150,6 +151,16 @@ protected:
     components::TurnCounterComponent* counter() const
     {
         return state::turnCounter(game->entities());
+    }
+    // Quatre Bras saved at game turn 3 as "crossroads.json", then Ligny running.
+    bool quatreBrasSavedThenLignyRunning()
+    {
+        if (!start(kQuatreBras))
+            return false;
+        counter()->gameTurn = 3;
+        const bool saved = game->session().saveGame("crossroads.json") == Session::SaveOutcome::Written;
+        game->session().closeScenario();
+        return saved && start(kLigny);
     }
     // A seeded battle with every side played by the computer, saved: the saved game's text up to its
     // computer players' memory (empty when the save failed or holds none).
@@ -263,12 +274,8 @@ TEST_F(GameTest, ASavedGameLoadsIntoAnEmptySessionAndOverARunningOne)
 // half replaced.
 TEST_F(GameTest, AnotherScenariosSavedGameLoadsOverTheRunningBattle)
 {
-    const char* const ligny = "data/data-packs/core/scenarios/standard/ligny/state.json";
-    ASSERT_TRUE(start(kQuatreBras));
-    counter()->gameTurn = 3;
-    ASSERT_EQ(game->session().saveGame("crossroads.json"), Session::SaveOutcome::Written);
-    game->session().closeScenario();
-    ASSERT_TRUE(start(ligny));
+    const char* const ligny = kLigny;
+    ASSERT_TRUE(quatreBrasSavedThenLignyRunning());
     bool ok = false;
     game->session().loadSavedGame("crossroads.json", [&](bool outcome) { ok = outcome; });
     ASSERT_TRUE(ok);
@@ -288,6 +295,28 @@ TEST_F(GameTest, AnotherScenariosSavedGameLoadsOverTheRunningBattle)
     EXPECT_EQ(game->entities().size(), 0u) << "nothing of either battle is left to resume";
     EXPECT_NE(game->session().closedBy().find("'cut.json' could not be loaded"), std::string::npos)
         << game->session().closedBy();
+}
+
+// A scenario's script (and its "loadGame" command) loads only its own scenario's saved games:
+// another's would play one battle under the name, sides and ending of the other.
+TEST_F(GameTest, AScriptsLoadOfAnotherScenariosSavedGameIsRefused)
+{
+    const char* const ligny = kLigny;
+    ASSERT_TRUE(quatreBrasSavedThenLignyRunning());
+    counter()->gameTurn = 2;
+    ASSERT_EQ(game->session().saveGame("brook.json"), Session::SaveOutcome::Written);
+    counter()->gameTurn = 5;
+    vdl::test::LogCapture log;
+    std::string error;
+    game->commands().runText("loadGame(\"crossroads\");", error);
+    EXPECT_TRUE(log.contains("Cannot load 'crossroads.json': it is a saved game of " + std::string(kQuatreBras) +
+        ", not of the running scenario " + ligny + "."));
+    EXPECT_EQ(game->session().getScenarioPath(), ligny);
+    EXPECT_EQ(counter()->gameTurn, 5) << "the battle plays on as it was";
+    game->commands().runText("loadGame(\"brook\");", error);
+    EXPECT_EQ(game->session().getScenarioPath(), ligny);
+    ASSERT_NE(counter(), nullptr);
+    EXPECT_EQ(counter()->gameTurn, 2) << "its own scenario's saved game loads";
 }
 
 // A saved game keeps neither the orders being carried out nor the actions' progress, so a save
@@ -503,9 +532,20 @@ TEST_F(GameTest, AComputerPlayerMemoryNoPlayerWritesIsRefused)
         EXPECT_TRUE(log.contains(std::string("cannot be played: the computer player memory of ") + c.reason))
             << c.memory << "\n" << (log.lines().empty() ? "" : log.lines().back());
     }
+    // The players' clock, read in steps and used in milliseconds: 2^62 steps would overflow int64.
+    for (const char* steps : {"4611686018427387904", "9223372036854775807", "-1", "2.5", "\"7\"", "1000000000001"}) {
+        std::ofstream(state::savedGamePath("hostile.json"))
+            << before << R"("computerPlayers": {"clockSteps": )" << steps << R"(, "sides": {}}})";
+        vdl::test::LogCapture log;
+        bool ok = true;
+        game->session().loadSavedGame("hostile.json", [&](bool outcome) { ok = outcome; });
+        EXPECT_FALSE(ok) << steps;
+        EXPECT_TRUE(log.contains("cannot be played: the computer players' clock: 'clockSteps' ")) << steps;
+        EXPECT_TRUE(log.contains("is not a whole number within (0 to 1000000000000)")) << steps;
+    }
     // The edges of the ranges load.
     std::ofstream(state::savedGamePath("edges.json")) << before
-        << R"("computerPlayers": {"sides": {"1": {"msSinceTurnStart": 1000000000000, "morphRepeatCount": 5, "wakeUpInSteps": 1}}}})";
+        << R"("computerPlayers": {"clockSteps": 1000000000000, "sides": {"1": {"msSinceTurnStart": 1000000000000, "morphRepeatCount": 5, "wakeUpInSteps": 1}}}})";
     bool ok = false;
     game->session().loadSavedGame("edges.json", [&](bool outcome) { ok = outcome; });
     EXPECT_TRUE(ok);
@@ -666,7 +706,6 @@ TEST_F(GameTest, AnEarlierSaveLoadedOverTheRunningBattlePlaysOnAsBefore)
 // action is played to its end first); saving changes nothing of the battle that goes on.
 TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
 {
-    const char* const kLigny = "data/data-packs/core/scenarios/standard/ligny/state.json";
     struct Case {
         const char* scenario;
         uint64_t seed;

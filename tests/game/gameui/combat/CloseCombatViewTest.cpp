@@ -381,12 +381,12 @@ TEST(CloseCombatModifierView, ATranslationTakingOtherArgumentsIsNotUsed)
         {"%i coups %i", "3 attacks, each with", 1},
     };
     for (const Case& c : cases) {
-        vdl::utils::MessageCatalogue::parse(std::string("msgid \"%i attacks, each with\"\nmsgstr \"") + c.translation + "\"\n");
         vdl::test::LogCapture log;
+        vdl::utils::MessageCatalogue::parse(std::string("msgid \"%i attacks, each with\"\nmsgstr \"") + c.translation + "\"\n");
         const std::string text = gameui::attacksSummary(3, 0.5f);
         EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
-        EXPECT_EQ(log.count("warning: Translation of '%i attacks, each with' does not take the same arguments, using the "
-                            "original"),
+        EXPECT_EQ(log.count("warning: catalogue text: the translation of \"%i attacks, each with\" does not take the same "
+                            "arguments; the original is used"),
             c.warnings);
     }
     // The catalogue is process-wide and never cleared: the id translates to itself again.

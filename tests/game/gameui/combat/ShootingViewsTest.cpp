@@ -291,16 +291,16 @@ TEST(TankShootingModifierView, ABraceTranslationThatCannotTakeTheCountIsNotUsed)
         {"{} tirs {}", "6 attacks, each with", 1},
     };
     for (const Case& c : cases) {
-        vdl::utils::MessageCatalogue::parse(std::string("msgid \"{} attacks, each with\"\nmsgstr \"") + c.translation + "\"\n");
         TankShot t;
+        vdl::utils::MessageCatalogue::parse(std::string("msgid \"{} attacks, each with\"\nmsgstr \"") + c.translation + "\"\n");
         PanelLayout p;
         tankPanel(p, true);
         gameui::TankShootingModifierView view(p.root(), t.scene.frames, true);
         view.show(t.order, *t.combat, nullptr, false);
         const std::string text = p.find<ax::ui::Text>("textAttackerSummary")->getString();
         EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine) << c.translation;
-        EXPECT_EQ(t.log.count("warning: Translation of '{} attacks, each with' does not take the same arguments, using the "
-                              "original"),
+        EXPECT_EQ(t.log.count("warning: catalogue text: the translation of \"{} attacks, each with\" does not take the same "
+                              "arguments; the original is used"),
             c.warnings);
     }
     // The catalogue is process-wide and never cleared: the id translates to itself again.
