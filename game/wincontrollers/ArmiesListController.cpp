@@ -233,10 +233,10 @@ void ArmiesListController::refreshList()
     m_mainScrollView->setInnerContainerSize(
         ax::Size(m_mainScrollView->getContentSize().width, 2.0f * rowHeight + span));
     const float firstY = nameTemplate->getPositionY() + span;
-    // Each row's band, as its name's, with a row's room above and below for the flag and buttons.
-    const float top = (1.0f - nameTemplate->getAnchorPoint().y) * rowHeight + rowHeight;
+    // Each row's band, as its name's, with half a row's room above and below for the flag and buttons.
+    const float top = (1.0f - nameTemplate->getAnchorPoint().y) * rowHeight + 0.5f * rowHeight;
     m_rowTops.resize(m_names.size());
-    m_rowHeights.assign(m_names.size(), 3.0f * rowHeight);
+    m_rowHeights.assign(m_names.size(), 2.0f * rowHeight);
     for (size_t i = 0; i < m_names.size(); ++i)
         m_rowTops[i] = firstY - static_cast<float>(i) * rowHeight + top;
     m_rowsY = firstY;

@@ -12,6 +12,7 @@
 #include "wincontrollers/ChangeLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -20,8 +21,9 @@ namespace wincontrollers {
 namespace changelogcontroller {
 
 constexpr const char* kOwner = "ChangeLog";
-// Lines measured in a frame after the first screens: a frame's worth of label layout.
-constexpr size_t kRowsMeasuredPerFrame = 64;
+// Time a frame gives to measuring lines after the first screens: a line's text is drawn to be
+// measured, which takes the best part of a millisecond.
+constexpr std::chrono::microseconds kMeasuringPerFrame{3000};
 
 ax::ui::Text* cloneInto(ax::ui::Text* model, ax::ui::ScrollView* view)
 {
@@ -62,11 +64,14 @@ void ChangeLogController::layOut()
     if (m_measure == nullptr)
         return;
     m_measure->retain();
+    // Wrapped at the width, as tall as its lines: the label sizes the widget.
+    m_wrap = std::trunc(m_scrollView->getContentSize().width - m_itemTemplate->getPositionX());
+    m_measure->setTextAreaSize(ax::Size(m_wrap, 0.0f));
+    m_measure->setIgnoreSize(true);
 
     m_titleHeight = std::trunc(m_titleTemplate->getContentSize().height);
     m_y0 = std::trunc(m_titleTemplate->getPositionY());
     m_gap = std::nearbyint(m_titleHeight * 0.2f);
-    m_wrap = std::trunc(m_scrollView->getContentSize().width - m_itemTemplate->getPositionX());
     m_baseInnerHeight = m_scrollView->getInnerContainerSize().height;
     m_nextTitleY = m_y0;
     m_nextLineY = m_y0;
@@ -84,7 +89,7 @@ void ChangeLogController::layOut()
     // Two screens at once, so the window opens full; the rest as the frames go.
     const float viewHeight = m_scrollView->getContentSize().height;
     while (m_tops.size() < m_rows.size() && m_contentHeight < 2.0f * viewHeight + m_titleHeight)
-        measure(changelogcontroller::kRowsMeasuredPerFrame);
+        measure(1);
     fitContent();
     showVisibleRows();
 }
@@ -104,9 +109,6 @@ void ChangeLogController::measure(size_t count)
             anchor = m_titleTemplate->getAnchorPoint().y;
             m_nextLineY = place - m_titleHeight - m_gap;
         } else {
-            // Wrapped at the width, as tall as its lines: the label sizes the widget.
-            m_measure->setTextAreaSize(ax::Size(m_wrap, 0.0f));
-            m_measure->setIgnoreSize(true);
             m_measure->setString(entry.lines[row.line]);
             place = m_nextLineY;
             height = m_measure->getContentSize().height;
@@ -154,6 +156,11 @@ ChangeLogController::Slot& ChangeLogController::slotAt(std::vector<Slot>& slots,
             slot.text = changelogcontroller::cloneInto(title ? m_titleTemplate : m_itemTemplate, m_scrollView);
             slot.bullet = title ? nullptr : changelogcontroller::cloneInto(m_bulletTemplate, m_scrollView);
         }
+        if (!title && slot.text != nullptr) {
+            // Wrapped at the width, as tall as its lines: the label sizes the widget.
+            slot.text->setTextAreaSize(ax::Size(m_wrap, 0.0f));
+            slot.text->setIgnoreSize(true);
+        }
         slots.push_back(slot);
     }
     return slots[index];
@@ -189,8 +196,6 @@ void ChangeLogController::showVisibleRows()
             if (title) {
                 slot.text->setString("v" + entry.version.toString());
             } else {
-                slot.text->setTextAreaSize(ax::Size(m_wrap, 0.0f));
-                slot.text->setIgnoreSize(true);
                 slot.text->setString(entry.lines[row.line]);
             }
         }
@@ -215,7 +220,12 @@ void ChangeLogController::update(float)
     if (m_measure == nullptr)
         return;
     if (m_tops.size() < m_rows.size()) {
-        measure(changelogcontroller::kRowsMeasuredPerFrame);
+        // At least a line a frame, so that the log is measured however slow the frames.
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            measure(1);
+        } while (m_tops.size() < m_rows.size() &&
+            std::chrono::steady_clock::now() - start < changelogcontroller::kMeasuringPerFrame);
         fitContent();
     }
     showVisibleRows();

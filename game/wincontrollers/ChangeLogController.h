@@ -3,7 +3,7 @@
 // "txtListItem", inside the scroll view "mainScrollView") and grows the scroll view's content to
 // hold them all, first title at the top. Only the rows the view shows are made, from the templates
 // and clones of them that the rows scrolled out of view hand on; the lines are measured a few
-// screens at a time, so a log of thousands of lines opens and scrolls at the cost of a screenful.
+// milliseconds a frame, so a log of thousands of lines opens and scrolls at the cost of a screenful.
 // The start menu shows it after an update and names the version in the title.
 #pragma once
 

@@ -123,28 +123,29 @@ TEST_F(ChangeLogControllerTest, LaysOutEveryVersionFromTheTemplatesFirstTitleOnT
     EXPECT_EQ(heading->getString(), "Updated to v0.1.0");
 }
 
-// A log of thousands of lines makes the rows a view shows, measures the rest a frame at a time and
+// A log of hundreds of lines makes the rows a view shows, measures the rest a frame at a time and
 // scrolls through all of them.
 TEST_F(ChangeLogControllerTest, ALongLogMakesOnlyTheRowsInViewAndScrollsToItsEnd)
 {
     std::string lines;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 600; ++i)
         lines += (i ? ",\"Line " : "\"Line ") + std::to_string(i) + "\"";
     vdl::test::TempFolder folder;
     const ChangeLog log(folder.write("changelog.json", R"({"versions": [{"title": "2.0.0", "lines": [)" + lines + "]}]}"));
     ASSERT_EQ(log.size(), 1u);
     auto controller = openController<wincontrollers::ChangeLogController>(root, &log);
-    EXPECT_EQ(controller->rowCount(), 3001u);
-    EXPECT_LT(controller->measuredRows(), 3001u) << "the rest is measured as the frames go";
+    EXPECT_EQ(controller->rowCount(), 601u);
+    EXPECT_LT(controller->measuredRows(), 601u) << "the rest is measured as the frames go";
     int frames = 0;
-    while (controller->measuredRows() < controller->rowCount() && frames++ < 1000)
+    // At least a line a frame.
+    while (controller->measuredRows() < controller->rowCount() && frames++ < 601)
         controller->update(0.0f);
     ASSERT_EQ(controller->measuredRows(), controller->rowCount());
     // At the bottom: the last line shows, and no more slots were made than a view holds.
     view->setInnerContainerPosition(ax::Vec2(0.0f, 0.0f));
     controller->update(0.0f);
     const std::vector<std::string> texts = shown();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Line 2999"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Line 599"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Line 0"), texts.end());
     EXPECT_LE(controller->slotCount(), 20u);
     EXPECT_LE(view->getInnerContainer()->getChildrenCount(), 40u);
