@@ -352,7 +352,7 @@ void pngRead(png_structp png, png_bytep out, png_size_t count) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
-// How many times an image of width x height pixels of `pixelBytes` is halved to fit: no side
+// How many times an image of width x height pixels of `pixelBytes` each is halved to fit: no side
 // longer than kLargestDecodedSide, and no more bytes than the decoded-image budget allows now.
 // -1 when it does not fit at any size.
 int pngHalvings(png_uint_32 width, png_uint_32 height, size_t pixelBytes) {
@@ -413,7 +413,8 @@ uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, 
   const size_t rowBytes = png_get_rowbytes(png, info);
   if (!imageFitsLimits(w, h, 1) || rowBytes == 0 || rowBytes % w != 0) png_error(png, "image too large");
   const size_t pixelBytes = rowBytes / w;
-  const int shift = pngHalvings(w, h, pixelBytes);
+  // Counted as the texture will hold it: grey and RGB pixels become RGBA.
+  const int shift = pngHalvings(w, h, 4);
   // Interlaced rows arrive in seven passes over the whole image: only whole-size reads take them.
   if (shift < 0 || (shift > 0 && interlaced)) png_error(png, "image too large");
   if (shift == 0) {

@@ -91,6 +91,11 @@ bool Texture2D::initWithImage(Image* image, backend::PixelFormat format, int ind
     for (int i = 0; i < count; ++i) {
       bytes += levels[i].length;
     }
+    // Grey and RGB pixels are held as RGBA.
+    const size_t imageBits = backend::bitsPerPixel(imageFormat);
+    if (!isCompressed(imageFormat) && imageBits > 0) {
+      bytes = bytes / imageBits * backend::bitsPerPixel(renderFormat);
+    }
     imageTextureBytes += bytes;
     imageTextureBytes -= _imageBytes;
     _imageBytes = bytes;

@@ -133,8 +133,8 @@ TEST(ImagePng, ImagesBeyondTheBudgetAreDecodedSmallerOrRefused) {
        2500, 2, ax::kLargestDecodedSide + 904, 4},
       {"one_row_too_long", stripedGrey(ax::kLargestDecodedSide + 2, 1, 0, 200), ax::kDecodedImageBudget, true,
        2049, 1, ax::kLargestDecodedSide + 2, 1},
-      // 2 KB left: 1 KB for the image, so 100 x 100 becomes 25 x 25.
-      {"budget_nearly_spent", stripedGrey(100, 100, 0, 200), 2048, true, 25, 25, 100, 100},
+      // 2 KB left: 1 KB for the image as its texture holds it (RGBA), so 100 x 100 becomes 12 x 12.
+      {"budget_nearly_spent", stripedGrey(100, 100, 0, 200), 2048, true, 12, 12, 100, 100},
       {"budget_spent", stripedGrey(1, 1, 0, 200), 0, false, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
