@@ -39,10 +39,17 @@ bool readNumber(std::string_view text, Number& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// "2048x1536@2". The device has no screen larger than this, nor a scale above 8; a larger one would
-// only fail later, after allocating its drawable.
-constexpr int kLargestScreenSide = 16384;
+// "2048x1536@2". No display has more pixels than an 8K one (7680 x 4320), nor a side above 8192
+// (portrait or landscape), nor a scale above 8: the program holds a few buffers of the screen's
+// size (about 700 MB at the largest, docs/running.md), and a larger screen would only swell it.
+constexpr int kLargestScreenSide = 8192;
+constexpr long long kLargestScreenPixels = 7680LL * 4320LL;
 constexpr double kLargestScale = 8.0;
+
+bool screenFits(int width, int height) {
+  return width > 0 && height > 0 && width <= kLargestScreenSide && height <= kLargestScreenSide &&
+         static_cast<long long>(width) * height <= kLargestScreenPixels;
+}
 
 bool readScreen(std::string_view text, ax::Screen::Options& screen) {
   const size_t times = text.find('x');
@@ -56,8 +63,7 @@ bool readScreen(std::string_view text, ax::Screen::Options& screen) {
       !readNumber(text.substr(at + 1), read.scale)) {
     return false;
   }
-  if (read.pixelWidth <= 0 || read.pixelHeight <= 0 || read.pixelWidth > kLargestScreenSide ||
-      read.pixelHeight > kLargestScreenSide || !std::isfinite(read.scale) || read.scale <= 0.0 ||
+  if (!screenFits(read.pixelWidth, read.pixelHeight) || !std::isfinite(read.scale) || read.scale <= 0.0 ||
       read.scale > kLargestScale) {
     return false;
   }
@@ -192,13 +198,13 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
   // The switches that take a value, and what the value is.
   static const std::pair<std::string_view, const char*> kValues[] = {
       {"--frames", "a whole number above 0"},
-      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 16384 a side, scale above 0 and at most 8, from 1 to 16384 points a "
-                   "side), such as 2048x1536@2"},
-      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 16384 each)"},
+      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 8192 a side and 7680x4320 in all, scale above 0 and at "
+                   "most 8, at least 1 point a side), such as 2048x1536@2"},
+      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 8192 each)"},
       {"--input", "an input line"},
       {"--input-file", "a file of input lines"},
       {"--screenshot", "the path of a PNG file"},
-      {"--window-size", "WIDTHxHEIGHT in points (at most 16384 a side), such as 1024x768"},
+      {"--window-size", "WIDTHxHEIGHT in points (at most 8192 a side and 7680x4320 in all), such as 1024x768"},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -234,8 +240,7 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
       int width = 0;
       int height = 0;
       if (times == std::string_view::npos || !readNumber(value.substr(0, times), width) ||
-          !readNumber(value.substr(times + 1), height) || width <= 0 || height <= 0 || width > kLargestScreenSide ||
-          height > kLargestScreenSide) {
+          !readNumber(value.substr(times + 1), height) || !screenFits(width, height)) {
         return badValue(value);
       }
       options.windowWidth = width;

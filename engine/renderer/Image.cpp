@@ -21,6 +21,7 @@
 #include "base/ATCDecode.h"
 #include "base/Configuration.h"
 #include "base/Data.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/ZipUtils.h"
 #include "renderer/AstcDecoder.h"
@@ -309,7 +310,7 @@ void Image::premultiplyAlpha() {
 }
 
 uint8_t* Image::allocateData(size_t length) {
-  if (length > kMaxImageBytes) return nullptr;
+  if (length > kMaxImageBytes || length > decodedImageAllowance()) return nullptr;
   auto* bytes = static_cast<uint8_t*>(std::calloc(length > 0 ? length : 1, 1));
   if (!bytes) return nullptr;
   _data = bytes;
@@ -351,9 +352,27 @@ void pngRead(png_structp png, png_bytep out, png_size_t count) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// How many times an image of width x height pixels of `pixelBytes` each is halved to fit: no side
+// longer than kLargestDecodedSide, and no more bytes than the decoded-image budget allows now.
+// -1 when it does not fit at any size.
+int pngHalvings(png_uint_32 width, png_uint_32 height, size_t pixelBytes) {
+  const size_t allowance = std::min(kMaxImageBytes, decodedImageAllowance());
+  for (int shift = 0; shift < 31; ++shift) {
+    const size_t w = std::max<size_t>(1, width >> shift);
+    const size_t h = std::max<size_t>(1, height >> shift);
+    if (w <= size_t(kLargestDecodedSide) && h <= size_t(kLargestDecodedSide) && w * h * pixelBytes <= allowance) {
+      return shift;
+    }
+  }
+  return -1;
+}
+
 // Decodes into a malloc'ed buffer; no C++ object with a destructor lives in this frame, so the
-// longjmp of a libpng error leaves nothing behind. Returns the buffer (null on failure).
-uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, int* colourType, size_t* size) {
+// longjmp of a libpng error leaves nothing behind. Returns the buffer (null on failure). An image
+// too large for the budget is read a row at a time into one of half the size (or a quarter...),
+// each pixel the mean of the square it covers: it never exists at its full size.
+uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, int* declaredWidth,
+                   int* declaredHeight, int* colourType, size_t* size) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
@@ -363,9 +382,13 @@ uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, 
   }
   uint8_t* volatile pixels = nullptr;
   png_bytep* volatile rows = nullptr;
+  uint8_t* volatile row = nullptr;
+  uint32_t* volatile sums = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     std::free(pixels);
     std::free(rows);
+    std::free(row);
+    std::free(sums);
     png_destroy_read_struct(&png, &info, nullptr);
     return nullptr;
   }
@@ -378,27 +401,72 @@ uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, 
   const png_uint_32 h = png_get_image_height(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
   const int type = png_get_color_type(png, info);
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (type == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   if (bitDepth == 16) png_set_strip_16(png);
   if (bitDepth < 8) png_set_packing(png);
+  if (interlaced) png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
   const size_t rowBytes = png_get_rowbytes(png, info);
-  if (!imageFitsLimits(w, h, 1) || rowBytes == 0 || rowBytes > kMaxImageBytes / h) png_error(png, "image too large");
-  pixels = static_cast<uint8_t*>(std::malloc(rowBytes * h));
-  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
-  if (!pixels || !rows) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels + y * rowBytes;
-  png_read_image(png, rows);
+  if (!imageFitsLimits(w, h, 1) || rowBytes == 0 || rowBytes % w != 0) png_error(png, "image too large");
+  const size_t pixelBytes = rowBytes / w;
+  // Counted as the texture will hold it: grey and RGB pixels become RGBA.
+  const int shift = pngHalvings(w, h, 4);
+  // Interlaced rows arrive in seven passes over the whole image: only whole-size reads take them.
+  if (shift < 0 || (shift > 0 && interlaced)) png_error(png, "image too large");
+  if (shift == 0) {
+    pixels = static_cast<uint8_t*>(std::malloc(rowBytes * h));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    if (!pixels || !rows) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels + y * rowBytes;
+    png_read_image(png, rows);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+  } else {
+    const size_t side = size_t(1) << shift;
+    const size_t outW = std::max<size_t>(1, w >> shift);
+    const size_t outH = std::max<size_t>(1, h >> shift);
+    // A square narrower than the image's side (a 1-pixel-high image halved) takes what there is.
+    const size_t across = std::min<size_t>(side, w);
+    const size_t down = std::min<size_t>(side, h);
+    const size_t outRowBytes = outW * pixelBytes;
+    pixels = static_cast<uint8_t*>(std::malloc(outRowBytes * outH));
+    row = static_cast<uint8_t*>(std::malloc(rowBytes));
+    sums = static_cast<uint32_t*>(std::calloc(outRowBytes, sizeof(uint32_t)));
+    if (!pixels || !row || !sums) png_error(png, "out of memory");
+    const uint32_t cell = static_cast<uint32_t>(across * down);
+    for (png_uint_32 y = 0; y < h; ++y) {
+      png_read_row(png, row, nullptr);
+      const size_t outY = y / down;
+      if (outY >= outH) continue;
+      for (size_t x = 0; x < outW * across; ++x) {
+        const uint8_t* in = row + x * pixelBytes;
+        uint32_t* sum = sums + (x / across) * pixelBytes;
+        for (size_t c = 0; c < pixelBytes; ++c) sum[c] += in[c];
+      }
+      if ((y + 1) % down == 0) {
+        uint8_t* out = pixels + outY * outRowBytes;
+        for (size_t i = 0; i < outRowBytes; ++i) {
+          out[i] = static_cast<uint8_t>((sums[i] + cell / 2) / cell);
+          sums[i] = 0;
+        }
+      }
+    }
+    *width = static_cast<int>(outW);
+    *height = static_cast<int>(outH);
+  }
   png_read_end(png, nullptr);
 
-  *width = static_cast<int>(w);
-  *height = static_cast<int>(h);
   *colourType = png_get_color_type(png, info);
-  *size = rowBytes * h;
+  *declaredWidth = static_cast<int>(w);
+  *declaredHeight = static_cast<int>(h);
+  *size = size_t(*width) * pixelBytes * size_t(*height);
   std::free(rows);
+  std::free(row);
+  std::free(sums);
   png_destroy_read_struct(&png, &info, nullptr);
   return pixels;
 }
@@ -412,12 +480,20 @@ bool Image::initWithPngData(const uint8_t* data, size_t length) {
   int height = 0;
   int colourType = 0;
   size_t size = 0;
-  uint8_t* pixels = decodePng(data, length, &width, &height, &colourType, &size);
+  int declaredWidth = 0;
+  int declaredHeight = 0;
+  uint8_t* pixels = decodePng(data, length, &width, &height, &declaredWidth, &declaredHeight, &colourType, &size);
   if (!pixels) return false;
   _data = pixels;
   _dataLength = size;
   _width = width;
   _height = height;
+  if (declaredWidth != width || declaredHeight != height) {
+    _declaredWidth = declaredWidth;
+    _declaredHeight = declaredHeight;
+    log(LogLevel::Warn, "{}Image: '{}' is {} x {}, decoded at {} x {} to stay within the decoded-image budget\n",
+        _filePath, declaredWidth, declaredHeight, width, height);
+  }
   switch (colourType) {
     case PNG_COLOR_TYPE_GRAY: _pixelFormat = PixelFormat::R8; break;
     case PNG_COLOR_TYPE_GRAY_ALPHA: _pixelFormat = PixelFormat::RG8; break;

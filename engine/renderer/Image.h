@@ -107,6 +107,11 @@ public:
   backend::PixelFormat getPixelFormat() const { return _pixelFormat; }
   int getWidth() const { return _width; }
   int getHeight() const { return _height; }
+  // The size the file declares: larger than the pixels when the image was decoded smaller to fit
+  // the decoded-image budget (ImageLimits.h). A texture made from it keeps this size, so it is
+  // drawn as large as the file's, only coarser.
+  int getDeclaredWidth() const { return _declaredWidth > 0 ? _declaredWidth : _width; }
+  int getDeclaredHeight() const { return _declaredHeight > 0 ? _declaredHeight : _height; }
   // 0 when the image has a single level described by getData().
   int getNumberOfMipmaps() const { return _mipmapCount; }
   const MipmapInfo* getMipmaps() const { return _mipmaps; }
@@ -156,6 +161,8 @@ private:
   size_t _dataOffset = 0;
   int _width = 0;
   int _height = 0;
+  int _declaredWidth = 0;
+  int _declaredHeight = 0;
   bool _levelBuffersOwned = false;
   bool _tookBuffer = false;  // the buffer handed to initWithImageData became _data
   Format _fileType = Format::UNKNOWN;

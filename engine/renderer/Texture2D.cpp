@@ -25,6 +25,7 @@ Texture2D::Texture2D() {
 }
 
 Texture2D::~Texture2D() {
+  imageTextureBytes -= _imageBytes;
   if (_texture != nullptr) {
     _texture->release();
   }
@@ -83,6 +84,29 @@ bool Texture2D::initWithImage(Image* image, backend::PixelFormat format, int ind
   }
   updateWithMipmaps(levels, count, imageFormat, renderFormat, image->getWidth(), image->getHeight(),
                     image->hasPremultipliedAlpha(), index);
+  if (index == 0) {
+    // The image's pixels now live in the texture: they count against the decoded-image budget
+    // until it goes.
+    size_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+      bytes += levels[i].length;
+    }
+    // Grey and RGB pixels are held as RGBA.
+    const size_t imageBits = backend::bitsPerPixel(imageFormat);
+    if (!isCompressed(imageFormat) && imageBits > 0) {
+      bytes = bytes / imageBits * backend::bitsPerPixel(renderFormat);
+    }
+    imageTextureBytes += bytes;
+    imageTextureBytes -= _imageBytes;
+    _imageBytes = bytes;
+    // Decoded smaller than the file declares: drawn at the declared size all the same (texture
+    // coordinates are fractions of the size).
+    if (image->getDeclaredWidth() != image->getWidth() || image->getDeclaredHeight() != image->getHeight()) {
+      _pixelsWide = image->getDeclaredWidth();
+      _pixelsHigh = image->getDeclaredHeight();
+      _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
+    }
+  }
   if (index > 0) {
     _premultipliedAlpha = Image::isCompressedImageHavePMA(Image::PMA_ETC1);
   }

@@ -95,6 +95,8 @@ private:
   backend::Texture2DBackend* _texture = nullptr;
   backend::PixelFormat _pixelFormat = backend::PixelFormat::NONE;
   int _pixelsWide = 0;
+  // The pixels of the image the texture was made from, counted in the decoded-image budget.
+  size_t _imageBytes = 0;
   int _pixelsHigh = 0;
   float _maxS = 0.0f;
   float _maxT = 0.0f;

@@ -28,6 +28,7 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace wincontrollers {
 
@@ -232,47 +233,80 @@ void ArmiesListController::refreshList()
     m_mainScrollView->setInnerContainerSize(
         ax::Size(m_mainScrollView->getContentSize().width, 2.0f * rowHeight + span));
     const float firstY = nameTemplate->getPositionY() + span;
-    const float flagOffset = m_template[0] != nullptr ? m_template[0]->getPositionY() - nameTemplate->getPositionY()
-                                                      : 0.0f;
+    // Each row's band, as its name's, with half a row's room above and below for the flag and buttons.
+    const float top = (1.0f - nameTemplate->getAnchorPoint().y) * rowHeight + 0.5f * rowHeight;
+    m_rowTops.resize(m_names.size());
+    m_rowHeights.assign(m_names.size(), 2.0f * rowHeight);
+    for (size_t i = 0; i < m_names.size(); ++i)
+        m_rowTops[i] = firstY - static_cast<float>(i) * rowHeight + top;
+    m_rowsY = firstY;
+    m_rowHeight = rowHeight;
     loadFlagSheet(m_mod);
-    for (size_t i = 0; i < m_names.size(); ++i) {
-        if (i >= m_rows.size()) {
-            Row row{};
-            for (size_t k = 0; k < row.size(); ++k) {
-                if (m_template[k] == nullptr)
-                    continue;
-                row[k] = m_template[k]->clone();
-                m_template[k]->getParent()->addChild(row[k]);
-            }
-            for (size_t k = 4; k < 7; ++k) {
-                if (row[k] == nullptr)
-                    continue;
-                row[k]->setTouchEnabled(true);
-                row[k]->setTouchCallback([this, i, k](ax::Object*, ax::ui::Widget::TouchEventType type) {
-                    if (type != ax::ui::Widget::TouchEventType::ENDED || i >= m_names.size())
-                        return;
-                    if (k == 4)
-                        editArmy(i);
-                    else if (k == 5)
-                        deleteArmy(i);
-                    else
-                        useArmy(i);
-                });
-            }
-            m_rows.push_back(row);
-        }
-        const Row& row = m_rows[i];
-        armieslist::setRowVisible(row, true);
-        const float y = firstY - static_cast<float>(i) * rowHeight;
-        for (size_t k = 0; k < row.size(); ++k)
-            if (row[k] != nullptr)
-                row[k]->setPosition(ax::Vec2(m_template[k]->getPositionX(), k == 0 ? y + flagOffset : y));
-        fillArmyRow({static_cast<ax::ui::ImageView*>(row[0]), static_cast<ax::ui::Text*>(row[1]),
-                        static_cast<ax::ui::Text*>(row[2]), static_cast<ax::ui::Text*>(row[3])},
-            m_names[i], m_specs, m_mod);
+    m_visible.clear();
+    m_shownAt = std::numeric_limits<float>::quiet_NaN();
+    showVisibleRows();
+}
+
+void ArmiesListController::update(float)
+{
+    showVisibleRows();
+}
+
+void ArmiesListController::showVisibleRows()
+{
+    if (m_mainScrollView == nullptr || m_template[3] == nullptr)
+        return;
+    const float bottom = -m_mainScrollView->getInnerContainerPosition().y;
+    if (bottom == m_shownAt)
+        return;
+    m_shownAt = bottom;
+    const auto [first, last] =
+        rowsInBand(m_rowTops, m_rowHeights, bottom, bottom + m_mainScrollView->getContentSize().height);
+    const float flagOffset = m_template[0] != nullptr ? m_template[0]->getPositionY() - m_template[3]->getPositionY()
+                                                      : 0.0f;
+    for (const auto& [slot, row] : m_visible.show(first, last)) {
+        if (slot >= m_rows.size())
+            m_rows.push_back(makeRow(slot));
+        const Row& widgets = m_rows[slot];
+        const float y = m_rowsY - static_cast<float>(row) * m_rowHeight;
+        for (size_t k = 0; k < widgets.size(); ++k)
+            if (widgets[k] != nullptr)
+                widgets[k]->setPosition(ax::Vec2(m_template[k]->getPositionX(), k == 0 ? y + flagOffset : y));
+        fillArmyRow({static_cast<ax::ui::ImageView*>(widgets[0]), static_cast<ax::ui::Text*>(widgets[1]),
+                        static_cast<ax::ui::Text*>(widgets[2]), static_cast<ax::ui::Text*>(widgets[3])},
+            m_names[row], m_specs, m_mod);
     }
-    for (size_t i = m_names.size(); i < m_rows.size(); ++i)
-        armieslist::setRowVisible(m_rows[i], false);
+    for (size_t slot = 0; slot < m_rows.size(); ++slot)
+        armieslist::setRowVisible(m_rows[slot], m_visible.rowOf(slot) != VisibleRows::kNone);
+}
+
+ArmiesListController::Row ArmiesListController::makeRow(size_t slot)
+{
+    Row row{};
+    for (size_t k = 0; k < row.size(); ++k) {
+        if (m_template[k] == nullptr)
+            continue;
+        row[k] = m_template[k]->clone();
+        m_template[k]->getParent()->addChild(row[k]);
+    }
+    for (size_t k = 4; k < 7; ++k) {
+        if (row[k] == nullptr)
+            continue;
+        row[k]->setTouchEnabled(true);
+        // The slot shows whichever row has scrolled into it.
+        row[k]->setTouchCallback([this, slot, k](ax::Object*, ax::ui::Widget::TouchEventType type) {
+            const size_t i = m_visible.rowOf(slot);
+            if (type != ax::ui::Widget::TouchEventType::ENDED || i >= m_names.size())
+                return;
+            if (k == 4)
+                editArmy(i);
+            else if (k == 5)
+                deleteArmy(i);
+            else
+                useArmy(i);
+        });
+    }
+    return row;
 }
 
 void ArmiesListController::refreshAndSync()

@@ -9,6 +9,7 @@
 #include "menuui/WindowController.h"
 #include "net/SessionWindows.h"
 #include "wincontrollers/Forward.h"
+#include "wincontrollers/VisibleRows.h"
 
 #include <array>
 #include <memory>
@@ -25,6 +26,8 @@ public:
     ~ArmiesListController() override;
 
     void windowClosing() override;
+    // Shows the rows the view has scrolled to.
+    void update(float dt) override;
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll) override;
     ax::Node* getRootNode() override { return m_root; }
 
@@ -47,10 +50,14 @@ public:
     const std::string& pendingDeleteName() const { return m_pendingDeleteName; }
     // The seven widgets of a row: flag, era, points, name, edit, delete, use.
     using Row = std::array<ax::ui::Widget*, 7>;
+    // The rows made: only as many as the view shows at once, each showing the army `rowOf` names.
     const std::vector<Row>& rows() const { return m_rows; }
+    size_t rowOf(size_t made) const { return m_visible.rowOf(made); }
 
 private:
     void setRestrictedArmyChoices();
+    void showVisibleRows();
+    Row makeRow(size_t slot);
     void updateTitle();
     void uploaded(int result);
     // Takes back the callbacks and commands handed to the longer-lived objects.
@@ -77,6 +84,13 @@ private:
     bool m_templateFound = false;
     Row m_template{};
     std::vector<Row> m_rows;
+    VisibleRows m_visible;
+    std::vector<float> m_rowTops;
+    std::vector<float> m_rowHeights;
+    float m_rowsY = 0.0f;
+    float m_rowHeight = 0.0f;
+    // The scroll the rows were last shown at.
+    float m_shownAt = 0.0f;
     bool m_forceBuilderUpload = false;
     std::string m_firstPlayerArmy;
     armies::ForceBuilderRestrictions m_restrictions;

@@ -84,6 +84,11 @@ void fillArmyRow(const ArmyRowWidgets& row, const std::string& name, armies::Arm
 {
     if (row.name != nullptr)
         row.name->setString(name);
+    // A row shown again for another army keeps nothing of the last one's.
+    if (row.era != nullptr)
+        row.era->setString("");
+    if (row.points != nullptr)
+        row.points->setString("");
     int32_t points = 0;
     int32_t maxPointsSize = 0;
     const armies::ArmySpec* spec = armies::ArmySpecChoice::peek(name, points, maxPointsSize, specs, specs.playerFolder());

@@ -67,12 +67,15 @@ TEST(FrameRunTest, ParsesTheWindowSizeAndWhetherFramesWereGiven) {
   const std::vector<Case> cases = {
       {{"vandrel"}, true, 1024, 768, false},
       {{"vandrel", "--window-size", "800x600"}, true, 800, 600, false},
-      {{"vandrel", "--window-size", "16384x1", "--frames", "120"}, true, 16384, 1, true},
+      {{"vandrel", "--window-size", "8192x1", "--frames", "120"}, true, 8192, 1, true},
+      {{"vandrel", "--window-size", "4320x7680"}, true, 4320, 7680, false},
       {{"vandrel", "--window-size", "800"}, false, 0, 0, false},
       {{"vandrel", "--window-size", "800x"}, false, 0, 0, false},
       {{"vandrel", "--window-size", "0x600"}, false, 0, 0, false},
       {{"vandrel", "--window-size", "800x-600"}, false, 0, 0, false},
-      {{"vandrel", "--window-size", "16385x600"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "8193x600"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "8192x4096"}, false, 0, 0, false},
+      {{"vandrel", "--window-size", "16384x16384"}, false, 0, 0, false},
       {{"vandrel", "--window-size"}, false, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -127,9 +130,16 @@ TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
       {{"vandrel", "--screenshot"}, "--screenshot needs the path of a PNG file"},
       {{"vandrel", "--frames"}, "--frames needs a whole number above 0"},
       {{"vandrel", "--screen", "100000x100000@1"}, "--screen needs"},
+      // The largest a display has: an 8K screen either way up; more pixels, or a longer side, no.
+      {{"vandrel", "--screen", "7680x4320@2"}, nullptr},
+      {{"vandrel", "--screen", "4320x7680@8"}, nullptr},
+      {{"vandrel", "--screen", "8192x4050@1"}, nullptr},
+      {{"vandrel", "--screen", "7681x4320@1"}, "--screen needs"},
+      {{"vandrel", "--screen", "8193x100@1"}, "--screen needs"},
+      {{"vandrel", "--screen", "16384x16384@8"}, "--screen needs"},
       {{"vandrel", "--screen", "2048x1536@inf"}, "--screen needs"},
       {{"vandrel", "--screen", "2048x1536@nan"}, "--screen needs"},
-      // The scale makes the screen in points: within 1 to 16384 points a side.
+      // The scale makes the screen in points: within 1 to 8192 points a side.
       {{"vandrel", "--screen", "1024x768@1e-300"}, "--screen needs"},
       {{"vandrel", "--screen", "1024x768@0.0001"}, "--screen needs"},
       {{"vandrel", "--screen", "1x1@8"}, "--screen needs"},

@@ -3,6 +3,8 @@
 // loads, once the battle's state is in place and before its screen is shown again.
 #pragma once
 
+#include "core/session/KeptValueReader.h"
+
 #include <rapidjson/document.h>
 
 namespace vdl::utils {
@@ -15,6 +17,8 @@ class SavedSection {
 public:
     // The member of the saved game that holds the section; not one of the state's own.
     virtual const char* sectionKey() const = 0;
+    // How much of the saved value the section takes back: the rest of it is read past, not kept.
+    virtual KeptShape keptShape() const = 0;
     // Writes the section: exactly one JSON value.
     virtual void writeSection(vdl::utils::JsonWriter& writer) const = 0;
     // The value the loaded game holds, or null for a saved game without one (an older one). Read

@@ -4,6 +4,7 @@
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "core/session/KeptValueReader.h"
 #include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
 #include "core/session/SavedSection.h"
@@ -65,82 +66,10 @@ bool hasBadCharacters(const std::string& text)
     return false;
 }
 
-// Builds one JSON value of the state document (the computer players' memory) into a document
-// during the state's own parse, so a saved game is parsed once. Pops itself when the value ends.
-class DocumentValueReader final : public vdl::utils::JsonHandler {
-public:
-    explicit DocumentValueReader(rapidjson::Document& target) : m_target(target) {}
-
-    bool onNull() override { return add(rapidjson::Value()); }
-    bool onBool(bool value) override { return add(rapidjson::Value(value)); }
-    bool onInt(int32_t value) override { return add(rapidjson::Value(value)); }
-    bool onUint(uint32_t value) override { return add(rapidjson::Value(value)); }
-    bool onInt64(int64_t value) override { return add(rapidjson::Value(value)); }
-    bool onUint64(uint64_t value) override { return add(rapidjson::Value(value)); }
-    bool onDouble(double value) override { return add(rapidjson::Value(value)); }
-    bool onString(const char* chars, uint32_t length, bool) override
-    {
-        rapidjson::Value text(chars, length, m_target.GetAllocator());
-        if (!m_open.empty() && m_open.back().value.IsObject() && !m_open.back().keyRead) {
-            m_open.back().key = std::move(text);
-            m_open.back().keyRead = true;
-            return true;
-        }
-        return add(std::move(text));
-    }
-    bool onStartObject() override
-    {
-        m_open.push_back({rapidjson::Value(rapidjson::kObjectType), rapidjson::Value(), false});
-        return true;
-    }
-    bool onStartArray() override
-    {
-        m_open.push_back({rapidjson::Value(rapidjson::kArrayType), rapidjson::Value(), false});
-        return true;
-    }
-    bool onEndObject(uint32_t) override { return close(); }
-    bool onEndArray(uint32_t) override { return close(); }
-    bool childFinished(vdl::utils::JsonHandler*) override { return true; }
-    std::string name() const override { return "DocumentValueReader"; }
-    void abandon() override { m_open.clear(); }
-
-private:
-    struct Open {
-        rapidjson::Value value;
-        rapidjson::Value key;
-        bool keyRead;
-    };
-
-    bool close()
-    {
-        rapidjson::Value value(std::move(m_open.back().value));
-        m_open.pop_back();
-        return add(std::move(value));
-    }
-    bool add(rapidjson::Value&& value)
-    {
-        if (m_open.empty()) {
-            // A member given twice keeps its first value, as a look-up in the parsed document found it.
-            if (!m_haveValue)
-                static_cast<rapidjson::Value&>(m_target) = value;
-            m_haveValue = true;
-            popHandler();
-            return true;
-        }
-        Open& parent = m_open.back();
-        if (parent.value.IsArray()) {
-            parent.value.PushBack(value, m_target.GetAllocator());
-        } else {
-            parent.value.AddMember(parent.key, value, m_target.GetAllocator());
-            parent.keyRead = false;
-        }
-        return true;
-    }
-
-    rapidjson::Document& m_target;
-    std::vector<Open> m_open;
-    bool m_haveValue = false;
-};
+// What the session keeps of a saved game's own members: the computer players' memory (a list per
+// side of at most every unit, a few numbers) and the kind of battle (two names).
+constexpr KeptShape kComputerPlayersShape{20'000, 64, 6, 200'000};
+constexpr KeptShape kBattleShape{0, 4, 2, 8};
 
 // Whether the scenario's own script has a trigger that ends the battle.
 bool endsBattle(const scripting::TriggerRunner* scripts)
@@ -372,20 +301,23 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     bool ok = state::readStateText(fullPath, text, name);
     if (ok) {
         // A saved game's computer players' memory comes from the same parse; a scenario start has none to take.
-        DocumentValueReader memoryReader(m_computerMemory);
+        KeptValueReader memoryReader(m_computerMemory, kComputerPlayersShape);
         if (m_loadState != LoadState::StartingGame)
             m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
         // The kind of battle and what the sections keep come from the same parse too.
         m_keptMembers.clear();
         std::vector<std::string> keys;
-        std::vector<std::unique_ptr<DocumentValueReader>> keptReaders;
+        std::vector<std::unique_ptr<KeptValueReader>> keptReaders;
         if (m_loadState != LoadState::StartingGame) {
+            std::vector<KeptShape> shapes{kBattleShape};
             keys.push_back(kBattleMember);
-            for (const SavedSection* section : m_sections)
+            for (const SavedSection* section : m_sections) {
                 keys.push_back(section->sectionKey());
-            for (const std::string& key : keys) {
-                keptReaders.push_back(std::make_unique<DocumentValueReader>(m_keptMembers[key]));
-                m_deps.builder.setMemberReader(key, keptReaders.back().get());
+                shapes.push_back(section->keptShape());
+            }
+            for (size_t i = 0; i < keys.size(); ++i) {
+                keptReaders.push_back(std::make_unique<KeptValueReader>(m_keptMembers[keys[i]], shapes[i]));
+                m_deps.builder.setMemberReader(keys[i], keptReaders.back().get());
             }
         }
         // The builder outlives these readers: forget them however the read ends.

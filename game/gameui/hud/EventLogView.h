@@ -81,6 +81,9 @@ public:
     // which do not know it skip), each {"text", "bold" when bold, "dice" when it carries a row of
     // dice}.
     const char* sectionKey() const override { return "eventLog"; }
+    // The latest `kSavedLines` lines, each with a few members and a row of at most 64 dice items
+    // (and one more line on its way in).
+    core::KeptShape keptShape() const override { return {kSavedLines, 4, 5, (kSavedLines + 1) * 72 + 2}; }
     void writeSection(vdl::utils::JsonWriter& writer) const override;
     // The loaded battle's lines in place of those shown; a battle saved without any starts its log
     // with the turn it resumes in.

@@ -104,6 +104,60 @@ TEST(ImagePng, ColourTypesAfterTransformations) {
   }
 }
 
+// A grey PNG of width x height whose pixels are `even` in even columns and `odd` in odd ones.
+Bytes stripedGrey(uint32_t width, uint32_t height, uint8_t even, uint8_t odd) {
+  Bytes rows;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) rows.push_back(x % 2 == 0 ? even : odd);
+  }
+  return png(width, height, 8, 0, rows, width);
+}
+
+// An image longer than kLargestDecodedSide, or larger than the decoded-image budget has left, is
+// decoded at half its size (or a quarter...), each pixel the mean of the square it covers, and
+// keeps its declared size; one that does not fit at any size is refused.
+TEST(ImagePng, ImagesBeyondTheBudgetAreDecodedSmallerOrRefused) {
+  const size_t held = ax::imageTextureBytes.load();
+  const struct {
+    const char* name;
+    Bytes file;
+    size_t budgetLeft;  // what the budget has left, as textures already made hold the rest
+    bool decodes;
+    int width;
+    int height;
+    int declaredWidth;
+    int declaredHeight;
+  } cases[] = {
+      {"within", stripedGrey(8, 2, 0, 200), ax::kDecodedImageBudget, true, 8, 2, 8, 2},
+      {"longer_than_a_side", stripedGrey(ax::kLargestDecodedSide + 904, 4, 0, 200), ax::kDecodedImageBudget, true,
+       2500, 2, ax::kLargestDecodedSide + 904, 4},
+      {"one_row_too_long", stripedGrey(ax::kLargestDecodedSide + 2, 1, 0, 200), ax::kDecodedImageBudget, true,
+       2049, 1, ax::kLargestDecodedSide + 2, 1},
+      // 2 KB left: 1 KB for the image as its texture holds it (RGBA), so 100 x 100 becomes 12 x 12.
+      {"budget_nearly_spent", stripedGrey(100, 100, 0, 200), 2048, true, 12, 12, 100, 100},
+      {"budget_spent", stripedGrey(1, 1, 0, 200), 0, false, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ax::imageTextureBytes = ax::kDecodedImageBudget - c.budgetLeft;
+    ImageRef image;
+    EXPECT_EQ(image->initWithImageData(c.file.data(), c.file.size()), c.decodes) << c.name;
+    if (!c.decodes) continue;
+    EXPECT_EQ(image->getWidth(), c.width) << c.name;
+    EXPECT_EQ(image->getHeight(), c.height) << c.name;
+    EXPECT_EQ(image->getDeclaredWidth(), c.declaredWidth) << c.name;
+    EXPECT_EQ(image->getDeclaredHeight(), c.declaredHeight) << c.name;
+    const Bytes pixels = pixelsOf(image.image);
+    ASSERT_EQ(pixels.size(), size_t(c.width) * c.height) << c.name;
+    const bool halved = c.width != c.declaredWidth;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      // A square of even and odd columns averages them.
+      EXPECT_EQ(pixels[i], halved ? 100 : (i % size_t(c.width)) % 2 == 0 ? 0 : 200) << c.name << " " << i;
+      if (pixels[i] != (halved ? 100 : (i % size_t(c.width)) % 2 == 0 ? 0 : 200)) break;
+    }
+  }
+  ax::imageTextureBytes = held;
+}
+
 TEST(ImageUnwrap, GzipAndCczWrappedFiles) {
   const Bytes plain = rgbaPng();
   ImageRef reference;

@@ -25,9 +25,11 @@
 #include "support/FakeService.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace armyscreenstest {
@@ -138,6 +140,47 @@ TEST_F(ArmyScreensTest, WithoutArmiesNoRowShowsAndTheContentIsAsHighAsTheView)
     auto* view = menuui::findChildScrollView(list->getRootNode(), "mainScrollView");
     EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, view->getContentSize().height);
     EXPECT_FALSE(menuui::findChildText(list->getRootNode(), "armyNameText")->isVisible());
+}
+
+// Hundreds of armies make only the rows the view shows; scrolled to the end, the rows made show the
+// last armies, each slot naming the army it shows.
+TEST_F(ArmyScreensTest, ALongListMakesOnlyTheRowsInViewAndScrollsToItsEnd)
+{
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Army %03d", i);
+        writeArmy(name, "napoleonic/gb", 100, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    }
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->names().size(), 300u);
+    auto* view = menuui::findChildScrollView(list->getRootNode(), "mainScrollView");
+    const float rowHeight = menuui::findChildText(list->getRootNode(), "armyNameText")->getContentSize().height;
+    const size_t inView = static_cast<size_t>(view->getContentSize().height / rowHeight) + 1;
+    EXPECT_GE(list->rows().size(), inView);
+    EXPECT_LE(list->rows().size(), inView + 4) << "rows are made for the view, not for every army";
+    const auto shownNames = [&] {
+        std::set<std::string> names;
+        for (size_t k = 0; k < list->rows().size(); ++k) {
+            auto* name = static_cast<ax::ui::Text*>(list->rows()[k][3]);
+            if (!name->isVisible())
+                continue;
+            EXPECT_EQ(name->getString(), list->names()[list->rowOf(k)]) << k;
+            names.insert(name->getString());
+        }
+        return names;
+    };
+    EXPECT_EQ(shownNames().count("Army 000"), 1u);
+    view->setInnerContainerPosition(ax::Vec2::ZERO);
+    list->update(0.0f);
+    const std::set<std::string> atEnd = shownNames();
+    EXPECT_EQ(atEnd.count("Army 299"), 1u);
+    EXPECT_EQ(atEnd.count("Army 000"), 0u);
+    EXPECT_LE(list->rows().size(), inView + 4);
+    // The last row's buttons use the army it shows.
+    for (size_t k = 0; k < list->rows().size(); ++k)
+        if (list->rowOf(k) == 299)
+            EXPECT_EQ(static_cast<ax::ui::Text*>(list->rows()[k][3])->getString(), "Army 299");
 }
 
 TEST_F(ArmyScreensTest, RestrictionLinesAndTheArmiesTheyHide)

@@ -2,6 +2,9 @@
 #include "wincontrollers/ChangeLogController.h"
 
 #include "ControllerScene.h"
+#include "support/TempFolder.h"
+
+#include <set>
 
 namespace changelogtest {
 
@@ -66,11 +69,12 @@ protected:
         view->addChild(text);
         return text;
     }
+    // The texts drawn: rows out of view have no widget, or one hidden until it shows another row.
     std::vector<std::string> shown()
     {
         std::vector<std::string> texts;
         for (ax::Node* child : view->getInnerContainer()->getChildren())
-            if (auto* text = dynamic_cast<ax::ui::Text*>(child))
+            if (auto* text = dynamic_cast<ax::ui::Text*>(child); text != nullptr && text->isVisible())
                 texts.push_back(text->getString());
         return texts;
     }
@@ -87,15 +91,10 @@ TEST_F(ChangeLogControllerTest, LaysOutEveryVersionFromTheTemplatesFirstTitleOnT
 {
     const ChangeLog log("tests/data/changelog/mixed.json");
     auto controller = openController<wincontrollers::ChangeLogController>(root, &log);
-    const std::vector<std::string> texts = shown();
-    // Three titles, five lines, a bullet beside each line.
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "v1.2.0"), 1);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "v1.10.1"), 1);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "v1.9.9"), 1);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "template"), 5) << "the bullets keep their text";
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "also kept"), 1);
     EXPECT_EQ(title->getString(), "v1.2.0") << "the template is the first title";
     EXPECT_EQ(item->getString(), "First line of 1.2.0");
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_TRUE(bullet->isVisible());
 
     const float innerHeight = view->getInnerContainerSize().height;
     EXPECT_GT(innerHeight, 100.0f) << "grown to hold the whole log";
@@ -105,8 +104,58 @@ TEST_F(ChangeLogControllerTest, LaysOutEveryVersionFromTheTemplatesFirstTitleOnT
     EXPECT_LT(item->getPositionY(), title->getPositionY());
     EXPECT_FALSE(slider->isVisible());
 
+    // Scrolled from the top to the bottom, every title and line shows once, each line beside a
+    // bullet and below the title before it.
+    std::multiset<std::string> seen;
+    for (float y = 100.0f - innerHeight;; y = std::min(0.0f, y + 50.0f)) {
+        view->setInnerContainerPosition(ax::Vec2(0.0f, y));
+        controller->update(0.0f);
+        for (const std::string& text : shown())
+            if (text != "template" && seen.count(text) == 0)
+                seen.insert(text);
+        if (y == 0.0f)
+            break;
+    }
+    EXPECT_EQ(seen, (std::multiset<std::string>{"v1.2.0", "First line of 1.2.0", "Second line of 1.2.0", "v1.10.1",
+                        "Only line of 1.10.1", "v1.3.0", "v1.9.9", "kept", "also kept"}));
+
     controller->setUpdatedTo("v0.1.0");
     EXPECT_EQ(heading->getString(), "Updated to v0.1.0");
+}
+
+// A log of hundreds of lines makes the rows a view shows, measures the rest a frame at a time and
+// scrolls through all of them.
+TEST_F(ChangeLogControllerTest, ALongLogMakesOnlyTheRowsInViewAndScrollsToItsEnd)
+{
+    std::string lines;
+    for (int i = 0; i < 600; ++i)
+        lines += (i ? ",\"Line " : "\"Line ") + std::to_string(i) + "\"";
+    vdl::test::TempFolder folder;
+    const ChangeLog log(folder.write("changelog.json", R"({"versions": [{"title": "2.0.0", "lines": [)" + lines + "]}]}"));
+    ASSERT_EQ(log.size(), 1u);
+    auto controller = openController<wincontrollers::ChangeLogController>(root, &log);
+    EXPECT_EQ(controller->rowCount(), 601u);
+    EXPECT_LT(controller->measuredRows(), 601u) << "the rest is measured as the frames go";
+    int frames = 0;
+    // At least a line a frame.
+    while (controller->measuredRows() < controller->rowCount() && frames++ < 601)
+        controller->update(0.0f);
+    ASSERT_EQ(controller->measuredRows(), controller->rowCount());
+    // At the bottom: the last line shows, and no more slots were made than a view holds.
+    view->setInnerContainerPosition(ax::Vec2(0.0f, 0.0f));
+    controller->update(0.0f);
+    const std::vector<std::string> texts = shown();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Line 599"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Line 0"), texts.end());
+    EXPECT_LE(controller->slotCount(), 20u);
+    EXPECT_LE(view->getInnerContainer()->getChildrenCount(), 40u);
+    // Back at the top, the first title and line again.
+    view->setInnerContainerPosition(ax::Vec2(0.0f, 100.0f - view->getInnerContainerSize().height));
+    controller->update(0.0f);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->getString(), "v2.0.0");
+    const std::vector<std::string> top = shown();
+    EXPECT_NE(std::find(top.begin(), top.end(), "Line 0"), top.end());
 }
 
 TEST_F(ChangeLogControllerTest, MissingTemplatesAreNamedAndNothingIsLaidOut)

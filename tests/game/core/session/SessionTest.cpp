@@ -2,6 +2,7 @@
 #include "core/session/Game.h"
 #include "core/session/NetworkTurns.h"
 #include "core/session/PlayerManager.h"
+#include "core/session/SavedSection.h"
 #include "core/session/Session.h"
 #include "core/session/SpeedController.h"
 
@@ -26,6 +27,10 @@
 #include "staticmodel/CampaignList.h"
 #include "systems/System.h"
 #include "utils/Files.h"
+#include "utils/JsonWriter.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <gtest/gtest.h>
 
@@ -499,6 +504,47 @@ TEST_F(GameTest, ADamagedComputerPlayerMemoryNeverStallsTheComputer)
         }
         EXPECT_TRUE(ordered) << memory;
     }
+}
+
+// A saved game's own members are read no further than their owners keep: a log of 100,000 lines
+// gives its latest lines, and a kind of battle or a computer memory of hundreds of thousands of
+// values is left out (as in a saved game from before it was written) rather than built whole.
+TEST_F(GameTest, ASavedGamesOwnMembersAreReadNoFurtherThanWhatIsKept)
+{
+    const std::string before = savedUpToTheComputerMemory();
+    ASSERT_FALSE(before.empty());
+    struct Log final : core::SavedSection {
+        const char* sectionKey() const override { return "eventLog"; }
+        core::KeptShape keptShape() const override { return {3, 4, 5, 100}; }
+        void writeSection(vdl::utils::JsonWriter& writer) const override { writer.boolean(false); }
+        void restoreSection(const rapidjson::Value* value) override
+        {
+            restored = "none";
+            if (value == nullptr)
+                return;
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            value->Accept(writer);
+            restored = buffer.GetString();
+        }
+        std::string restored;
+    } log;
+    game->session().addSavedSection(log);
+    std::string lines;
+    for (int i = 0; i < 100'000; ++i)
+        lines += (i ? "," : "") + std::string(R"({"text":")") + std::to_string(i) + "\"}";
+    std::string many = "0";
+    for (int i = 1; i < 300'000; ++i)
+        many += ",0";
+    std::ofstream(state::savedGamePath("large.json"))
+        << before << R"("computerPlayers": {"sides": {"1": {"visitOrder": [)" << many << R"(]}}}, "battle": [)"
+        << many << R"(], "eventLog": {"lines": [)" << lines << "]}}";
+    bool ok = false;
+    game->session().loadSavedGame("large.json", [&](bool outcome) { ok = outcome; });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(log.restored, R"({"lines":[{"text":"99997"},{"text":"99998"},{"text":"99999"}]})");
+    EXPECT_EQ(game->session().battleKind(), "") << "an array is no kind of battle";
+    game->session().removeSavedSection(log);
 }
 
 // A memory holding a time, turn or count no computer player writes is refused with the saved game,
