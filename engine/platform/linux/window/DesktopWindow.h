@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/appstate/AppState.h"
 #include "platform/linux/metal/Metal.h"
 #include "platform/linux/pasteboard/Pasteboard.h"
 #include "platform/linux/window/InputTranslator.h"
@@ -47,6 +48,9 @@ public:
   size_t pollEvents() { return _translator.drain(_sink); }
   const InputTranslator& getTranslator() const { return _translator; }
   bool isCloseRequested() const { return _translator.isCloseRequested(); }
+  // The window's title: the one it opened with, and " (paused)" after it while minimised, as the
+  // frames then stop.
+  std::string getTitle() const;
 
   // The window's size in points and its drawable area in pixels.
   int getWidth() const;
@@ -78,6 +82,8 @@ private:
   void* _context = nullptr;
   WindowInputSink* _sink = nullptr;
   InputTranslator _translator;
+  AppState::ObserverId _backgroundObserver = 0;
+  AppState::ObserverId _foregroundObserver = 0;
   std::string _renderer;
   bool _vsync = false;
   bool _capturesFrames = false;
