@@ -179,7 +179,7 @@ void SaveGameController::saveGameLocal(uint32_t slot)
         m_askedSlot = slot;
         if (m_confirmText != nullptr)
             m_confirmText->setString(vdl::utils::translate("Local") + std::string(" ") + std::to_string(slot) + " " +
-                vdl::utils::translate("holds a saved game. Save over it?"));
+                vdl::utils::translate("holds a saved game.") + "\n" + vdl::utils::translate("Save over it?"));
         m_confirmPanel->setVisible(true);
         return;
     }
