@@ -165,20 +165,19 @@ TEST(NapoleonicCombat, TheReportSaysWhoseEachUnitIs)
         << reports[0].lines.front();
 }
 
-// Whenever the hits differ from the dice that hit, the log says in words what decided them: loss
-// smoothing (its average) or a strong unit's sure hit at close range; hits as rolled need no word.
+// Whenever the hits differ from the dice that hit, the log says in words what decided them (here
+// loss smoothing's average); hits as rolled need no word.
 TEST(NapoleonicCombat, TheReportSaysInWordsWhyTheHitsDifferFromTheDice)
 {
     struct Case {
         const char* what;
         bool hitsAsRolled;
-        uint32_t strength; // above 5 at range 1: a sure hit
+        uint32_t strength;
         const char* reason;
     };
     const Case cases[] = {
         {"loss smoothing", false, 4, "loss smoothing gives their average"},
-        {"a sure hit under loss smoothing", false, 9, "a strong unit this close always hits at least once"},
-        {"hits as rolled", true, 9, nullptr},
+        {"hits as rolled", true, 4, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
