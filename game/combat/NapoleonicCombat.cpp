@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace combat {
 
@@ -212,22 +214,31 @@ bool NapoleonicCombat::resolve(uint32_t attacker, uint32_t defender, const stati
     }
     const bool asRolled = rules::usesRolledHits(context);
     int32_t hits = asRolled ? rolled : rules::averagedHits(combat.expectedHits, rolled, die);
-    if (combat.guaranteedHit && !asRolled)
-        hits = std::max(hits, 1);
-    if (combat.closingFire)
-        hits = std::min(hits, combat.attackerStrength > 5.0f ? 2 : 1);
+    // What made the hits differ from the dice, in words, so the log never contradicts them.
+    std::vector<std::string> why;
+    if (hits != rolled)
+        why.push_back(fmt::format("loss smoothing gives their average, {:.1f}, rounded up or down by chance",
+            (combat.expectedHits + static_cast<float>(rolled)) * 0.5f));
+    if (combat.guaranteedHit && !asRolled && hits < 1) {
+        hits = 1;
+        why.emplace_back("a strong unit this close always hits at least once");
+    }
+    if (const int32_t most = combat.attackerStrength > 5.0f ? 2 : 1; combat.closingFire && hits > most) {
+        hits = most;
+        why.push_back(fmt::format("closing fire hits at most {}", most));
+    }
     const int32_t remaining = static_cast<int32_t>(hitPoints->c) - hits;
     if (hits > 0)
         hitPoints->c = static_cast<uint32_t>(std::max(remaining, 0));
     // The account is read only by the screen's listeners: it changes nothing and draws no die.
-    services.events.fireCombatEvent(report(combat, context, std::move(rolls), rolled, hits, hitPoints->c));
+    services.events.fireCombatEvent(report(combat, context, std::move(rolls), rolled, hits, hitPoints->c, why));
     if (hits > 0)
         leadershipTestAfterFire(rules::moraleTable(context), FireSummary{attacker, defender, hits, hits, combat.closingFire}, context, services);
     return remaining <= 0;
 }
 
 EventReport NapoleonicCombat::report(const NapoleonicCombat& combat, const CombatContext& context, DiceAnnotation rolls,
-    int32_t rolled, int32_t hits, uint32_t hitPointsLeft)
+    int32_t rolled, int32_t hits, uint32_t hitPointsLeft, const std::vector<std::string>& why)
 {
     const auto name = [&](uint32_t id) { return rules::displayNameOf(context, id); };
     EventReport report;
@@ -237,8 +248,12 @@ EventReport NapoleonicCombat::report(const NapoleonicCombat& combat, const Comba
     report.addLine(fmt::format("{} {} at range {}, hit on {} or more", combat.dice, combat.dice == 1 ? "die" : "dice",
         combat.distance, combat.toHit));
     report.annotateLastLine(std::move(rolls));
-    if (hits != rolled)
-        report.addLine(fmt::format("{} rolled, {:.1f} expected", rolled, combat.expectedHits));
+    if (!why.empty()) {
+        std::string line = fmt::format("{} rolled, {:.1f} expected", rolled, combat.expectedHits);
+        for (size_t i = 0; i < why.size(); ++i)
+            line += (i == 0 ? ": " : "; ") + why[i];
+        report.addLine(line);
+    }
     report.addLine(fmt::format("{} {}: {} has {} left", hits, hits == 1 ? "hit" : "hits", name(combat.defender), hitPointsLeft));
     return report;
 }

@@ -8,6 +8,7 @@
 #include "staticmodel/Forward.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace combat {
@@ -34,9 +35,10 @@ public:
         const CombatContext& context, const ResolutionServices& services, bool& unobserved);
 
     // The account of one resolved attack for the combat-report listeners: who fired at whom with
-    // what, the dice and the number each needed, and the hits with the hit points left.
+    // what, the dice and the number each needed, what made the hits differ from the dice (`why`,
+    // in words; none when they are the dice), and the hits with the hit points left.
     static EventReport report(const NapoleonicCombat& combat, const CombatContext& context, DiceAnnotation rolls,
-        int32_t rolled, int32_t hits, uint32_t hitPointsLeft);
+        int32_t rolled, int32_t hits, uint32_t hitPointsLeft, const std::vector<std::string>& why);
 
     float getRangeFactor() const { return rangeFactor; }
     float getStrengthFactor() const { return strengthFactor; }

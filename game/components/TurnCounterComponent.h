@@ -41,7 +41,7 @@ public:
     std::set<uint32_t> pendingEntities2;  // not saved
     TurnCounterStage stage = TurnCounterStage::Pregame; // "st"
     int32_t sightRange = 5;               // "sr": at most kMaxSightRange
-    bool startFlag = false;               // "dls": from the start options, set again after each load
+    bool startFlag = false;               // "dls": from the start options, kept by saved games
     bool deploymentPhase = false;         // "d": a deployment phase comes before play
     int32_t deploymentPending = 0;        // "ds"
     bool ceasefire = false;               // "c"

@@ -732,7 +732,10 @@ bool StateBuilder::complete()
         if (human != kNoEntity)
             counter->phasingSide = human;
     }
-    counter->startFlag = m_startOptions.turnFlag;
+    // A choice made when the battle began; a saved game carries its own, which a later start's
+    // options must not replace.
+    if (m_mode == StateLoadMode::ScenarioStart)
+        counter->startFlag = m_startOptions.turnFlag;
     return true;
 }
 

@@ -121,11 +121,13 @@ public:
         m_sprites.remove(entity);
         m_playing.erase(entity);
     }
-    void scenarioClosed() override
+    // The store was emptied (a saved game loads over the battle): no sprite of its units may stay.
+    void clear() override
     {
         m_sprites.clear();
         m_playing.clear();
     }
+    void scenarioClosed() override { clear(); }
     // The sheet of every model the loaded entities show (named after the model).
     void addRequiredResources(std::set<std::string>& names) override;
 
@@ -200,6 +202,7 @@ public:
     size_t barCount() const { return m_shown.size(); }
 
     void update(bool moreStepsThisFrame, float dt) override { draw(false); }
+    void clear() override { scenarioClosed(); }
     void scenarioClosed() override;
 
 private:
@@ -247,6 +250,7 @@ public:
     // While drawing: takes every SymbolDraw component's changed flag and places the sprites.
     void update(bool moreStepsThisFrame, float dt) override { place(); }
     void entityRemoved(uint32_t entity) override { m_sprites.remove(entity); }
+    void clear() override { m_sprites.clear(); }
     void scenarioClosed() override { m_sprites.clear(); }
     // The sheet of every symbol the loaded entities show (named after the symbol).
     void addRequiredResources(std::set<std::string>& names) override;
@@ -302,6 +306,7 @@ public:
     void update(bool moreStepsThisFrame, float dt) override;
     void entityWillBeRemoved(uint32_t entity, int reason) override;
     void entityRemoved(uint32_t entity) override;
+    void clear() override { scenarioClosed(); }
     void scenarioClosed() override;
 
 private:
@@ -419,6 +424,7 @@ public:
     // The ring follows the selected unit.
     void update(bool moreStepsThisFrame, float dt) override { show(); }
     void entityRemoved(uint32_t entity) override;
+    void clear() override { select(false, 0xFFFFFFFFu); }
     void scenarioClosed() override;
 
 private:

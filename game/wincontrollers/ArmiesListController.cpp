@@ -374,26 +374,31 @@ void ArmiesListController::useArmy(size_t row)
             });
         return;
     }
-    if (!twoHumanLaunch()) {
+    if (!twoHumanLaunch() && m_firstPlayerArmy.empty()) {
         m_windows.showWindow(staticmodel::window::kArmiesPlay);
         if (auto* play = m_windows.getController<ArmiesPlayController>("armies-play"))
             play->setPlayerChoices({armies::PlayerChoice{name, std::string(), 100}});
         return;
     }
     if (m_firstPlayerArmy.empty()) {
-        m_firstPlayerArmy = name;
-        if (auto choice = armies::ArmySpecChoice::load(name, m_specs, m_specs.playerFolder())) {
-            m_restrictions.era = armies::eraOfSpecName(choice->spec().name());
-            m_restrictions.points = choice->maxPointsSize();
-        }
-        refreshList();
-        updateTitle();
+        chooseSecondArmy(name);
         return;
     }
     m_windows.showWindow(staticmodel::window::kArmiesPlay);
     if (auto* play = m_windows.getController<ArmiesPlayController>("armies-play"))
         play->setPlayerChoices({armies::PlayerChoice{m_firstPlayerArmy, std::string(), 100},
             armies::PlayerChoice{name, std::string(), 100}});
+}
+
+void ArmiesListController::chooseSecondArmy(const std::string& first)
+{
+    m_firstPlayerArmy = first;
+    if (auto choice = armies::ArmySpecChoice::load(first, m_specs, m_specs.playerFolder())) {
+        m_restrictions.era = armies::eraOfSpecName(choice->spec().name());
+        m_restrictions.points = choice->maxPointsSize();
+    }
+    refreshList();
+    updateTitle();
 }
 
 void ArmiesListController::uploaded(int result)
@@ -413,15 +418,21 @@ void ArmiesListController::uploaded(int result)
 
 void ArmiesListController::updateTitle()
 {
-    if (!twoHumanLaunch())
+    ax::ui::Text* title = menuui::findChildText(m_root, "titleLabel");
+    if (title == nullptr)
         return;
-    if (ax::ui::Text* title = menuui::findChildText(m_root, "titleLabel"))
+    if (m_title.empty())
+        m_title = std::string(title->getString());
+    if (twoHumanLaunch())
         title->setString(m_firstPlayerArmy.empty() ? "Choose First Player's Force" : "Choose Second Player's Force");
+    else
+        title->setString(m_firstPlayerArmy.empty() ? m_title : std::string("Choose Second Player's Force"));
 }
 
 void ArmiesListController::back()
 {
-    if (!m_launcher.isLaunchedExternally()) {
+    // Giving up a hot seat's second pick leads back to the whole list.
+    if (!m_launcher.isLaunchedExternally() && m_firstPlayerArmy.empty()) {
         m_windows.showWindowClosingOthers(staticmodel::window::kStartMenu);
         return;
     }

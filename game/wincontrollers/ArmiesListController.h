@@ -1,6 +1,7 @@
 // The armies list ("armies-list"), entry of the army builder: the player's saved armies with flag,
 // era, points and name, each with edit, delete (after a question) and use buttons. Use hands the
-// army on to "armies-play", collects both armies of a local two-player launch, or uploads it to a
+// army on to "armies-play", collects both armies of a local two-player launch or of a hot seat
+// asked for there, or uploads it to a
 // Force Builder challenge and ends the run. Force Builder restrictions (size, era, nation) hide
 // armies that break them. The list follows the player's files on the service: it starts a
 // synchronisation when a user is logged in and refreshes whenever one has ended.
@@ -42,6 +43,9 @@ public:
     void useArmy(size_t row);
     void confirmDelete();
     void cancelDelete();
+    // Hot seat on one device: `first` is the first player's army; the list, narrowed to its era and
+    // size, asks for the second player's, and Use hands both to "armies-play".
+    void chooseSecondArmy(const std::string& first);
     void back();
 
     const std::vector<std::string>& names() const { return m_names; }
@@ -94,6 +98,7 @@ private:
     bool m_forceBuilderUpload = false;
     std::string m_firstPlayerArmy;
     armies::ForceBuilderRestrictions m_restrictions;
+    std::string m_title; // the layout's title, shown again when a hot seat's second pick is given up
     // Cleared when the controller goes: a service answer still on its way finds it gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -9,6 +9,7 @@
 #include "scripting/CommandManager.h"
 #include "net/launcher/LauncherHandler.h"
 #include "utils/Log.h"
+#include "wincontrollers/ArmiesListController.h"
 #include "wincontrollers/ArmyBuilderScenarioControllers.h"
 
 #include "staticmodel/WindowNames.h"
@@ -88,7 +89,9 @@ void ArmiesPlayController::setPlayerChoices(const std::vector<armies::PlayerChoi
         return;
     m_choices = choices;
     m_playAIButton->setVisible(m_choices.size() == 1);
-    m_playHotSeatButton->setVisible(m_choices.size() != 1);
+    // With one army, Hot Seat asks the armies list for the second player's; a launch names its
+    // players itself.
+    m_playHotSeatButton->setVisible(m_choices.size() != 1 || !m_launcher.isLaunchedExternally());
     const float rowHeight = m_first.name->getContentSize().height;
     ax::Node* parent = m_first.flag->getParent();
     ArmyRowWidgets current = m_first;
@@ -125,6 +128,17 @@ void ArmiesPlayController::playAI()
 
 void ArmiesPlayController::playHotSeat()
 {
+    if (m_choices.size() == 1) {
+        // This window goes with its controller: only what is kept here is used after.
+        const std::string first = m_choices[0].armyName;
+        menuui::WindowManager& windows = m_windows;
+        windows.closeWindow(staticmodel::window::kArmiesPlay);
+        if (!windows.isOpen(staticmodel::window::kArmiesList))
+            windows.showWindow(staticmodel::window::kArmiesList);
+        if (auto* list = windows.getController<ArmiesListController>("armies-list"))
+            list->chooseSecondArmy(first);
+        return;
+    }
     m_windows.showWindow(staticmodel::window::kChooseArmyBuilderScenario);
     auto* scenarios = m_windows.getController<ChooseArmyBuilderScenarioController>("choose-army-builder-scenario");
     if (scenarios != nullptr && !m_choices.empty())

@@ -7,6 +7,8 @@
 #include "scripting/CommandManager.h"
 #include "state/SaveFiles.h"
 #include "staticmodel/CampaignList.h"
+#include "staticmodel/ScenarioDetails.h"
+#include "staticmodel/SideSpecList.h"
 #include "staticmodel/SideSpec.h"
 #include "utils/Log.h"
 #include "wincontrollers/CampaignMenuController.h"
@@ -27,6 +29,34 @@ std::string campaignScoreLabel(float total)
 {
     const float whole = std::trunc(total);
     return whole > 0.0f ? "Score: " + std::to_string(static_cast<long long>(whole)) : std::string();
+}
+
+std::string campaignBattleSides(const staticmodel::Campaign& campaign, const staticmodel::CampaignList& campaigns,
+    staticmodel::SideSpecList& sides)
+{
+    const auto nameOf = [&sides](const staticmodel::ScenarioDetails& details, uint32_t side) {
+        const auto code = details.sideCodes().find(side);
+        const staticmodel::SideSpec* spec = code != details.sideCodes().end() ? sides.get(code->second) : nullptr;
+        return spec != nullptr ? spec->displayName : std::string();
+    };
+    std::string text;
+    for (size_t i = 0; i < campaign.scenarioCount(); ++i) {
+        const staticmodel::ScenarioDetails details(campaign.scenarioPath(i), campaigns);
+        const std::string player = nameOf(details, campaign.scenarioAt(i)->humanSide);
+        if (details.title().empty() || player.empty())
+            continue;
+        std::string line = details.title() + ": you play " + player;
+        std::string others;
+        for (const uint32_t side : details.sideEntityIds()) {
+            if (side == campaign.scenarioAt(i)->humanSide || nameOf(details, side).empty())
+                continue;
+            others += (others.empty() ? "" : " and ") + nameOf(details, side);
+        }
+        if (!others.empty())
+            line += " against " + others;
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
 }
 
 // ---- The portal ----
@@ -91,12 +121,13 @@ void ChooseCampaignController::campaignPrevious()
 
 SingleWindowChooseCampaignController::SingleWindowChooseCampaignController(ax::Node* root,
     scripting::CommandManager& commands, menuui::WindowManager& windows, const staticmodel::CampaignList& campaigns,
-    armies::ArmySession& armies, components::BlueprintManager& blueprints)
+    armies::ArmySession& armies, components::BlueprintManager& blueprints, staticmodel::SideSpecList& sides)
     : m_root(root)
     , m_windows(windows)
     , m_campaigns(campaigns)
     , m_armies(armies)
     , m_blueprints(blueprints)
+    , m_sides(sides)
 {
     commands.registerCommand("selectCampaign", [this](const std::string& number) { selectCampaign(number); }, "", this);
     commands.registerCommand("playCampaign", [this] { playCampaign(); }, "", this);
@@ -114,6 +145,7 @@ SingleWindowChooseCampaignController::SingleWindowChooseCampaignController(ax::N
     m_description = menuui::findChildText(root, "textCampaignDesc");
     m_friendly = menuui::findChildText(root, "textFactionFriendly");
     m_enemy = menuui::findChildText(root, "textFactionEnemy");
+    m_battleSides = menuui::findChildText(root, "textBattleSides");
     m_playerPanel = menuui::findChildImageView(root, "panelPlayerSide");
     m_enemyPanel = menuui::findChildImageView(root, "panelEnemySide");
     for (int number = 1; number <= kButtons; ++number) {
@@ -164,6 +196,9 @@ void SingleWindowChooseCampaignController::selectCampaign(const std::string& num
         m_enemy->setString(side->displayName);
         menuui::setImageViewImage(m_enemyPanel, sidePanelFrame(*side, false));
     }
+    // The panels name the campaign's first sides; a battle fought by another (an ally) says so here.
+    if (m_battleSides != nullptr)
+        m_battleSides->setString(campaignBattleSides(*campaign, m_campaigns, m_sides));
     for (int n = 1; n <= kButtons; ++n) {
         if (ax::ui::Button* other = menuui::findChildButton(m_root, "btnCampaign" + std::to_string(n)))
             other->setHighlighted(false);

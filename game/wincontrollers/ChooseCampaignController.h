@@ -16,6 +16,12 @@ namespace wincontrollers {
 // "Score: " and the total truncated toward zero; empty when that is not above 0 (the label hides).
 std::string campaignScoreLabel(float total);
 
+// What the campaign window says of each battle of `campaign`, a line each: its title and the side the
+// player takes there, which need not be the campaign's first ("Ligny: you play Prussia against
+// France"). Sides are named by `sides`; a battle whose file cannot be read is left out.
+std::string campaignBattleSides(const staticmodel::Campaign& campaign, const staticmodel::CampaignList& campaigns,
+    staticmodel::SideSpecList& sides);
+
 class ChooseCampaignController final : public WindowController {
 public:
     ChooseCampaignController(ax::Node* root, scripting::CommandManager& commands, menuui::WindowManager& windows,
@@ -40,7 +46,7 @@ public:
     // Paging is offered once the campaigns do not fit on the buttons.
     SingleWindowChooseCampaignController(ax::Node* root, scripting::CommandManager& commands,
         menuui::WindowManager& windows, const staticmodel::CampaignList& campaigns, armies::ArmySession& armies,
-        components::BlueprintManager& blueprints);
+        components::BlueprintManager& blueprints, staticmodel::SideSpecList& sides);
     ~SingleWindowChooseCampaignController() override;
 
     ax::Node* getRootNode() override { return m_root; }
@@ -61,10 +67,12 @@ private:
     const staticmodel::CampaignList& m_campaigns;
     armies::ArmySession& m_armies;
     components::BlueprintManager& m_blueprints;
+    staticmodel::SideSpecList& m_sides;
     ax::ui::Text* m_title = nullptr;
     ax::ui::Text* m_description = nullptr;
     ax::ui::Text* m_friendly = nullptr;
     ax::ui::Text* m_enemy = nullptr;
+    ax::ui::Text* m_battleSides = nullptr;
     ax::ui::ImageView* m_playerPanel = nullptr;
     ax::ui::ImageView* m_enemyPanel = nullptr;
     // (button number 1 to 6, button) of the buttons the layout has.

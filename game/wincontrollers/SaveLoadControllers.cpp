@@ -160,6 +160,12 @@ SaveGameController::SaveGameController(ax::Node* root, scripting::CommandManager
 {
     m_commands.registerCommand("saveGameCloud", [](uint32_t) {}, "", this);
     m_commands.registerCommand("saveGameLocal", [this](uint32_t slot) { saveGameLocal(slot); }, "", this);
+    m_commands.registerCommand("confirmOverwrite", [this] { confirmOverwrite(); }, "", this);
+    m_commands.registerCommand("cancelOverwrite", [this] { cancelOverwrite(); }, "", this);
+    m_confirmPanel = menuui::findChildByName(m_root, "confirmOverwritePanel");
+    m_confirmText = menuui::findChildText(m_root, "confirmOverwriteText");
+    if (m_confirmPanel != nullptr)
+        m_confirmPanel->setVisible(false);
     fillSlots(SaveSlotPanel::kSaveMode);
 }
 
@@ -168,6 +174,16 @@ SaveGameController::~SaveGameController() = default;
 void SaveGameController::saveGameLocal(uint32_t slot)
 {
     const std::string file = localSlotFileName(slot);
+    // A slot that holds a saved game is written over only when the player said so.
+    if (slot != m_overwriteSlot && state::savedGameExists(file) && m_confirmPanel != nullptr) {
+        m_askedSlot = slot;
+        if (m_confirmText != nullptr)
+            m_confirmText->setString(vdl::utils::translate("Local") + std::string(" ") + std::to_string(slot) + " " +
+                vdl::utils::translate("holds a saved game.") + "\n" + vdl::utils::translate("Save over it?"));
+        m_confirmPanel->setVisible(true);
+        return;
+    }
+    m_overwriteSlot = 0;
     if (m_game.saveGame(file) == core::Session::SaveOutcome::NotSaved) {
         // Closing as if it had worked would lose the player's game without a word.
         logger_log(LOGGER_WARNING, "Save: '%s' was not written", file.c_str());
@@ -175,8 +191,32 @@ void SaveGameController::saveGameLocal(uint32_t slot)
             m_windows, std::string(vdl::utils::translate("The game could not be saved.")) + "\n" + m_game.saveProblem());
         return;
     }
-    m_windows.closeWindow(staticmodel::window::kSaveGame);
-    m_windows.closeWindow(staticmodel::battleMenuWindow(m_mod, false));
+    // Read before the window goes with this controller.
+    const bool waiting = m_game.hasPendingSave();
+    menuui::WindowManager& windows = m_windows;
+    const std::string menu = staticmodel::battleMenuWindow(m_mod, false);
+    windows.closeWindow(staticmodel::window::kSaveGame);
+    windows.closeWindow(menu);
+    // Back on the map, the player learns that the game is kept.
+    MessageController::showMessage(windows, vdl::utils::translate(waiting ? kSaveWaitingText : kSavedText) +
+        std::string(" ") + std::to_string(slot) + ".");
+}
+
+void SaveGameController::confirmOverwrite()
+{
+    const uint32_t slot = m_askedSlot;
+    cancelOverwrite();
+    if (slot == 0)
+        return;
+    m_overwriteSlot = slot;
+    saveGameLocal(slot);
+}
+
+void SaveGameController::cancelOverwrite()
+{
+    m_askedSlot = 0;
+    if (m_confirmPanel != nullptr)
+        m_confirmPanel->setVisible(false);
 }
 
 LoadGameController::LoadGameController(ax::Node* root, scripting::CommandManager& commands, core::Session& game,

@@ -84,12 +84,25 @@ public:
         const staticmodel::CampaignList& campaigns, staticmodel::SideSpecList& sides, const staticmodel::Mod& mod);
     ~SaveGameController() override;
 
-    // Saves into slot n; the window and the main menu close when the game was (or will be)
-    // written, and a message says so when it was not.
+    // What the message over the map says after a save (followed by the slot's number and ".").
+    static constexpr const char* kSavedText = "The game is saved in Local";
+    static constexpr const char* kSaveWaitingText = "The game will be saved, once the action under way ends, in Local";
+
+    // Saves into slot n; a slot that holds a saved game asks first ("confirmOverwrite" saves over
+    // it, "cancelOverwrite" keeps it). The window and the main menu close when the game was (or
+    // will be) written, and a message says so, or that it was not.
     void saveGameLocal(uint32_t slot);
+    void confirmOverwrite();
+    void cancelOverwrite();
+    // The slot the question is asked for; 0 when none is.
+    uint32_t askedSlot() const { return m_askedSlot; }
 
 private:
     const staticmodel::Mod& m_mod;
+    ax::Node* m_confirmPanel = nullptr;
+    ax::ui::Text* m_confirmText = nullptr;
+    uint32_t m_askedSlot = 0;
+    uint32_t m_overwriteSlot = 0; // the slot the player agreed to save over
 };
 
 class LoadGameController final : public SaveSlotsController {

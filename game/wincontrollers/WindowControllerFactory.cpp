@@ -239,7 +239,7 @@ const Row kRows[] = {
             bool) -> std::unique_ptr<WindowController> {
             core::Game& game = services.game;
             return std::make_unique<SingleWindowChooseCampaignController>(root, game.commands(), services.windows,
-                game.mod().getCampaignList(), game.armySession(), game.blueprints());
+                game.mod().getCampaignList(), game.armySession(), game.blueprints(), game.sides());
         }},
     // 22
     {{"choose-campaign-force", nullptr, nullptr}, false,

@@ -11,11 +11,13 @@
 #include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"
 #include "state/TurnCounter.h"
+#include "systems/PresentationSystems.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +178,76 @@ TEST_F(SavedBattleScreen, AGameLoadedInTheLocalSidesOwnTurnShowsNoUnitsControls)
     EXPECT_EQ(shownUnitControls(), std::vector<std::string>{}) << "no unit is selected in the loaded battle";
     EXPECT_EQ(pointsOf(local), savedPoints);
     EXPECT_EQ(shownPips(), static_cast<int>(std::min(savedPoints, 7u))) << "the loaded battle's points";
+}
+
+// Every counter drawn after a load is the loaded battle's, where the save had it: saved games of the
+// same scenario loaded over the running battle in turn, with units destroyed, brought back and
+// moved since each was saved. A unit gone in the loaded battle leaves no counter behind, one
+// gone only from the running battle is drawn again, a moved one stands where it was saved.
+TEST_F(SavedBattleScreen, EveryCounterAfterALoadIsTheLoadedBattles)
+{
+    // Each unit's counter (shown or not) and where it is drawn.
+    using Drawn = std::map<uint32_t, std::pair<bool, ax::Vec2>>;
+    const auto drawn = [&] {
+        Drawn counters;
+        for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::Allegiance)) {
+            if (const ax::Sprite* sprite = game().symbols().spriteOf(unit))
+                counters[unit] = {sprite->isVisible(), sprite->getPosition()};
+        }
+        return counters;
+    };
+    const auto save = [&](const std::string& name) {
+        game().session().saveGame(name);
+        EXPECT_TRUE(runUntil([&] { return !game().session().hasPendingSave(); }));
+        programscene::runFrames(2);
+        return drawn();
+    };
+    const auto remove = [&](uint32_t unit) {
+        run("removeEntity(" + std::to_string(unit) + ");");
+        programscene::runFrames(2);
+    };
+    const uint32_t first = ownUnit();
+    const uint32_t second = ownUnit(first);
+    std::map<std::string, Drawn> saved;
+    saved["start.json"] = save("start.json");
+    ASSERT_TRUE(saved["start.json"].count(first) && saved["start.json"].count(second));
+    remove(first);
+    saved["one-gone.json"] = save("one-gone.json");
+    ASSERT_EQ(saved["one-gone.json"].count(first), 0u);
+
+    struct Load {
+        const char* what;
+        std::function<void()> since; // what the running battle does before the load
+        const char* name;
+    };
+    const Load loads[] = {
+        {"a unit destroyed since the save is drawn again", [] {}, "start.json"},
+        {"a unit the save lost leaves no counter", [] {}, "one-gone.json"},
+        {"a unit destroyed since, another the save lost", [&] { remove(second); }, "one-gone.json"},
+        {"a unit moved since stands where it was saved", [&] { moveAUnit(); }, "start.json"},
+    };
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.what);
+        load.since();
+        bool loaded = false;
+        game().session().loadSavedGame(load.name, [&](bool ok) { loaded = ok; });
+        ASSERT_TRUE(loaded);
+        programscene::runFrames(2);
+        const Drawn& expected = saved[load.name];
+        const Drawn now = drawn();
+        for (const auto& [unit, counter] : expected) {
+            const auto found = now.find(unit);
+            ASSERT_NE(found, now.end()) << "unit " << unit << " of the save is drawn";
+            EXPECT_EQ(found->second.first, counter.first) << "unit " << unit;
+            EXPECT_EQ(found->second.second, counter.second) << "unit " << unit;
+        }
+        for (const uint32_t unit : {first, second}) {
+            if (expected.count(unit) == 0) {
+                const ax::Sprite* ghost = game().symbols().spriteOf(unit);
+                EXPECT_TRUE(ghost == nullptr || !ghost->isVisible()) << "unit " << unit << " is not in the loaded battle";
+            }
+        }
+    }
 }
 
 // The computer's side-turn from a saved game, played on the screen (the program's own composition,

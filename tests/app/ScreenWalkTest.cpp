@@ -46,6 +46,8 @@
 #include "support/TempFolder.h"
 #include "armies/ArmySpec.h"
 #include "armies/ArmySpecChoice.h"
+#include "wincontrollers/ArmiesListController.h"
+#include "wincontrollers/ArmiesPlayControllers.h"
 #include "wincontrollers/EditArmyController.h"
 #include "wincontrollers/ScenarioBriefingController.h"
 #include "wincontrollers/ScenarioChoiceControllers.h"
@@ -55,6 +57,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -221,29 +225,8 @@ protected:
             // France's army of 100 points against Britain's, in a meeting engagement. The army takes
             // its horse battery, which waits off the map (a map that keeps no units off it) until
             // the army's reserves march in.
-            through({{"start-menu", "armiesButton"}, {"armies-list", "newArmyButton"}});
-            tapText("new-army", "France");
-            tapText("new-army", "100");
-            through({{"new-army", "selectArmyButton"}});
-            {
-                auto* editor = windows().getController<wincontrollers::EditArmyController>("edit-army");
-                ASSERT_NE(editor, nullptr);
-                const armies::ArmySpec& spec = editor->choice()->spec();
-                for (int32_t part = 0; part < spec.groupCount(); ++part)
-                    if (spec.groupAt(part)->name == "Horse Battery")
-                        editor->togglePart(part);
-                ASSERT_FALSE(windows().isOpen("message")) << "the battery is no one's alternative here";
-            }
-            through({{"edit-army", "saveArmyButton"}});
-            ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
-            // The word that the army is saved stands over the list and takes the taps until closed.
-            through({{"message", "okButton"}});
-            {
-                auto* points = dynamic_cast<ax::ui::Text*>(
-                    drawnpoints::findShown(windows().controllerOf("armies-list")->getRootNode(), "armyPointsText"));
-                ASSERT_NE(points, nullptr);
-                EXPECT_TRUE(std::string(points->getString()).ends_with("/100")) << points->getString();
-            }
+            through({{"start-menu", "armiesButton"}});
+            makeArmy("France");
             through({{"armies-list", "useArmyButton"}, {"armies-play", "playAIButton"}});
             tapText("choose-ai-army", "Britain");
             through({{"choose-ai-army", "selectArmyButton"}});
@@ -267,6 +250,36 @@ protected:
             ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
             tap("objectives", "continueButton");
         }
+    }
+    // From the armies list, a new army of `nation` of 100 points, saved, back on the list. France's
+    // takes its horse battery.
+    void makeArmy(const char* nation)
+    {
+        ASSERT_TRUE(windows().isOpen("armies-list"));
+        tap("armies-list", "newArmyButton");
+        tapText("new-army", nation);
+        tapText("new-army", "100");
+        tap("new-army", "selectArmyButton");
+        auto* editor = windows().getController<wincontrollers::EditArmyController>("edit-army");
+        ASSERT_NE(editor, nullptr);
+        const armies::ArmySpec& spec = editor->choice()->spec();
+        for (int32_t part = 0; part < spec.groupCount(); ++part)
+            if (spec.groupAt(part)->name == "Horse Battery")
+                editor->togglePart(part);
+        ASSERT_FALSE(windows().isOpen("message")) << "the battery is no one's alternative here";
+        tap("edit-army", "saveArmyButton");
+        ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
+        // The word that the army is saved stands over the list and takes the taps until closed.
+        tap("message", "okButton");
+        auto* points = dynamic_cast<ax::ui::Text*>(
+            drawnpoints::findShown(windows().controllerOf("armies-list")->getRootNode(), "armyPointsText"));
+        ASSERT_NE(points, nullptr);
+        EXPECT_TRUE(std::string(points->getString()).ends_with("/100")) << points->getString();
+    }
+    // A tap where a widget is drawn.
+    void tapWidget(const ax::Node& node)
+    {
+        tapAt(drawnpoints::drawnPixel(node, nullptr) / ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor());
     }
     // The local side's turn to act: its deployment, or its turn of play.
     bool localSideActs()
@@ -1109,6 +1122,194 @@ TEST_F(ScreenWalkTest, ASavedQuickBattleIsListedAndContinuedAsOne)
     tap(scoreWindow(Outcome::Victory), "continueButton");
     EXPECT_EQ(windows().currentWindow(), after) << "on as from the quick battle played through";
     EXPECT_FALSE(windows().isOpen("campaign-menu-1815"));
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// "Disable loss smoothing", ticked at New Game, is the battle's: the saved game keeps it, and a
+// fresh start of the program that resumes the battle plays it without loss smoothing still.
+TEST_F(ScreenWalkTest, TheLossSmoothingChoiceOfANewGameOutlivesARestartOfTheProgram)
+{
+    tap("start-menu", "newGameButton");
+    tap("new-game", "check-standard-ai");
+    tap("new-game", "check-pro-mode");
+    auto* box = dynamic_cast<ax::ui::CheckBox*>(
+        menuui::findChildByName(windows().controllerOf("new-game")->getRootNode(), "check-pro-mode"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isSelected()) << "the tap ticked the box";
+    tap("new-game", "playButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }));
+    tap("objectives", "continueButton");
+    ASSERT_TRUE(state::turnCounter(game().entities())->startFlag) << "the battle plays without loss smoothing";
+    press("showWindow(\"main-menu\");");
+    tap("main-menu", "quitButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("start-menu"); }));
+    ASSERT_TRUE(state::savedGameExists(state::autosaveFileName()));
+
+    // The program closed and started again: nothing of the first run but its files.
+    std::filesystem::create_directories(folder.file("restarted/"));
+    core::GameOptions options;
+    options.settingsFolder = folder.file("restarted/");
+    options.logFilePath = folder.file("restarted-gamelog.json");
+    core::Game restarted(options);
+    ASSERT_TRUE(restarted.isBuilt());
+    bool loaded = false;
+    restarted.session().loadSavedGame(state::autosaveFileName(), [&](bool ok) { loaded = ok; });
+    for (int frame = 0; frame < 600 && !loaded; ++frame)
+        restarted.frame();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(state::turnCounter(restarted.entities())->startFlag) << "still without loss smoothing after the restart";
+
+    // In this run, too, the resumed battle keeps its own choice.
+    tap("start-menu", "resumeGameButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+    EXPECT_TRUE(state::turnCounter(game().entities())->startFlag);
+}
+
+// Saving into a slot that holds a saved game asks first; "Keep it" leaves the slot as it was, "Save
+// over it" writes it; either save says, over the map, that the game is saved.
+TEST_F(ScreenWalkTest, SavingOverAUsedSlotAsksFirstAndEverySaveSaysItIsDone)
+{
+    startBattle(Kind::QuickBattle);
+    const auto saveInto = [&](const char* slotButton) {
+        press("showWindow(\"main-menu\");");
+        tap("main-menu", "saveGameButton");
+        ASSERT_TRUE(windows().isOpen("save-game"));
+        tap("save-game", slotButton);
+    };
+    const auto saidSaved = [&] {
+        const ax::ui::Text* text = windows().isOpen("message")
+            ? menuui::findChildText(windows().controllerOf("message")->getRootNode(), "titleLabel")
+            : nullptr;
+        return text != nullptr && std::string(text->getString()).starts_with("The game is saved in Local 2");
+    };
+    const auto slotText = [] {
+        std::ifstream file(state::savedGamePath("save_local_2.json"));
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    saveInto("buttonLocal2");
+    ASSERT_TRUE(state::savedGameExists("save_local_2.json")) << "an empty slot is written at once";
+    EXPECT_FALSE(windows().isOpen("save-game"));
+    EXPECT_TRUE(saidSaved()) << "the save says it is done";
+    tap("message", "okButton");
+    EXPECT_TRUE(windows().isOpen("map-overlay"));
+    const std::string kept = slotText();
+    // The battle goes on: the slot would now hold another moment of it.
+    press("endTurn(); endTurnConfirmed();");
+    ASSERT_TRUE(runUntil([&] { return localSideActs() && state::turnCounter(game().entities())->gameTurn > 1; }, 6000));
+
+    saveInto("buttonLocal2");
+    ASSERT_TRUE(windows().isOpen("save-game")) << "the question stands over the slots";
+    ASSERT_NE(drawnpoints::findShown(windows().controllerOf("save-game")->getRootNode(), "confirmOverwritePanel"), nullptr)
+        << "a used slot asks first";
+    tap("save-game", "confirmOverwriteNo");
+    EXPECT_EQ(drawnpoints::findShown(windows().controllerOf("save-game")->getRootNode(), "confirmOverwritePanel"), nullptr);
+    EXPECT_EQ(slotText(), kept) << "Keep it leaves the slot as it was";
+    EXPECT_FALSE(windows().isOpen("message"));
+
+    tap("save-game", "buttonLocal2");
+    tap("save-game", "confirmOverwriteYes");
+    ASSERT_TRUE(runUntil([&] { return !game().session().hasPendingSave(); }));
+    EXPECT_FALSE(windows().isOpen("save-game"));
+    EXPECT_TRUE(saidSaved());
+    EXPECT_NE(slotText(), kept) << "Save over it writes the battle as it stands now";
+}
+
+// In the deployment End turn does not glow as if the turn were done, and its key, Enter, ends the
+// deployment as End deployment does.
+TEST_F(ScreenWalkTest, EndTurnInTheDeploymentEndsItAndDoesNotGlowBeforeIt)
+{
+    startBattle(Kind::ArmyBuilder);
+    ASSERT_TRUE(runUntil([&] { return localSideActs(); }));
+    ASSERT_EQ(state::turnCounter(game().entities())->stage, components::TurnCounterStage::Pregame);
+    programscene::runFrames(5);
+    EXPECT_EQ(drawnpoints::findShown(windows().controllerOf("map-overlay")->getRootNode(), "endTurnButtonHighlight"), nullptr)
+        << "End turn does not glow in the deployment";
+    constexpr int32_t kEnterKey = 164;
+    menuui::KeyHandler& keys = application.windows()->keys();
+    keys.keyPressed(kEnterKey);
+    keys.keyReleased(kEnterKey);
+    EXPECT_TRUE(runUntil([&] {
+        const auto* turn = state::turnCounter(game().entities());
+        return turn->stage == components::TurnCounterStage::Playing;
+    }, 2400)) << "Enter, End turn's key, ended the deployment";
+}
+
+// Hot seat: two armies of the army builder, one picked for each player, played against each other
+// on one device by taps, each player deploying and ending turns in turn, to the end of the battle.
+TEST_F(ScreenWalkTest, TwoArmiesPlayEachOtherInHotSeatToTheEndOfTheBattle)
+{
+    tap("start-menu", "armiesButton");
+    makeArmy("France");
+    makeArmy("Britain");
+    auto* list = windows().getController<wincontrollers::ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->names().size(), 2u);
+    tapWidget(*list->rows()[0][6]);
+    ASSERT_TRUE(windows().isOpen("armies-play"));
+    ax::Vec2 point;
+    EXPECT_TRUE(viewPointOf("armies-play", "playAIButton", point)) << "one army still plays the computer";
+    ASSERT_TRUE(viewPointOf("armies-play", "playHotSeatButton", point)) << "or another player";
+    tap("armies-play", "playHotSeatButton");
+    ASSERT_TRUE(windows().isOpen("armies-list"));
+    EXPECT_FALSE(windows().isOpen("armies-play"));
+    const std::string first = list->firstPlayerArmy();
+    ASSERT_EQ(first, list->names()[0]);
+    const ax::ui::Text* title = menuui::findChildText(windows().controllerOf("armies-list")->getRootNode(), "titleLabel");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Choose Second Player's Force");
+    size_t second = list->names().size();
+    for (size_t row = 0; row < list->names().size(); ++row)
+        if (list->names()[row] != first)
+            second = row;
+    ASSERT_LT(second, list->names().size()) << "the other army is offered for the second player";
+    tapWidget(*list->rows()[second][6]);
+    auto* play = windows().getController<wincontrollers::ArmiesPlayController>("armies-play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->choices().size(), 2u);
+    EXPECT_FALSE(viewPointOf("armies-play", "playAIButton", point));
+    tap("armies-play", "playHotSeatButton");
+    tapText("choose-army-builder-scenario", "Meeting Engagement");
+    tap("choose-army-builder-scenario", "confirmButton");
+    tap("choose-map", "confirmButton");
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("map-overlay") && game().session().isScenarioLoaded(); }));
+    EXPECT_EQ(game().session().battleKind(), "hotSeat");
+    for (const uint32_t side : game().entities().holdersInIdOrder(components::ComponentType::Side))
+        EXPECT_FALSE(game().players().isAI(side)) << "side " << side << " is a player's";
+
+    // Each player in turn: the deployment ended, then turn after turn ended, until nightfall.
+    std::set<uint32_t> played;
+    const auto over = [&] {
+        const auto* turn = state::turnCounter(game().entities());
+        return turn != nullptr && turn->stage == components::TurnCounterStage::Over;
+    };
+    for (int step = 0; step < 300 && !over(); ++step) {
+        const auto* turn = state::turnCounter(game().entities());
+        ASSERT_NE(turn, nullptr);
+        if (windows().isOpen("objectives")) {
+            tap("objectives", "continueButton");
+        } else if (windows().isOpen("confirm-end-turn")) {
+            tap("confirm-end-turn", "endTurnConfirmedButton");
+        } else if (turn->stage == components::TurnCounterStage::Pregame && turn->deploymentPending == 1 &&
+                   viewPointOf("map-overlay", "endDeploymentButton", point)) {
+            played.insert(turn->phasingSide);
+            tap("map-overlay", "endDeploymentButton");
+        } else if (turn->stage == components::TurnCounterStage::Playing && game().session().isQuiet() &&
+                   viewPointOf("map-overlay", "endTurnButton", point)) {
+            played.insert(turn->phasingSide);
+            tap("map-overlay", "endTurnButton");
+        }
+        programscene::runFrames(20);
+    }
+    ASSERT_TRUE(over()) << "the battle reached its end";
+    EXPECT_EQ(played.size(), 2u) << "both players played their turns";
+    ASSERT_TRUE(runUntil([&] { return windows().isOpen("objectives"); }, 600));
+    tap("objectives", "continueButton");
+    EXPECT_TRUE(windows().isOpen("score-screen-victory") || windows().isOpen("score-screen-defeat") ||
+                windows().isOpen("score-screen-draw"))
+        << windows().currentWindow();
 }
 
 } // namespace screenwalk

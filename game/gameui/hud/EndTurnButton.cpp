@@ -9,6 +9,9 @@
 #include "state/EntityManager.h"
 #include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
+#include "utils/Log.h"
+
+#include <string>
 
 namespace gameui {
 
@@ -27,6 +30,7 @@ EndTurnButton::EndTurnButton(ax::ui::Button& button, ax::Sprite& highlight, cons
     , m_windows(windows)
     , m_savedX(button.getPositionX())
     , m_signals(signals)
+    , m_entities(entities)
 {
     m_commands.registerCommand("endTurn", [this] { endTurn(); }, "", this);
     m_commands.registerCommand("endTurnConfirmed", [this] { endTurnConfirmed(); }, "", this);
@@ -61,6 +65,16 @@ void EndTurnButton::updatePulse() { applyPulse(&m_highlight, m_pulse); }
 
 void EndTurnButton::endTurn()
 {
+    // The button and its key answer in the deployment too: they end it, as End deployment does.
+    const auto* turn = m_entities.getComponent<components::TurnCounterComponent>(
+        m_entities.firstHolder(components::ComponentType::TurnCounter));
+    if (turn != nullptr && turn->stage == components::TurnCounterStage::Pregame && turn->deploymentPending == 1 &&
+        m_orders != nullptr && turn->phasingSide == m_orders->side()) {
+        std::string error;
+        if (!m_commands.runText("endDeployment();", error))
+            logger_log(LOGGER_WARNING, "End turn in the deployment: %s", error.c_str());
+        return;
+    }
     const orders::PossibleOrder* order = lastOrderOf(m_orders, orders::OrderType::EndTurn);
     if (order == nullptr)
         return;

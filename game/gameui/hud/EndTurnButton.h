@@ -32,7 +32,8 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     void updatePulse();
 
-    // "endTurn": confirmation first unless the setting is off or the button is highlighted.
+    // "endTurn": confirmation first unless the setting is off or the button is highlighted. In the
+    // local side's deployment it ends the deployment ("endDeployment") instead.
     void endTurn();
     // "endTurnConfirmed": closes the confirmation, then the next end-of-turn move or the end.
     void endTurnConfirmed();
@@ -52,6 +53,7 @@ private:
     HudOrders* m_orders = nullptr;
     float m_savedX;
     HudSignals& m_signals;
+    const state::EntityManager& m_entities;
 };
 
 class ObjectivesButton {

@@ -55,7 +55,9 @@ bool ObserverLabel::describe(std::string& text)
     if (ourTurn) {
         bool onlyOffMapLeft = false;
         done = m_orders->allUnitsDone(onlyOffMapLeft);
-        m_endTurnButton->setHighlighted(done);
+        // While placing, End turn ends the deployment as End deployment does: the glow that says
+        // "nothing left to do this turn" would point past the deployment panel.
+        m_endTurnButton->setHighlighted(done && turn->stage != components::TurnCounterStage::Pregame);
         if (m_offMapButton != nullptr)
             m_offMapButton->setHighlighted(!over && onlyOffMapLeft);
     }

@@ -33,6 +33,7 @@
 #include "platform/linux/window/DesktopWindow.h"
 #include "core/session/Game.h"
 #include "state/EntityManager.h"
+#include "state/TurnCounter.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "ui/CheckBox.h"
@@ -508,6 +509,25 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
         [&] { return config.getBool("confirm-end-turn-enabled") != confirm; }));
     ASSERT_TRUE(clickClosing("settings-general", "btnClose"));
     ASSERT_TRUE(clickClosing("main-menu", "resumeButton"));
+
+    // The turn ended, and another window takes the focus (here the X server's own): the computer's
+    // side-turn goes on to its end and the window is drawn all along, as a desktop game's is.
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", "%1"}));
+    ASSERT_TRUE(framesUntil([&] { return window->getTranslator().hasFocus(); }, 120)) << "the window has the focus";
+    const uint32_t player = game().players().getLocalPlayer();
+    const auto phasing = [&] { return state::turnCounter(game().entities())->phasingSide; };
+    ASSERT_TRUE(click("map-overlay", "endTurnButton",
+        [&] { return phasing() != player || windows().isOpen("confirm-end-turn"); }));
+    if (windows().isOpen("confirm-end-turn"))
+        ASSERT_TRUE(key("Return", [&] { return phasing() != player; }));
+    ASSERT_EQ(run({"xdotool", "search", "--maxdepth", "0", "--name", "", "windowfocus", "--sync", "%1"}), 0);
+    ASSERT_TRUE(framesUntil([&] { return !window->getTranslator().hasFocus(); }, 120)) << "the focus went elsewhere";
+    const uint32_t drawnBefore = ax::Director::getInstance()->getTotalFrames();
+    EXPECT_TRUE(framesUntil([&] { return phasing() == player; }, 6000)) << "the computer's side-turn went on without the focus";
+    EXPECT_GT(ax::Director::getInstance()->getTotalFrames() - drawnBefore, 30u) << "the window was drawn without the focus";
+    expectShown("the battle without the focus");
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", "%1"}));
+    ASSERT_TRUE(framesUntil([&] { return window->getTranslator().hasFocus(); }, 120));
     quitBattle();
 
     // A quick battle: the battles of 1815 lead straight to the briefing.
@@ -521,6 +541,9 @@ TEST_F(WindowWalkTest, EveryScreenAndBackByClicksInTheWindow)
     // A campaign to a battle.
     ASSERT_TRUE(clickTo("start-menu", "campaignButton", "choose-campaign"));
     expectShown("the campaign choice");
+    // The campaign's battles are not all fought by the side its panel names: each says whose it is.
+    EXPECT_EQ(text("choose-campaign", "textBattleSides"),
+        "Quatre Bras: you play Britain against France\nLigny: you play Prussia against France");
     // The campaign map: the campaign's region labelled with its name; a click on it opens its
     // pop-up, whose button plays the campaign.
     ASSERT_TRUE(clickTo("choose-campaign", "mapButton", "campaign-selection-map"));

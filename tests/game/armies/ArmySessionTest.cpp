@@ -11,6 +11,7 @@
 #include "components/DeploymentComponent.h"
 #include "components/HitPointsComponent.h"
 #include "components/ObjectiveComponent.h"
+#include "components/PositionComponent.h"
 #include "components/SideComponent.h"
 #include "armies/Deployer.h"
 #include "armies/EntityGroup.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -217,6 +219,43 @@ TEST(ArmyBattle, TheFirstArmyDeploysLastAndMovesFirst)
     EXPECT_EQ(army.turnCounter()->firstSide, 1u);
     EXPECT_EQ(army.turnCounter()->phasingSide, 1u) << "the first army has the first turn";
     EXPECT_EQ(army.turnCounter()->gameTurn, 1);
+}
+
+// Each army's objective names the other army by the edge it comes from, as the map shows them:
+// north is up the map (larger y), and the side whose units stand further north has that home edge.
+TEST(ArmyBattle, EachArmysObjectiveNamesTheOtherArmysEdge)
+{
+    vdl::test::ArmyGame army(5);
+    core::Game& game = *army.game;
+    game.armySession().setNextArmySpecChoice({{"", "napoleonic/gb", 60}, {"", "napoleonic/fr", 60}}, nullptr);
+    ASSERT_TRUE(army.start());
+    game.players().toggleAITest(2);
+    for (int frame = 0; frame < 20000 && army.turnCounter()->stage == components::TurnCounterStage::Pregame; ++frame)
+        game.frame();
+    ASSERT_EQ(army.turnCounter()->stage, components::TurnCounterStage::Playing);
+    std::map<uint32_t, float> meanY;
+    for (const uint32_t side : {1u, 2u}) {
+        float sum = 0.0f;
+        int placed = 0;
+        for (const uint32_t unit : army.units(side)) {
+            if (game.positions().getHexIndex(unit) < 0)
+                continue;
+            sum += game.entities().getComponent<components::PositionComponent>(unit)->position.y;
+            ++placed;
+        }
+        ASSERT_GT(placed, 0);
+        meanY[side] = sum / static_cast<float>(placed);
+    }
+    const uint32_t south = meanY[1] < meanY[2] ? 1u : 2u;
+    for (const uint32_t id : game.entities().holdersInIdOrder(components::ComponentType::Objective)) {
+        const uint32_t side = game.entities().getComponent<components::AllegianceComponent>(id)->side;
+        const std::string& text = game.entities().getComponent<components::ObjectiveComponent>(id)->text;
+        SCOPED_TRACE("side " + std::to_string(side) + ": " + text);
+        EXPECT_EQ(text.rfind(side == south ? "Break the northern army" : "Break the southern army", 0), 0u);
+        const auto edge = game.entities().getComponent<components::SideComponent>(side)->homeEdge;
+        if (edge != components::HomeEdge::Unset)
+            EXPECT_EQ(edge, side == south ? components::HomeEdge::South : components::HomeEdge::North);
+    }
 }
 
 // A nation keeps its colour (its alliance's, as the scenario gives it) on whichever side its army

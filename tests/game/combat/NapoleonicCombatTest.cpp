@@ -165,6 +165,56 @@ TEST(NapoleonicCombat, TheReportSaysWhoseEachUnitIs)
         << reports[0].lines.front();
 }
 
+// Whenever the hits differ from the dice that hit, the log says in words what decided them (here
+// loss smoothing's average); hits as rolled need no word.
+TEST(NapoleonicCombat, TheReportSaysInWordsWhyTheHitsDifferFromTheDice)
+{
+    struct Case {
+        const char* what;
+        bool hitsAsRolled;
+        uint32_t strength;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"loss smoothing", false, 4, "loss smoothing gives their average"},
+        {"hits as rolled", true, 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VolleyBattle battle;
+        battle.turnCounter(c.hitsAsRolled);
+        battle.line(1, 14, 0, c.strength);
+        battle.line(2, 15, 1, 40);
+        std::vector<combat::EventReport> reports;
+        battle.events.addCombatEventListener([&reports](const combat::EventReport& report) { reports.push_back(report); });
+        for (int i = 0; i < 300; ++i) {
+            battle.setHitPoints(2, 40);
+            bool unobserved = false;
+            NapoleonicCombat::resolve(1, 2, battle.musket(), battle.context, battle.services, unobserved);
+        }
+        int withReason = 0;
+        for (const combat::EventReport& report : reports) {
+            ASSERT_EQ(report.dice.size(), 1u);
+            int rolled = 0;
+            for (const auto& [roll, label] : report.dice.begin()->second.rolls)
+                rolled += label == "hit" ? 1 : 0;
+            const int hits = std::stoi(report.lines.back());
+            const bool said = report.lines.size() == 4;
+            EXPECT_EQ(said, hits != rolled) << report.lines.back();
+            if (!said)
+                continue;
+            const std::string& why = report.lines[2];
+            EXPECT_EQ(why.rfind(std::to_string(rolled) + " rolled, ", 0), 0u) << why;
+            ASSERT_NE(c.reason, nullptr) << why;
+            withReason += why.find(c.reason) != std::string::npos ? 1 : 0;
+            if (why.find(c.reason) == std::string::npos)
+                EXPECT_NE(why.find("loss smoothing gives their average"), std::string::npos) << why;
+        }
+        if (c.reason != nullptr)
+            EXPECT_GT(withReason, 0) << "three hundred volleys give hits other than the dice's for this reason";
+    }
+}
+
 TEST(NapoleonicCombat, EvaluationAgreesWithTheMeanOfResolutions)
 {
     VolleyBattle battle;

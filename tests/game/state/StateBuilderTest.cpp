@@ -3,6 +3,8 @@
 #include "GameStateHarness.h"
 #include "components/ParentLinkComponent.h"
 #include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "state/TurnCounter.h"
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -251,6 +253,41 @@ TEST_F(StateBuilderTest, SidesOfTheDocumentAndTheStartOptions)
     ASSERT_TRUE(game.loadText(document("\"netSides\":{\"3\":\"bob\"}"), StateLoadMode::ScenarioStart));
     EXPECT_EQ(game.builder.netSides(), (std::map<uint32_t, std::string>{{1, ""}, {2, "ann"}}));
     EXPECT_EQ(game.builder.netInstanceID(), "c-42");
+}
+
+// The loss-smoothing choice ("dls") is made when a battle begins and travels with it: a saved game
+// keeps its own whatever the options of the last start in the same run said.
+TEST_F(StateBuilderTest, TheLossSmoothingChoiceIsTheStartsOrTheSavedGames)
+{
+    struct Case {
+        const char* what;
+        StateLoadMode mode;
+        bool chosenAtStart;
+        const char* savedCounter; // the saved turn counter's members besides "ps"
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a start with the box ticked", StateLoadMode::ScenarioStart, true, "", true},
+        {"a start with the box clear", StateLoadMode::ScenarioStart, false, ",\"dls\":1", false},
+        {"a saved game of a ticked battle, after a start without", StateLoadMode::SavedGame, false, ",\"dls\":1", true},
+        {"a saved game of a clear battle, after a start with", StateLoadMode::SavedGame, true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOptions options;
+        options.turnFlag = c.chosenAtStart;
+        game.builder.setStartOptions(options);
+        game.entities.clear();
+        const std::string entities = std::string(R"(901,{"Side":{"code":"pr","al":"Coalition"}},{"TurnCounter":{"ps":901)") +
+            c.savedCounter + R"(}},{"ScriptUI":{}})";
+        const std::string text = "{\"originalstate\":\"" + statePath() + "\",\"world\":\"world.json\",\"entities\":[" +
+            entities + "]}";
+        ASSERT_TRUE(game.loadText(text, c.mode)) << game.lastError;
+        const auto* counter = turnCounter(game.entities);
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->startFlag, c.expected);
+        game.builder.reset();
+    }
 }
 
 // Writes the events of one value as text ("{ k 1 [ 2 ] }") and pops itself when the value ends,

@@ -284,7 +284,8 @@ TEST_F(ArmyScreensTest, UsingAnArmyHandsItToThePlayScreen)
     EXPECT_EQ(play->choices()[0].aiSpecName, "");
     EXPECT_EQ(play->choices()[0].maxPointsSize, 100);
     EXPECT_TRUE(menuui::findChildButton(play->getRootNode(), "playAIButton")->isVisible());
-    EXPECT_FALSE(menuui::findChildButton(play->getRootNode(), "playHotSeatButton")->isVisible());
+    EXPECT_TRUE(menuui::findChildButton(play->getRootNode(), "playHotSeatButton")->isVisible())
+        << "a second player's army may be picked";
     EXPECT_FALSE(menuui::findChildButton(play->getRootNode(), "issueChallengeButton")->isVisible())
         << "nobody is logged in";
     EXPECT_EQ(text("armies-play", "armyNameText"), "Guard");
@@ -328,6 +329,41 @@ TEST_F(ArmyScreensTest, AnArmyThatBreaksItsSpecificationIsRefusedAtUse)
     list->useArmy(0);
     EXPECT_EQ(messageShown(), "");
     EXPECT_TRUE(windows->isOpen("armies-play")) << "at its limit it is played";
+}
+
+// Hot seat from one army: the list asks for the second player's, of the first's era and size; Back
+// gives the second pick up; the second pick hands both armies to the play screen.
+TEST_F(ArmyScreensTest, HotSeatFromOneArmyAsksTheListForTheSecondPlayers)
+{
+    writeArmy("Guard", "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});
+    writeArmy("Nord", "napoleonic/fr", 200, {});
+    auto* list = open<ArmiesListController>("armies-list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->names(), (std::vector<std::string>{"Guard", "Nord"}));
+    const std::string title = text("armies-list", "titleLabel");
+    list->useArmy(0);
+    run("playHotSeat();");
+    EXPECT_FALSE(windows->isOpen("armies-play"));
+    ASSERT_TRUE(windows->isOpen("armies-list"));
+    EXPECT_EQ(list->firstPlayerArmy(), "Guard");
+    EXPECT_EQ(text("armies-list", "titleLabel"), "Choose Second Player's Force");
+    EXPECT_EQ(list->restrictions().points, 200);
+
+    list->back();
+    EXPECT_TRUE(windows->isOpen("armies-list")) << "Back gives up the second pick, not the list";
+    EXPECT_EQ(list->firstPlayerArmy(), "");
+    EXPECT_EQ(text("armies-list", "titleLabel"), title);
+
+    list->useArmy(0);
+    run("playHotSeat();");
+    list->useArmy(1);
+    auto* play = windows->getController<ArmiesPlayController>("armies-play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(play->choices().size(), 2u);
+    EXPECT_EQ(play->choices()[0].armyName, "Guard");
+    EXPECT_EQ(play->choices()[1].armyName, "Nord");
+    EXPECT_FALSE(menuui::findChildButton(play->getRootNode(), "playAIButton")->isVisible());
+    EXPECT_TRUE(menuui::findChildButton(play->getRootNode(), "playHotSeatButton")->isVisible());
 }
 
 TEST_F(ArmyScreensTest, TwoArmiesPlayHotSeatOnTwoRows)

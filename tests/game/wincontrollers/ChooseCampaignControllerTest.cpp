@@ -48,7 +48,7 @@ protected:
     void openSingle()
     {
         single = openController<SingleWindowChooseCampaignController>(root, game->commands(), *windows, *campaigns,
-            game->armySession(), game->blueprints());
+            game->armySession(), game->blueprints(), sides);
     }
     void addCampaignButtons()
     {

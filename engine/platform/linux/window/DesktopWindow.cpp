@@ -85,6 +85,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
   window->_renderer = renderer != nullptr ? renderer : "";
   window->_vsync = sdl().SDL_GL_SetSwapInterval(1) == 0;
   sdl().SDL_StartTextInput();
+  AppState& state = AppState::getInstance();
+  SDL_Window* shown = window->_window;
+  const std::string paused = options.title + " (paused)";
+  window->_backgroundObserver = state.addObserver(AppState::Notification::DidEnterBackground,
+                                                  [shown, paused] { sdl().SDL_SetWindowTitle(shown, paused.c_str()); });
+  window->_foregroundObserver = state.addObserver(
+      AppState::Notification::WillEnterForeground,
+      [shown, title = options.title] { sdl().SDL_SetWindowTitle(shown, title.c_str()); });
 
   desktopwindow::openWindow() = window.get();
   mtl::setWindowOutput(window.get());
@@ -97,6 +105,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
 DesktopWindow* DesktopWindow::getOpen() { return desktopwindow::openWindow(); }
 
 DesktopWindow::~DesktopWindow() {
+  if (_backgroundObserver != 0) {
+    AppState::getInstance().removeObserver(_backgroundObserver);
+    AppState::getInstance().removeObserver(_foregroundObserver);
+  }
   if (desktopwindow::openWindow() == this) {
     desktopwindow::openWindow() = nullptr;
     RunLoop::getMain().setInputSource(nullptr);
@@ -140,6 +152,11 @@ int DesktopWindow::framebufferHeight() const {
   int height = 0;
   sdl().SDL_GL_GetDrawableSize(_window, nullptr, &height);
   return height;
+}
+
+std::string DesktopWindow::getTitle() const {
+  const char* title = sdl().SDL_GetWindowTitle(_window);
+  return title != nullptr ? title : "";
 }
 
 void DesktopWindow::swapBuffers() { sdl().SDL_GL_SwapWindow(_window); }

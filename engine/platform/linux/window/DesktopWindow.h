@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/appstate/AppState.h"
 #include "platform/linux/metal/Metal.h"
 #include "platform/linux/pasteboard/Pasteboard.h"
 #include "platform/linux/window/InputTranslator.h"
@@ -49,6 +50,9 @@ public:
   bool isCloseRequested() const { return _translator.isCloseRequested(); }
   // The application declined to end (a battle that could not be saved): the window stays open.
   void refuseClose() { _translator.refuseClose(); }
+  // The window's title: the one it opened with, and " (paused)" after it while minimised, as the
+  // frames then stop.
+  std::string getTitle() const;
 
   // The window's size in points and its drawable area in pixels.
   int getWidth() const;
@@ -80,6 +84,8 @@ private:
   void* _context = nullptr;
   WindowInputSink* _sink = nullptr;
   InputTranslator _translator;
+  AppState::ObserverId _backgroundObserver = 0;
+  AppState::ObserverId _foregroundObserver = 0;
   std::string _renderer;
   bool _vsync = false;
   bool _capturesFrames = false;

@@ -94,10 +94,15 @@ void InputTranslator::translate(const SDL_Event& event, WindowInputSink* sink) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Another window has the keys: the battle goes on and is drawn as before, only the input
+          // held down is let go. A desktop program stops only when minimised.
           loseFocus(sink);
-          AppState::getInstance().resignActive();
+          _focused = false;
           return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          _focused = true;
+          AppState::getInstance().becomeActive();
+          return;
         case SDL_WINDOWEVENT_RESTORED:
           AppState::getInstance().becomeActive();
           return;

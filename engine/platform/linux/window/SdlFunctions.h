@@ -11,7 +11,8 @@
   X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval)            \
   X(SDL_GL_SwapWindow) X(SDL_GetClipboardText) X(SDL_GetError) X(SDL_GetWindowSize) X(SDL_HasClipboardText)   \
   X(SDL_InitSubSystem) X(SDL_Quit) X(SDL_QuitSubSystem) X(SDL_SetClipboardText) X(SDL_SetHint)                \
-  X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_WasInit) X(SDL_free) X(SDL_PollEvent)
+  X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_WasInit) X(SDL_free) X(SDL_PollEvent)                     \
+  X(SDL_SetWindowTitle) X(SDL_GetWindowTitle)
 
 namespace ax {
 

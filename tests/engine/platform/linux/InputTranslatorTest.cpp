@@ -207,23 +207,28 @@ TEST_F(InputTranslatorTest, LosingFocusCancelsTheTouchAndReleasesHeldKeys) {
   EXPECT_EQ(sink.calls, expected);
   EXPECT_TRUE(translator.getHeldKeys().empty());
   EXPECT_FALSE(translator.isTouchDown());
-  EXPECT_EQ(ax::AppState::getInstance().getState(), ax::AppState::State::Inactive);
+  EXPECT_FALSE(translator.hasFocus());
+  EXPECT_EQ(ax::AppState::getInstance().getState(), ax::AppState::State::Active) << "the frames go on";
   // The button's release after focus came back ends nothing: the touch is gone already.
   push({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), buttonEvent(false, SDL_BUTTON_LEFT, 40, 30)});
   EXPECT_EQ(view->touches.size(), 2u);
+  EXPECT_TRUE(translator.hasFocus());
   EXPECT_EQ(ax::AppState::getInstance().getState(), ax::AppState::State::Active);
 }
 
+// Only minimising stops a desktop program: another window taking the focus leaves it active.
 TEST_F(InputTranslatorTest, WindowEventsMoveTheApplicationState) {
   struct Case {
     SDL_WindowEventID event;
     ax::AppState::State state;
   };
   const Case cases[] = {
-      {SDL_WINDOWEVENT_FOCUS_LOST, ax::AppState::State::Inactive},
-      {SDL_WINDOWEVENT_FOCUS_GAINED, ax::AppState::State::Active},
+      {SDL_WINDOWEVENT_FOCUS_LOST, ax::AppState::State::Active},
       {SDL_WINDOWEVENT_MINIMIZED, ax::AppState::State::Background},
+      {SDL_WINDOWEVENT_FOCUS_LOST, ax::AppState::State::Background},
       {SDL_WINDOWEVENT_RESTORED, ax::AppState::State::Active},
+      {SDL_WINDOWEVENT_FOCUS_LOST, ax::AppState::State::Active},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, ax::AppState::State::Active},
       {SDL_WINDOWEVENT_EXPOSED, ax::AppState::State::Active},
   };
   for (const Case& c : cases) {
