@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -160,6 +161,45 @@ TEST(UnitButtonGroup, OnlyTheShownControlsKeepClearAndFriendsGiveWayLast)
     h.group->place(unit, acted, friends);
     EXPECT_FALSE(overlap(h.group->shownBox(), unit));
     EXPECT_FALSE(overlap(h.group->shownBox(), acted[0]));
+}
+
+// A unit that reaches far (cavalry, or a deployment zone): its hexes fill the ground around it. The
+// block stands by the unit over empty hexes it could move to, clear of every counter, rather than
+// beyond its reach among other units.
+TEST(UnitButtonGroup, AFarReachingUnitKeepsItsBlockBesideItClearOfCounters)
+{
+    struct Case {
+        const char* what;
+        std::vector<ax::Vec2> others;
+    };
+    const Case cases[] = {
+        {"nobody near", {}},
+        {"counters right of it", {{448.0f, 400.0f}, {496.0f, 400.0f}, {544.0f, 400.0f}}},
+        {"counters in rows above and below", {{352.0f, 486.0f}, {400.0f, 486.0f}, {448.0f, 486.0f}, {496.0f, 486.0f},
+                                                 {352.0f, 314.0f}, {400.0f, 314.0f}, {448.0f, 314.0f}, {496.0f, 314.0f}}},
+    };
+    const ax::Vec2 unit(400.0f, 400.0f);
+    std::vector<ax::Rect> acted;
+    for (int row = -5; row <= 5; ++row)
+        for (int col = -5; col <= 5; ++col)
+            if (row != 0 || col != 0)
+                acted.push_back(hex(unit.x + 48.0f * static_cast<float>(col), unit.y + 43.0f * static_cast<float>(row)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hud h;
+        std::vector<ax::Rect> others;
+        for (const ax::Vec2 at : c.others)
+            others.push_back(hex(at.x, at.y));
+        h.group->place(hex(unit.x, unit.y), acted, others);
+        const ax::Rect block = h.group->shownBox();
+        const ax::Rect own = hex(unit.x, unit.y);
+        EXPECT_FALSE(overlap(block, own)) << "over the unit";
+        for (const ax::Rect& r : others)
+            EXPECT_FALSE(overlap(block, r)) << "over another counter";
+        const float dx = std::max({block.getMinX() - own.getMaxX(), own.getMinX() - block.getMaxX(), 0.0f});
+        const float dy = std::max({block.getMinY() - own.getMaxY(), own.getMinY() - block.getMaxY(), 0.0f});
+        EXPECT_LE(std::max(dx, dy), 48.0f) << "within a hex of the unit, not beyond its reach";
+    }
 }
 
 TEST(UnitButtonGroup, HiddenControlsLeaveNoGaps)
