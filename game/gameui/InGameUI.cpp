@@ -5,6 +5,7 @@
 
 #include "art/MapLayout.h"
 #include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "gameui/hud/ActionPointsView.h"
 #include "gameui/BattleCommands.h"
@@ -51,6 +52,7 @@
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 
 #include "base/Director.h"
@@ -291,9 +293,26 @@ void InGameUI::update(float dt)
     m_radarDot->update(dt);
     m_display->update(dt);
     placeUnitButtons();
+    nameMenuButton();
     keepWeaponsPanelsClear();
     measureCoveredSides();
     markStacks();
+}
+
+void InGameUI::nameMenuButton()
+{
+    wincontrollers::MapOverlayController* overlay = m_hud.overlay();
+    ax::ui::Button* button = overlay != nullptr ? menuui::findChildButton(overlay->getRootNode(), "mainMenuButton") : nullptr;
+    if (button == nullptr)
+        return;
+    // A finished battle's map is looked at from its result, and the button leads back there.
+    if (m_menuButtonTitle.empty())
+        m_menuButtonTitle = button->getTitleText();
+    const components::TurnCounterComponent* turn = turnCounter();
+    const bool over = turn != nullptr && turn->stage == components::TurnCounterStage::Over;
+    const std::string title = over ? "Back" : m_menuButtonTitle;
+    if (button->getTitleText() != title)
+        button->setTitleText(title);
 }
 
 void InGameUI::keepWeaponsPanelsClear()

@@ -161,6 +161,8 @@ private:
     // The selected unit's buttons stand beside it; placed again whenever what they keep clear of
     // may have changed.
     void placeUnitButtons();
+    // The battle menu's button reads "Back" on a finished battle's map, whose menu is its result.
+    void nameMenuButton();
     // Tells the camera how much of the map the side panels cover, so that it can be panned clear.
     void measureCoveredSides();
     // Marks the hexes where the units a person sees stand more than one to a hex.
@@ -219,6 +221,7 @@ private:
         float put;
     };
     std::map<const ax::Node*, PanelHome> m_weaponsPanelHomes;
+    std::string m_menuButtonTitle; // as the layout names it
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
     // The facing view, the deployment view and the camera outlive this object: they reach it (to
