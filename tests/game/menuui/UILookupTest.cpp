@@ -236,6 +236,8 @@ TEST_F(UILookupTest, ATooltipCoversNoTextReadBesideTheControls)
     ax::ui::Button* swords = button("swords", 236);
     ax::ui::Text* weapon = ax::ui::Text::createWithText("Bayonet", "", 20);
     weapon->setName("weaponInfoLabel");
+    weapon->setIgnoreSize(false);
+    weapon->setContentSize(ax::Size(280, 24)); // as the layout sizes it, under the whole row
     weapon->setAnchorPoint(ax::Vec2::ZERO);
     weapon->setPosition(ax::Vec2(100, 270));
     root->addChild(weapon);
