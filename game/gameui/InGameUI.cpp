@@ -296,7 +296,33 @@ void InGameUI::update(float dt)
     nameMenuButton();
     keepWeaponsPanelsClear();
     measureCoveredSides();
+    showDeployingUnits();
     markStacks();
+}
+
+void InGameUI::showDeployingUnits()
+{
+    if (!m_services.deployment.isPanelVisible()) {
+        m_deploymentShown = false;
+        return;
+    }
+    const staticmodel::World* map = world();
+    if (m_deploymentShown || map == nullptr || possibleOrders() == nullptr)
+        return;
+    m_deploymentShown = true;
+    // The deployment panel covers the view's side: the side's units on the map come out from under it.
+    const uint32_t local = possibleOrders()->side();
+    std::vector<ax::Vec2> units;
+    for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
+        uint32_t side = 0;
+        if (m_services.entities.getComponent<components::PositionComponent>(id) == nullptr ||
+            !sideOf(m_services.entities, id, side) || side != local || m_services.offMap.isOffMapEntity(id))
+            continue;
+        const ax::Vec3 p = m_services.combat.positions.getPosition(id);
+        if (map->hexAtPoint({p.x, p.y}) != nullptr)
+            units.emplace_back(p.x, p.y);
+    }
+    m_services.camera.showPoints(units);
 }
 
 void InGameUI::nameMenuButton()

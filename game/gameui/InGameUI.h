@@ -163,6 +163,8 @@ private:
     void placeUnitButtons();
     // The battle menu's button reads "Back" on a finished battle's map, whose menu is its result.
     void nameMenuButton();
+    // As the deployment opens, the view brings the side's units out from under its panel.
+    void showDeployingUnits();
     // Tells the camera how much of the map the side panels cover, so that it can be panned clear.
     void measureCoveredSides();
     // Marks the hexes where the units a person sees stand more than one to a hex.
@@ -222,6 +224,7 @@ private:
     };
     std::map<const ax::Node*, PanelHome> m_weaponsPanelHomes;
     std::string m_menuButtonTitle; // as the layout names it
+    bool m_deploymentShown = false; // the view was moved for the deployment open now
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
     // The facing view, the deployment view and the camera outlive this object: they reach it (to
