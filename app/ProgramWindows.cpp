@@ -196,6 +196,7 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_viewResized = dispatcher->addCustomEventListener(ax::Director::EVENT_PROJECTION_CHANGED, [this](ax::EventCustom*) {
         m_manager->fitWindowsToView();
         m_battle->input().fitToView();
+        m_battle->inGameUI().viewResized();
     });
     m_viewResized->retain();
 }

@@ -96,6 +96,8 @@ public:
     // ---- InGameUIInput (the input handler) ----
     void update(float dt) override;
     void mouseHover(ax::Vec2 layerPoint) override;
+    // The window laid out again for a new size: what the HUD places itself follows.
+    void viewResized() { m_hud.viewResized(); }
 
     // ---- MapOverlayInput (the "map-overlay" controller) ----
     void controlTextChanged(ax::ui::Text* label, float oldHeight, float newHeight) override;
