@@ -28,6 +28,14 @@ bool overlap(const ax::Rect& a, const ax::Rect& b)
 // A hex's box on the screen around `centre`.
 ax::Rect hex(float x, float y) { return {x - 24.0f, y - 21.5f, 48.0f, 43.0f}; }
 
+std::vector<ax::Rect> hexes(const std::vector<ax::Vec2>& centres)
+{
+    std::vector<ax::Rect> boxes;
+    for (const ax::Vec2 at : centres)
+        boxes.push_back(hex(at.x, at.y));
+    return boxes;
+}
+
 // The HUD's background with two weapon buttons, the label above them and the rally button
 // below (as the sample layout arranges them), and an end-turn button in the lower right corner.
 struct Hud {
@@ -91,12 +99,8 @@ TEST(UnitButtonGroup, StandsBesideTheUnitClearOfWhatItActsOnAndInItsArrangement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Hud h;
-        std::vector<ax::Rect> acted;
-        for (const ax::Vec2 at : c.acted)
-            acted.push_back(hex(at.x, at.y));
-        std::vector<ax::Rect> others;
-        for (const ax::Vec2 at : c.others)
-            others.push_back(hex(at.x, at.y));
+        const std::vector<ax::Rect> acted = hexes(c.acted);
+        const std::vector<ax::Rect> others = hexes(c.others);
         h.group->place(hex(c.unit.x, c.unit.y), acted, others);
 
         const ax::Rect block = h.group->shownBox();
@@ -187,9 +191,7 @@ TEST(UnitButtonGroup, AFarReachingUnitKeepsItsBlockBesideItClearOfCounters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Hud h;
-        std::vector<ax::Rect> others;
-        for (const ax::Vec2 at : c.others)
-            others.push_back(hex(at.x, at.y));
+        const std::vector<ax::Rect> others = hexes(c.others);
         h.group->place(hex(unit.x, unit.y), acted, others);
         const ax::Rect block = h.group->shownBox();
         const ax::Rect own = hex(unit.x, unit.y);
