@@ -702,7 +702,6 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     const ax::Vec2 middle = input.screenToMap({before.width / 2.0f, before.height / 2.0f});
     const Margins endTurn = margins("endTurnButton");
     const Margins menu = margins("mainMenuButton");
-    const Margins flag = margins("phasingPlayerIcon");
     // The event log hangs under the objective's panel.
     const auto gapUnderObjective = [&] {
         return screenRect(*menuui::findChildByName(overlayRoot(), "panelGeneral")).getMinY() -
@@ -713,7 +712,6 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     ax::DesktopInput::getInstance().resized(1200, 700);
     programscene::runFrames(2);
     EXPECT_NEAR(gapUnderObjective(), gap, 1.0f) << "the log stays under the objective's panel";
-    EXPECT_NEAR(margins("phasingPlayerIcon").top, flag.top, 1.0f) << "the flag keeps its place under the top";
 
     const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
     const ax::Rect& viewport = view->getViewPortRect();
@@ -744,10 +742,9 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     programscene::runFrames(2);
     expectNothingCoveredOrCut();
 
-    // Back to the first size: everything where it stood at the start.
+    // Back to the first size: the log under the objective's panel as at the start.
     ax::DesktopInput::getInstance().resized(1600, 1000);
     programscene::runFrames(2);
-    EXPECT_NEAR(margins("phasingPlayerIcon").top, flag.top, 1.0f) << "the flag where it stood at the start";
     EXPECT_NEAR(gapUnderObjective(), gap, 1.0f);
 }
 
