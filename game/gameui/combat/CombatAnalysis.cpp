@@ -309,14 +309,6 @@ std::vector<ax::Rect> CombatAnalysis::seenUnitBoxes() const
         if (seen)
             boxes.push_back(hexBox(id));
     }
-    // The scenery a person reads the ground by (farms, a mill, a bridge): a label over it hides
-    // why a hex gives cover.
-    const ax::Vec2 size = hexScreenSize();
-    for (std::size_t i = 0; i < m_world.staticItemCount(); ++i) {
-        const ax::Vec3& at = m_world.staticItemAt(i).position;
-        const ax::Vec2 s = m_camera.mapToScreen(art::layerPosition(m_services.mod, {at.x, at.y}));
-        boxes.push_back({s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y});
-    }
     return boxes;
 }
 

@@ -84,8 +84,7 @@ private:
     ax::Vec2 hexScreenSize() const;
     // The boxes of the hexes drawn under the shown order's attacker and target.
     std::vector<ax::Rect> unitBoxes() const;
-    // The boxes of the hexes under the other units on the map that the attacker's side sees, and
-    // under the map's scenery.
+    // The boxes of the hexes under the other units on the map that the attacker's side sees.
     std::vector<ax::Rect> seenUnitBoxes() const;
     ax::Rect hexBox(uint32_t entity) const;
     bool onMap(ax::Vec2 p) const;
