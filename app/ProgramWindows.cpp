@@ -199,6 +199,7 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
     m_viewResized = dispatcher->addCustomEventListener(ax::Director::EVENT_PROJECTION_CHANGED, [this](ax::EventCustom*) {
         m_manager->fitWindowsToView();
         m_battle->input().fitToView();
+        m_battle->inGameUI().viewResized();
     });
     m_viewResized->retain();
     // Every change of a setting saves them all; a disk that takes none is said once, not at every change.

@@ -5,6 +5,7 @@
 
 #include "art/MapLayout.h"
 #include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "gameui/hud/ActionPointsView.h"
 #include "gameui/BattleCommands.h"
@@ -51,6 +52,7 @@
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 
 #include "base/Director.h"
@@ -292,9 +294,52 @@ void InGameUI::update(float dt)
     m_radarDot->update(dt);
     m_display->update(dt);
     placeUnitButtons();
+    nameMenuButton();
     keepWeaponsPanelsClear();
     measureCoveredSides();
+    showDeployingUnits();
     markStacks();
+}
+
+void InGameUI::showDeployingUnits()
+{
+    if (!m_services.deployment.isPanelVisible()) {
+        m_deploymentShown = false;
+        return;
+    }
+    const staticmodel::World* map = world();
+    if (m_deploymentShown || map == nullptr || possibleOrders() == nullptr)
+        return;
+    m_deploymentShown = true;
+    // The deployment panel covers the view's side: the side's units on the map come out from under it.
+    const uint32_t local = possibleOrders()->side();
+    std::vector<ax::Vec2> units;
+    for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
+        uint32_t side = 0;
+        if (m_services.entities.getComponent<components::PositionComponent>(id) == nullptr ||
+            !sideOf(m_services.entities, id, side) || side != local || m_services.offMap.isOffMapEntity(id))
+            continue;
+        const ax::Vec3 p = m_services.combat.positions.getPosition(id);
+        if (map->hexAtPoint({p.x, p.y}) != nullptr)
+            units.emplace_back(p.x, p.y);
+    }
+    m_services.camera.showPoints(units);
+}
+
+void InGameUI::nameMenuButton()
+{
+    wincontrollers::MapOverlayController* overlay = m_hud.overlay();
+    ax::ui::Button* button = overlay != nullptr ? menuui::findChildButton(overlay->getRootNode(), "mainMenuButton") : nullptr;
+    if (button == nullptr)
+        return;
+    // A finished battle's map is looked at from its result, and the button leads back there.
+    if (m_menuButtonTitle.empty())
+        m_menuButtonTitle = button->getTitleText();
+    const components::TurnCounterComponent* turn = turnCounter();
+    const bool over = turn != nullptr && turn->stage == components::TurnCounterStage::Over;
+    const std::string title = over ? "Back" : m_menuButtonTitle;
+    if (button->getTitleText() != title)
+        button->setTitleText(title);
 }
 
 void InGameUI::keepWeaponsPanelsClear()

@@ -96,6 +96,8 @@ public:
     // ---- InGameUIInput (the input handler) ----
     void update(float dt) override;
     void mouseHover(ax::Vec2 layerPoint) override;
+    // The window laid out again for a new size: what the HUD places itself follows.
+    void viewResized() { m_hud.viewResized(); }
 
     // ---- MapOverlayInput (the "map-overlay" controller) ----
     void controlTextChanged(ax::ui::Text* label, float oldHeight, float newHeight) override;
@@ -161,6 +163,10 @@ private:
     // The selected unit's buttons stand beside it; placed again whenever what they keep clear of
     // may have changed.
     void placeUnitButtons();
+    // The battle menu's button reads "Back" on a finished battle's map, whose menu is its result.
+    void nameMenuButton();
+    // As the deployment opens, the view brings the side's units out from under its panel.
+    void showDeployingUnits();
     // Tells the camera how much of the map the side panels cover, so that it can be panned clear.
     void measureCoveredSides();
     // Marks the hexes where the units a person sees stand more than one to a hex.
@@ -219,6 +225,8 @@ private:
         float put;
     };
     std::map<const ax::Node*, PanelHome> m_weaponsPanelHomes;
+    std::string m_menuButtonTitle; // as the layout names it
+    bool m_deploymentShown = false; // the view was moved for the deployment open now
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
     // The facing view, the deployment view and the camera outlive this object: they reach it (to

@@ -87,15 +87,23 @@ bool isControl(const ax::Node* node)
         dynamic_cast<const ax::ui::Slider*>(node) != nullptr || dynamic_cast<const ax::ui::TextField*>(node) != nullptr;
 }
 
-// The boxes of the shown controls under `node` (buttons, check boxes, sliders, text fields).
-void collectControls(const ax::Node* node, const ax::Node* space, std::vector<ax::Rect>& boxes)
+// A shown text with something to read (a control's own label, a weapon's name beside its button).
+bool isReadText(const ax::Node* node)
 {
-    if (!node->isVisible())
+    const auto* text = dynamic_cast<const ax::ui::Text*>(node);
+    return text != nullptr && !text->getString().empty();
+}
+
+// The boxes of the shown controls under `node` (buttons, check boxes, sliders, text fields) and of
+// the texts read beside them, less `self` (the tooltip's own label).
+void collectControls(const ax::Node* node, const ax::Node* space, const ax::Node* self, std::vector<ax::Rect>& boxes)
+{
+    if (!node->isVisible() || node == self)
         return;
-    if (isControl(node))
+    if (isControl(node) || isReadText(node))
         boxes.push_back(boxIn(node, space));
     for (const ax::Node* child : node->getChildren())
-        collectControls(child, space, boxes);
+        collectControls(child, space, self, boxes);
 }
 
 // Strict overlap: boxes that only touch along an edge do not cover each other.
@@ -131,7 +139,7 @@ ax::Vec2 TooltipCollection::besideHovered(const ax::Size& size, float pointerX) 
             box.getMaxY() <= window.height;
     };
     std::vector<ax::Rect> controls;
-    collectControls(m_root, space, controls);
+    collectControls(m_root, space, m_text, controls);
     for (const ax::Vec2& place : places) {
         const ax::Rect box = boxAt(place);
         if (insideWindow(box) &&

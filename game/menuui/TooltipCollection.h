@@ -36,7 +36,7 @@ public:
     void selectTooltip(const ax::Node* node, int& state);
     // After a hover pass: state 0 hides the tooltip; 2 places the label beside the control whose
     // tooltip it is, in the first of these places that lies inside the window and covers no other
-    // shown control (button, check box, slider, text field): right of it, left of it, below it at
+    // shown control (button, check box, slider, text field) nor text: right of it, left of it, below it at
     // the pointer's x, above it; without such a place, the first of them inside the window, so that
     // it never covers the control's own label; any other state shows the background fitted round
     // the label.

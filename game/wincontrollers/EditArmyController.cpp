@@ -26,6 +26,7 @@
 #include "staticmodel/WindowNames.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Layout.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "utils/Strings.h"
@@ -106,7 +107,18 @@ EditArmyController::EditArmyController(ax::Node* root, scripting::CommandManager
     }
     m_headingSpacing = mod.getWindowLayoutSpacings().editArmyPartHeadingVSpacing();
     m_groupEndSpacing = mod.getWindowLayoutSpacings().editArmyGroupEndVSpacing();
+    m_confirmLeavePanel = menuui::findChildLayout(root, "confirmLeavePanel");
+    if (m_confirmLeavePanel != nullptr) {
+        m_confirmLeavePanel->setPosition(ax::Vec2::ZERO);
+        m_confirmLeavePanel->setVisible(false);
+    }
     commands.registerCommand("saveArmy", [this] { saveArmy(); }, "", this);
+    commands.registerCommand("leaveArmyEditor", [this] { leave(); }, "", this);
+    commands.registerCommand("confirmLeaveArmyEditor", [this] {
+        showLeaveQuestion(false);
+        m_windows.closeCurrentWindow();
+    }, "", this);
+    commands.registerCommand("stayInArmyEditor", [this] { showLeaveQuestion(false); }, "", this);
 }
 
 EditArmyController::~EditArmyController() = default;
@@ -125,7 +137,36 @@ void EditArmyController::newChoice(const armies::ArmySpec& spec, int32_t points)
 {
     m_choice = std::make_unique<armies::ArmySpecChoice>(m_specs.newChoiceName(spec), spec, points,
         m_specs.playerFolder());
+    m_savedState = m_choice->state();
     showChoice();
+}
+
+bool EditArmyController::hasUnsavedChanges() const { return m_choice != nullptr && m_choice->state() != m_savedState; }
+
+void EditArmyController::leave()
+{
+    // The question asked, Back (or Escape) again answers it as Stay does.
+    if (m_confirmLeavePanel != nullptr && m_confirmLeavePanel->isVisible()) {
+        showLeaveQuestion(false);
+        return;
+    }
+    if (hasUnsavedChanges() && m_confirmLeavePanel != nullptr) {
+        showLeaveQuestion(true);
+        return;
+    }
+    m_windows.closeCurrentWindow();
+}
+
+void EditArmyController::showLeaveQuestion(bool shown)
+{
+    if (m_confirmLeavePanel == nullptr)
+        return;
+    // Over the whole window, whatever its size.
+    m_confirmLeavePanel->setContentSize(m_root->getContentSize());
+    if (ax::Node* box = menuui::findChildByName(m_confirmLeavePanel, "confirmLeaveBackground"))
+        box->setPosition({(m_root->getContentSize().width - box->getContentSize().width) * 0.5f,
+            (m_root->getContentSize().height - box->getContentSize().height) * 0.5f});
+    m_confirmLeavePanel->setVisible(shown);
 }
 
 bool EditArmyController::loadChoice(const std::string& name)
@@ -136,6 +177,7 @@ bool EditArmyController::loadChoice(const std::string& name)
     if (loaded == nullptr)
         return false;
     m_choice = std::move(loaded);
+    m_savedState = m_choice->state();
     showChoice();
     return true;
 }

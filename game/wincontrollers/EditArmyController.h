@@ -38,6 +38,10 @@ public:
     void saveArmy();
     // Takes or drops a part as its status button does.
     void togglePart(int32_t part);
+    // Back: with parts taken or dropped since the army was made or read, asks first whether to
+    // leave them unsaved ("confirmLeaveArmyEditor" leaves, "stayInArmyEditor" stays).
+    void leave();
+    bool hasUnsavedChanges() const;
 
     struct EditRow {
         ax::ui::Text* title = nullptr;
@@ -94,6 +98,7 @@ private:
     bool inRun(int32_t part) const;
     void drawBorder(bool primary, float bottom, float top);
     void drawLine(bool primary, float y);
+    void showLeaveQuestion(bool shown);
 
     ax::Node* m_root;
     scripting::CommandManager& m_commands;
@@ -104,6 +109,8 @@ private:
     const staticmodel::Mod& m_mod;
 
     std::unique_ptr<armies::ArmySpecChoice> m_choice;
+    std::vector<int32_t> m_savedState; // the parts taken when the army was made or read
+    ax::ui::Layout* m_confirmLeavePanel = nullptr;
     ax::ui::ScrollView* m_mainScrollView = nullptr;
     ax::ui::Text* m_titleText = nullptr;
     ax::ui::Text* m_pointsUsedText = nullptr;

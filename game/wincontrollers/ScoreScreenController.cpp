@@ -243,6 +243,8 @@ void showCampaignWindow(menuui::WindowManager& windows, const staticmodel::Campa
 
 void ScoreScreenController::scoreScreenContinue()
 {
+    // A quick battle was chosen on the start menu, not in the new-game list: it leads back there.
+    const bool quickBattle = m_game.battleKind() == core::battlekind::kQuickBattle;
     m_game.closeScenario();
     m_resources.freeResources(false);
     if (m_networkGame) {
@@ -259,7 +261,7 @@ void ScoreScreenController::scoreScreenContinue()
         return;
     }
     m_windows.closeAllWindows();
-    if (m_scenarioPack == nullptr) {
+    if (m_scenarioPack == nullptr || quickBattle) {
         m_windows.showWindow(staticmodel::window::kStartMenu);
     } else if (m_mod.usesCombinedNewGameWindow()) {
         m_windows.showWindow(staticmodel::window::kNewGame);

@@ -702,9 +702,16 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     const ax::Vec2 middle = input.screenToMap({before.width / 2.0f, before.height / 2.0f});
     const Margins endTurn = margins("endTurnButton");
     const Margins menu = margins("mainMenuButton");
+    // The event log hangs under the objective's panel.
+    const auto gapUnderObjective = [&] {
+        return screenRect(*menuui::findChildByName(overlayRoot(), "panelGeneral")).getMinY() -
+               screenRect(*menuui::findChildByName(overlayRoot(), "panelEventLog")).getMaxY();
+    };
+    const float gap = gapUnderObjective();
 
     ax::DesktopInput::getInstance().resized(1200, 700);
     programscene::runFrames(2);
+    EXPECT_NEAR(gapUnderObjective(), gap, 1.0f) << "the log stays under the objective's panel";
 
     const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
     const ax::Rect& viewport = view->getViewPortRect();
@@ -734,6 +741,11 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kLineInfantry)) << "a tap where the unit is drawn selects it";
     programscene::runFrames(2);
     expectNothingCoveredOrCut();
+
+    // Back to the first size: the log under the objective's panel as at the start.
+    ax::DesktopInput::getInstance().resized(1600, 1000);
+    programscene::runFrames(2);
+    EXPECT_NEAR(gapUnderObjective(), gap, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,

@@ -28,6 +28,7 @@
 #include "orders/Order.h"
 #include "orders/PossibleOrders.h"
 #include "gameui/hud/JoinButtons.h"
+#include "gameui/input/InputHandler.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "ui/Button.h"
@@ -56,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -444,6 +446,10 @@ protected:
         for (const Outcome outcome : {Outcome::Victory, Outcome::Defeat, Outcome::Draw}) {
             SCOPED_TRACE(scoreWindow(outcome));
             startBattle(kind);
+            const ax::ui::Button* menu =
+                menuui::findChildButton(windows().controllerOf("map-overlay")->getRootNode(), "mainMenuButton");
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->getTitleText(), "Menu") << "a battle under way has its menu";
             if (outcome == Outcome::Victory)
                 expectCountersDrawnWhereATapSelectsThem();
             else if (outcome == Outcome::Draw)
@@ -457,6 +463,12 @@ protected:
             ASSERT_TRUE(windows().isOpen("map-overlay"));
             EXPECT_FALSE(windows().isOpen(score));
             expectUsable("the finished battle's map");
+            {
+                const ax::ui::Button* back =
+                    menuui::findChildButton(windows().controllerOf("map-overlay")->getRootNode(), "mainMenuButton");
+                ASSERT_NE(back, nullptr);
+                EXPECT_EQ(back->getTitleText(), "Back") << "the finished battle's map has its way back to the result";
+            }
             if (outcome == Outcome::Victory)
                 escape();
             else
@@ -1095,7 +1107,7 @@ TEST_F(ScreenWalkTest, ASavedQuickBattleIsListedAndContinuedAsOne)
     endBattle(Outcome::Victory);
     tap(scoreWindow(Outcome::Victory), "continueButton");
     const std::string after = windows().currentWindow();
-    ASSERT_NE(after, "campaign-menu-1815");
+    ASSERT_EQ(after, "start-menu") << "back where the quick battle was chosen, not into the new-game list";
     press("closeAllWindows(); showWindow(\"start-menu\");");
 
     startBattle(Kind::QuickBattle);
@@ -1311,5 +1323,153 @@ TEST_F(ScreenWalkTest, TwoArmiesPlayEachOtherInHotSeatToTheEndOfTheBattle)
                 windows().isOpen("score-screen-draw"))
         << windows().currentWindow();
 }
+
+// The selected unit's order buttons and weapon label stand beside it, over none of the counters a
+// person sees, whichever unit is tapped, after the map is panned, and in an army's deployment as in
+// a battle under way; at the two window sizes a person plays in.
+struct ButtonsWalk {
+    const char* name;
+    Kind kind;
+    int width;
+    int height;
+};
+
+void PrintTo(const ButtonsWalk& walk, std::ostream* out) { *out << walk.name; }
+
+class UnitButtonsWalkTest : public ScreenWalkTest, public ::testing::WithParamInterface<ButtonsWalk> {
+protected:
+    UnitButtonsWalkTest()
+    {
+        width = GetParam().width;
+        height = GetParam().height;
+    }
+    // The box of what `node` draws, in the frame's points (y downwards); `camera` as drawnPixel's.
+    static ax::Rect drawnBox(const ax::Node& node, const ax::Camera* camera)
+    {
+        const ax::Size size = node.getContentSize();
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const ax::Vec2 corner : {ax::Vec2::ZERO, ax::Vec2(size.width, 0.0f), ax::Vec2(0.0f, size.height), ax::Vec2(size.width, size.height)}) {
+            const ax::Vec2 world = node.convertToWorldSpace(corner);
+            const ax::Vec2 p = drawnpoints::framePixel(camera != nullptr ? camera->projectGL(ax::Vec3(world.x, world.y, 0.0f)) : world) /
+                               ax::Director::getInstance()->getOpenGLView()->getContentScaleFactor();
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        return {minX, minY, maxX - minX, maxY - minY};
+    }
+    static bool overlap(const ax::Rect& a, const ax::Rect& b)
+    {
+        constexpr float kEdge = 0.5f; // boxes that only touch
+        return a.getMinX() < b.getMaxX() - kEdge && b.getMinX() < a.getMaxX() - kEdge &&
+               a.getMinY() < b.getMaxY() - kEdge && b.getMinY() < a.getMaxY() - kEdge;
+    }
+    // The counters drawn on the screen, by unit.
+    std::vector<std::pair<uint32_t, ax::Rect>> shownCounters()
+    {
+        ax::Camera& camera = application.windows()->battle().mapCamera();
+        std::vector<std::pair<uint32_t, ax::Rect>> counters;
+        for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::SymbolDraw)) {
+            const ax::Sprite* counter = game().symbols().spriteOf(unit);
+            if (counter == nullptr || !counter->isVisible() || game().positions().getHexIndex(unit) < 0)
+                continue;
+            const ax::Rect box = drawnBox(*counter, &camera);
+            if (box.getMaxX() > 0.0f && box.getMaxY() > 0.0f && box.getMinX() < width && box.getMinY() < height)
+                counters.emplace_back(unit, box);
+        }
+        return counters;
+    }
+    // The box of the unit's controls shown; empty when none is.
+    ax::Rect buttonsBox()
+    {
+        ax::Node* root = windows().controllerOf("map-overlay")->getRootNode();
+        ax::Rect box;
+        bool any = false;
+        for (const char* name : {"weaponButton0", "weaponButton1", "weaponButton2", "weaponButton3", "nextWeaponButton",
+                 "weaponInfoLabel", "rallyButton", "forceMarchButton", "leaderMergeButton", "leaderSelectButton",
+                 "unitJoinButton0", "unitJoinButton1"}) {
+            const ax::Node* node = drawnpoints::findShown(root, name);
+            if (node == nullptr)
+                continue;
+            if (const auto* text = dynamic_cast<const ax::ui::Text*>(node); text != nullptr && text->getString().empty())
+                continue;
+            ax::Rect r = drawnBox(*node, nullptr);
+            if (any) {
+                const float x0 = std::min(box.getMinX(), r.getMinX()), y0 = std::min(box.getMinY(), r.getMinY());
+                r = ax::Rect(x0, y0, std::max(box.getMaxX(), r.getMaxX()) - x0, std::max(box.getMaxY(), r.getMaxY()) - y0);
+            }
+            box = r;
+            any = true;
+        }
+        return box;
+    }
+    // The unit selected by a tap on its counter: its controls within a counter's size of it, over no
+    // counter. Whether the unit had controls to show.
+    bool expectButtonsBeside(uint32_t unit, const ax::Rect& counter)
+    {
+        gameui::InGameUI& ui = application.windows()->battle().inGameUI();
+        EXPECT_EQ(ui.selectedEntity(), static_cast<int32_t>(unit)) << "the tap selected the unit";
+        programscene::runFrames(2);
+        const ax::Rect box = buttonsBox();
+        if (box.size.width <= 0.0f)
+            return false;
+        const float reach = std::max(counter.size.width, counter.size.height) * 2.0f;
+        const float dx = std::max({box.getMinX() - counter.getMaxX(), counter.getMinX() - box.getMaxX(), 0.0f});
+        const float dy = std::max({box.getMinY() - counter.getMaxY(), counter.getMinY() - box.getMaxY(), 0.0f});
+        EXPECT_LE(std::max(dx, dy), reach) << "the controls (" << box.origin.x << ", " << box.origin.y << ", "
+                                           << box.size.width << " x " << box.size.height << ") stand away from the unit at ("
+                                           << counter.origin.x + counter.size.width * 0.5f << ", " << counter.origin.y + counter.size.height * 0.5f << ")";
+        for (const auto& [other, drawn] : shownCounters())
+            EXPECT_FALSE(overlap(box, drawn)) << "the controls cover the counter of unit " << other << " at ("
+                                              << drawn.origin.x + drawn.size.width * 0.5f << ", " << drawn.origin.y + drawn.size.height * 0.5f << ")";
+        return true;
+    }
+    // Taps the local side's first few counters on the screen, each checked.
+    void tapOwnCounters(const char* when)
+    {
+        SCOPED_TRACE(when);
+        const uint32_t local = game().players().getLocalPlayer();
+        gameui::InGameUI& ui = application.windows()->battle().inGameUI();
+        int checked = 0;
+        for (const auto& [unit, counter] : shownCounters()) {
+            const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(unit);
+            if (allegiance == nullptr || allegiance->side != local || checked >= 4)
+                continue;
+            // Only where a person could reach the counter: not under a panel of the HUD.
+            const ax::Vec2 at(counter.origin.x + counter.size.width * 0.5f, counter.origin.y + counter.size.height * 0.5f);
+            if (at.x < counter.size.width || at.y < counter.size.height || at.x > width - counter.size.width ||
+                at.y > height - counter.size.height)
+                continue;
+            SCOPED_TRACE("unit " + std::to_string(unit));
+            ui.clearSelection(gameui::kNoSelection);
+            tapAt(at);
+            if (ui.selectedEntity() != static_cast<int32_t>(unit))
+                continue; // under a panel: the tap reached the panel
+            if (expectButtonsBeside(unit, counter))
+                ++checked;
+        }
+        EXPECT_GT(checked, 0) << "some own unit showed its controls";
+    }
+};
+
+TEST_P(UnitButtonsWalkTest, TheSelectedUnitsButtonsStandBesideItClearOfCounters)
+{
+    startBattle(GetParam().kind, "lignyButton");
+    ASSERT_TRUE(runUntil([&] { return localSideActs(); }, 2400));
+    programscene::runFrames(3);
+    tapOwnCounters("as the battle opens");
+    // Panned a third of the screen: the controls follow.
+    application.windows()->battle().input().panBy({static_cast<float>(width) / 3.0f, static_cast<float>(height) / 6.0f});
+    programscene::runFrames(3);
+    tapOwnCounters("after a pan");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKindAndSize, UnitButtonsWalkTest,
+    ::testing::Values(ButtonsWalk{"QuickBattleLigny1024", Kind::QuickBattle, 1024, 768},
+        ButtonsWalk{"ArmyBuilderDeployment1024", Kind::ArmyBuilder, 1024, 768},
+        ButtonsWalk{"QuickBattleLigny1920", Kind::QuickBattle, 1920, 1080},
+        ButtonsWalk{"ArmyBuilderDeployment1920", Kind::ArmyBuilder, 1920, 1080}),
+    [](const ::testing::TestParamInfo<ButtonsWalk>& info) { return std::string(info.param.name); });
 
 } // namespace screenwalk

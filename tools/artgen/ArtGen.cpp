@@ -1474,9 +1474,14 @@ bool writeMenuArt(const std::string& folder)
         {S::Road, 0.5f, 0.0f, 0.5f, 1.0f}, {S::Road, 0.2f, 0.35f, 0.5f, 0.35f}, {S::Road, 0.5f, 0.55f, 0.72f, 0.55f},
         {S::Road, 0.72f, 0.55f, 0.98f, 0.8f}, {S::Stream, 0.68f, 0.0f, 0.68f, 1.0f}, {S::Village, 0.45f, 0.5f, 0, 0},
         {S::Village, 0.52f, 0.36f, 0, 0}};
-    const std::vector<Stroke> ligny = {{S::Stream, 0.0f, 0.35f, 0.4f, 0.5f}, {S::Stream, 0.4f, 0.5f, 1.0f, 0.42f},
-        {S::Village, 0.2f, 0.38f, 0, 0}, {S::Village, 0.55f, 0.46f, 0, 0}, {S::Village, 0.82f, 0.36f, 0, 0},
-        {S::Road, 0.0f, 0.8f, 1.0f, 0.7f}, {S::Wood, 0.65f, 0.08f, 0.95f, 0.25f}};
+    // Where the Ligny map (standard/ligny/world.json, 32 columns and 22 rows) has them, its last row
+    // at the top: the brook down columns 13 to 16 from south to north, the road from column 4 of the
+    // top row south-east to the bridge by the brook, the farm track of row 10 across the brook, the
+    // woods of rows 7 to 12 in the west and the farms along the brook by the track.
+    const std::vector<Stroke> ligny = {{S::Stream, 0.48f, 0.0f, 0.46f, 0.2f}, {S::Stream, 0.46f, 0.2f, 0.46f, 0.45f},
+        {S::Stream, 0.46f, 0.45f, 0.43f, 0.58f}, {S::Stream, 0.43f, 0.58f, 0.43f, 1.0f}, {S::Road, 0.13f, 0.0f, 0.4f, 1.0f},
+        {S::Road, 0.29f, 0.52f, 0.53f, 0.52f}, {S::Wood, 0.12f, 0.43f, 0.28f, 0.7f}, {S::Village, 0.34f, 0.41f, 0, 0},
+        {S::Village, 0.44f, 0.53f, 0, 0}};
     // Where the crossroads map (meeting-engagement/crossroads/world.json) has them, its last row at
     // the top as the battle draws it: the road of row 7, the road down columns 11 and 12, the woods
     // of rows 4 to 6 in the west and 9 to 11 in the east, the farmhouse above the crossing.

@@ -31,6 +31,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace gameui {
 
@@ -338,6 +339,11 @@ void EventLogView::unbindControls()
 
 void EventLogView::addLine(const std::string& text, bool bold)
 {
+    if (m_rollAwaited) {
+        m_rollAwaited = false;
+        for (const std::string& held : std::exchange(m_heldArrivals, {}))
+            addLine(held, false);
+    }
     if (m_controls.normalTemplate == nullptr || m_controls.boldTemplate == nullptr) {
         m_pending.push_back(text);
         return;
@@ -602,9 +608,13 @@ void EventLogView::logActionPointRoll(uint32_t side, uint32_t carried, uint32_t 
               carried + rolled, counter->gameTurn)
         : formatTranslated("The {} roll {} AP for a total {}AP for turn {}.", sideName, rolled, carried + rolled,
               counter->gameTurn);
+    std::vector<std::string> arrivals = std::exchange(m_heldArrivals, {});
+    m_rollAwaited = false;
     addLine(kStarLine, false);
     addLine(text, false);
     addLine(" ", false);
+    for (const std::string& held : arrivals)
+        addLine(held, false);
 }
 
 void EventLogView::postForceMarchRolled(uint32_t unit, int32_t roll)
@@ -642,7 +652,14 @@ void EventLogView::logArrival(uint32_t unit)
     const staticmodel::SideSpec* nation = side != nullptr && side->sideSpec != nullptr ? side->sideSpec : allegiance->sideSpec;
     if (nation == nullptr)
         return;
-    addLine(formatTranslated("{} {} arrives.", nation->displayName, selectable->name), false);
+    // Unit names are mostly plural ("Voltigeurs") and some singular ("General"): no verb to agree.
+    const std::string text = formatTranslated("Reinforcements for {}: {}.", nation->displayName, selectable->name);
+    if (m_rollAwaited) {
+        m_heldArrivals.push_back(text);
+        m_heldArrivals.emplace_back(" ");
+        return;
+    }
+    addLine(text, false);
     addLine(" ", false);
 }
 
@@ -657,6 +674,7 @@ void EventLogView::logTurnStart()
     if (side == nullptr || side->sideSpec == nullptr)
         return;
     addLine(formatTranslated("Turn {}, {}", counter->gameTurn, side->sideSpec->displayName), false);
+    m_rollAwaited = true;
 }
 
 void EventLogView::actionPointsDetermined(uint32_t side, int32_t base, int32_t roll)

@@ -161,6 +161,10 @@ private:
     // By line, ordered so that the rows in view are found without walking the others.
     std::map<size_t, std::vector<vdl::utils::StringPool::Handle>> m_diceRows;
     std::vector<std::string> m_pending;
+    // A turn's heading stands with its points' roll: units arriving in between are told after
+    // the roll, or before whatever line comes first.
+    bool m_rollAwaited = false;
+    std::vector<std::string> m_heldArrivals;
     // A loaded battle's lines, waiting for the log's controls.
     std::vector<SavedLine> m_restored;
     bool m_restoring = false;

@@ -140,6 +140,12 @@ void HudParts::update(const PulseValue& pulse)
 
 void HudParts::placeSidePanels(float extent) { m_pieces.column.placeBelow(extent); }
 
+void HudParts::viewResized()
+{
+    if (m_bound)
+        m_pieces.column.placeUnderTop(*m_bound);
+}
+
 void HudParts::refreshSidePanels()
 {
     if (m_bound)

@@ -95,6 +95,8 @@ public:
 
     // The event log with its top at `extent` (when above 0), the terrain view under the log.
     void placeSidePanels(float extent);
+    // The window laid out again for a new size: the side column under the panel above it again.
+    void viewResized();
 
     // ---- What the turns ask ----
     void refreshSidePanels() override;

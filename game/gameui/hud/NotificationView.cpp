@@ -129,6 +129,16 @@ void NotificationView::clear()
         m_text->setString("");
 }
 
+void NotificationView::withdraw(const std::string& message)
+{
+    const auto same = [&message](const auto& shown) { return shown.message == message; };
+    const size_t before = m_entries.size();
+    std::erase_if(m_entries, same);
+    std::erase_if(m_pending, same);
+    if (m_entries.size() != before)
+        redraw();
+}
+
 void NotificationView::update(float dt)
 {
     if (m_text == nullptr || m_entries.empty())

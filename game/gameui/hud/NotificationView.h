@@ -32,6 +32,9 @@ public:
     // "clearLog" clears the view, "." only redraws it.
     void addTimedMessage(const std::string& message, float seconds);
     void clear();
+    // Takes `message` off the view (and out of the waiting ones) before its time: what it asked
+    // for no longer holds.
+    void withdraw(const std::string& message);
     void update(float dt);
 
     const std::vector<Entry>& entries() const { return m_entries; }

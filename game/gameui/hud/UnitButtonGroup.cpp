@@ -177,29 +177,45 @@ void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& a
     const ax::Size screen = ax::Director::getInstance()->getVisibleSize();
     const ax::Rect area(0.0f, 0.0f, screen.width, screen.height);
 
+    // The HUD and the unit are never covered; the other units a person sees are covered only where
+    // nothing else is left. The hexes the unit acts on are kept clear only while that still leaves
+    // the block by the unit: a far-reaching unit's moves fill the ground around it, and a block
+    // standing beyond them is lost among other counters.
     std::vector<ax::Rect> mustClear = shownSiblingBoxes(*m_members.front().node, m_passOver);
     mustClear.push_back(unit);
-    const std::size_t hudAndUnit = mustClear.size();
-    mustClear.insert(mustClear.end(), acted.begin(), acted.end());
-    std::vector<ax::Rect> all = mustClear;
-    all.insert(all.end(), others.begin(), others.end());
+    std::vector<ax::Rect> counters = mustClear;
+    counters.insert(counters.end(), others.begin(), others.end());
+    std::vector<ax::Rect> all = counters;
+    all.insert(all.end(), acted.begin(), acted.end());
+    std::vector<ax::Rect> unitAndActed = mustClear;
+    unitAndActed.insert(unitAndActed.end(), acted.begin(), acted.end());
 
-    // Clear of everything; else of what the unit acts on; else at least of the unit and the HUD.
-    // Over the map first, then anywhere on the screen.
     const float x0 = std::max(area.getMinX(), map.getMinX()), y0 = std::max(area.getMinY(), map.getMinY());
     const ax::Rect overMap(x0, y0, std::min(area.getMaxX(), map.getMaxX()) - x0, std::min(area.getMaxY(), map.getMaxY()) - y0);
+    const bool mapShown = overMap.size.width > 0.0f && overMap.size.height > 0.0f;
+    const float near = std::max(unit.size.width, unit.size.height);
+    const auto besideUnit = [&](const std::optional<ax::Vec2>& p) {
+        if (!p)
+            return false;
+        const ax::Rect box(*p + extent.origin, extent.size);
+        const float dx = std::max({box.getMinX() - unit.getMaxX(), unit.getMinX() - box.getMaxX(), 0.0f});
+        const float dy = std::max({box.getMinY() - unit.getMaxY(), unit.getMinY() - box.getMaxY(), 0.0f});
+        return std::max(dx, dy) <= near;
+    };
+    // Over the map first, then anywhere on the screen.
     std::optional<ax::Vec2> at;
-    if (overMap.size.width > 0.0f && overMap.size.height > 0.0f) {
-        at = clearPositionNear(wanted, extent, overMap, all);
-        if (!at)
-            at = clearPositionNear(wanted, extent, overMap, mustClear);
+    for (const ax::Rect* within : {mapShown ? &overMap : nullptr, &area}) {
+        if (within == nullptr || at)
+            continue;
+        at = clearPositionNear(wanted, extent, *within, all);
+        if (!besideUnit(at))
+            at = clearPositionNear(wanted, extent, *within, counters);
     }
+    // Crowded all round: over a friend, still not over what the unit acts on if that can be had.
     if (!at)
-        at = clearPositionNear(wanted, extent, area, all);
+        at = clearPositionNear(wanted, extent, area, unitAndActed);
     if (!at)
-        at = clearPositionNear(wanted, extent, area, mustClear);
-    if (!at)
-        at = nearestClearPosition(wanted, extent, area, {mustClear.begin(), mustClear.begin() + hudAndUnit});
+        at = nearestClearPosition(wanted, extent, area, mustClear);
     for (size_t i = 0; i < m_members.size(); ++i)
         m_members[i].node->setPosition(*at + offsets[i]);
 }

@@ -1,7 +1,8 @@
 // The controls that act for the selected unit (its weapon buttons and the weapon's label, merge,
 // select in hex, join, rally and force march) stand together beside the unit instead of at fixed
-// places on the map: they never cover the unit nor the hexes it acts on, keep clear of the
-// player's other units where the screen leaves room, and follow the map as it pans. Among
+// places on the map: they never cover the unit, keep clear of the other units a person sees where
+// the screen leaves room and of the hexes the unit acts on where that keeps them beside it, and
+// follow the map as it pans. Among
 // themselves they keep the layout's arrangement; only the block moves. Main thread only.
 #pragma once
 
@@ -23,9 +24,10 @@ public:
     explicit UnitButtonGroup(ax::Node* root);
 
     // Moves the shown controls, closed up in their rows, as one block beside `unit` (its hex's box
-    // on the screen), onto the screen and clear of the HUD's other shown controls, of `unit` and of `acted` (the hexes the
-    // unit acts on), and of `others` (the player's other units) unless there is no room for that;
-    // over the map (`map`, its box on the screen) where there is room there, rather than beside it.
+    // on the screen), onto the screen and clear of the HUD's other shown controls and of `unit`;
+    // clear of `others` (the other units shown) unless there is no room for that, and of `acted`
+    // (the hexes the unit acts on) while that leaves the block within a hex of the unit; over the
+    // map (`map`, its box on the screen) where there is room there, rather than beside it.
     // All boxes are in screen points.
     void place(const ax::Rect& unit, const std::vector<ax::Rect>& acted, const std::vector<ax::Rect>& others,
         const ax::Rect& map = ax::Rect::ZERO);

@@ -277,6 +277,26 @@ void CameraHandler::showUnit(uint32_t side, uint32_t unit)
     }
 }
 
+void CameraHandler::showPoints(const std::vector<ax::Vec2>& points)
+{
+    const int32_t id = cameraEntityForViewer();
+    if (points.empty() || id < 0 || m_inputHandler == nullptr)
+        return;
+    float low = points.front().x, high = low;
+    for (const ax::Vec2& p : points) {
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+    }
+    const ax::Vec2 view = viewSizeInMapUnits();
+    const ax::Vec2 middle((low + high) * 0.5f, 0.0f);
+    // Across only: the side panels cover the view's sides, and the rows stay where the view has them.
+    const ax::Vec2 centre = clampCentre(
+        {middle.x - (m_coveredLeft - m_coveredRight) * view.x * 0.5f, positionOf(static_cast<uint32_t>(id)).y}, view);
+    setPositionOf(static_cast<uint32_t>(id), centre, false);
+    placeCamera(centre);
+    updateListener();
+}
+
 float CameraHandler::minimumZoom(ax::Vec2 viewportPixels) const
 {
     if (m_grid == nullptr)

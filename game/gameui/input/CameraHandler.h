@@ -87,6 +87,9 @@ public:
     // `side`'s first camera entity takes the unit's position, then the cameras are clamped and the
     // viewer's placed; nothing without the unit's position or the side's camera.
     void showUnit(uint32_t side, uint32_t unit);
+    // The viewer's camera moved across to centre `points` (map units) as far as the map lets it, in
+    // the part of the view the side panels leave uncovered.
+    void showPoints(const std::vector<ax::Vec2>& points);
 
 private:
     // Map units to the camera's zoomed points (map points x zoom), and back.

@@ -20,6 +20,8 @@ namespace {
 // Held this long (seconds), a touch is a long press.
 constexpr float kLongPress = 0.5f;
 
+constexpr const char* kStackPrompt = "Tap again to move onto that unit and stack with it.";
+
 } // namespace
 
 MapTaps::MapTaps(const MapTapRoles& roles, const BattleQueries& offMap, OrderPreview& preview, UnitSelection& selection)
@@ -38,6 +40,8 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
     m_offers.beginTap();
     // An offer holds for the unit it was made for, on the very next tap.
     const int32_t offered = std::exchange(m_stackOffered, -1);
+    if (offered >= 0)
+        m_roles.notifications.withdraw(kStackPrompt); // taken up or not, the offer ends with this tap
     const int32_t stackOffered = offered >= 0 && m_stackMover == m_selection.selectedEntity() ? offered : -1;
     const int32_t tapped = m_roles.map.hexAtPoint(point);
     if (tapped < 0) {
@@ -101,7 +105,7 @@ void MapTaps::offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex
         if (at->second->order == move)
             offered.emplace(hex, at->second);
     m_roles.drawing.showHexOrders(offered);
-    m_roles.notifications.addMessage("Tap again to move onto that unit and stack with it.");
+    m_roles.notifications.addMessage(kStackPrompt);
 }
 
 void MapTaps::showOffer(const ChargeOffer& offer)

@@ -214,6 +214,46 @@ TEST_F(UILookupTest, TooltipsStayInsideTheWindow)
     EXPECT_FALSE(background->isVisible());
 }
 
+// The battle's order buttons stand in a row with their weapon's name under them: a button's
+// tooltip keeps clear of that name as of a control, and above the row it is read whole.
+TEST_F(UILookupTest, ATooltipCoversNoTextReadBesideTheControls)
+{
+    const TooltipWindow window = tooltipWindow(menuLayer, ax::Size(800, 600));
+    ax::Node* root = window.root;
+    const auto button = [&](const char* name, float x) {
+        ax::ui::Button* made = ax::ui::Button::create();
+        made->setName(name);
+        made->setIgnoreSize(false);
+        made->setAnchorPoint(ax::Vec2::ZERO);
+        made->setContentSize(ax::Size(64, 64));
+        made->setPosition(ax::Vec2(x, 300));
+        root->addChild(made);
+        return made;
+    };
+    // A row wider than the tooltip either side of the hovered button, which stands in its middle.
+    for (const auto& [name, x] : {std::pair<const char*, float>{"a", 100}, {"b", 168}, {"d", 304}, {"e", 372}})
+        button(name, x);
+    ax::ui::Button* swords = button("swords", 236);
+    ax::ui::Text* weapon = ax::ui::Text::createWithText("Bayonet", "", 20);
+    weapon->setName("weaponInfoLabel");
+    weapon->setIgnoreSize(false);
+    weapon->setContentSize(ax::Size(280, 24)); // as the layout sizes it, under the whole row
+    weapon->setAnchorPoint(ax::Vec2::ZERO);
+    weapon->setPosition(ax::Vec2(100, 270));
+    root->addChild(weapon);
+    wincontrollers::TooltipCollection tooltips(root);
+    tooltips.setTooltip(swords, "Melee (2AP)");
+    int state = wincontrollers::TooltipCollection::kNone;
+    tooltips.selectTooltip(swords, state);
+    tooltips.placeTooltip(state, ax::Vec2(268, 332));
+    const ax::Size bg = window.background->getContentSize();
+    const ax::Rect tip(window.text->getPosition().x - bg.width / 2, window.text->getPosition().y - bg.height / 2, bg.width, bg.height);
+    const ax::Rect name = weapon->getBoundingBox();
+    EXPECT_FALSE(tip.getMinX() < name.getMaxX() && name.getMinX() < tip.getMaxX() && tip.getMinY() < name.getMaxY() &&
+        name.getMinY() < tip.getMaxY()) << "over the weapon's name";
+    EXPECT_GE(tip.getMinY(), swords->getBoundingBox().getMaxY()) << "above the row";
+}
+
 // A tooltip goes to the first place round its control, right, left, below, above, that covers no
 // other shown control; with none free it still stays clear of its own control, inside the window.
 TEST_F(UILookupTest, ATooltipCoversNoOtherControlWhereThereIsRoom)

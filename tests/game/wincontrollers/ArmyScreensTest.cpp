@@ -520,6 +520,60 @@ TEST_F(ArmyScreensTest, SavingWritesTheFileAndReturnsToTheList)
     EXPECT_EQ(list->names(), (std::vector<std::string>{"Wellington's Army 1"}));
 }
 
+// Back from the editor with parts bought or dropped since the army was made asks first: Stay keeps
+// them in the editor, Leave drops them; with nothing changed (or changed back) it leaves at once.
+TEST_F(ArmyScreensTest, BackWithUnsavedPurchasesAsksFirst)
+{
+    struct Case {
+        const char* what;
+        int toggles; // of one optional part
+        bool asks;
+    };
+    for (const Case& c : {Case{"nothing bought", 0, false}, Case{"a part bought", 1, true},
+             Case{"a part bought and dropped again", 2, false}}) {
+        SCOPED_TRACE(c.what);
+        windows->closeAllWindows();
+        windows->showWindow("armies-list");
+        auto* editor = open<EditArmyController>("edit-army");
+        ASSERT_NE(editor, nullptr);
+        editor->newChoice(gb(), 300);
+        int32_t part = -1;
+        for (int32_t i = 0; i < gb().groupCount() && part < 0; ++i) {
+            const std::vector<int32_t> before = editor->choice()->state();
+            editor->togglePart(i);
+            if (editor->choice()->state() != before) {
+                part = i;
+                editor->togglePart(i);
+            }
+        }
+        ASSERT_GE(part, 0) << "some part can be bought";
+        ASSERT_FALSE(editor->hasUnsavedChanges());
+        for (int k = 0; k < c.toggles; ++k)
+            editor->togglePart(part);
+        windows->closeWindow("message");
+        auto* panel = menuui::findChildLayout(editor->getRootNode(), "confirmLeavePanel");
+        ASSERT_NE(panel, nullptr);
+        run("leaveArmyEditor();");
+        if (!c.asks) {
+            EXPECT_FALSE(windows->isOpen("edit-army")) << "left at once";
+            continue;
+        }
+        ASSERT_TRUE(windows->isOpen("edit-army"));
+        EXPECT_TRUE(panel->isVisible()) << "asked first";
+        EXPECT_EQ(text("edit-army", "confirmLeaveText"), "Leave without saving? The changes to this army are lost.");
+        run("stayInArmyEditor();");
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(editor->hasUnsavedChanges()) << "the purchase kept";
+        run("leaveArmyEditor();");
+        run("leaveArmyEditor();"); // Back or Escape again answers as Stay
+        EXPECT_FALSE(panel->isVisible());
+        ASSERT_TRUE(windows->isOpen("edit-army"));
+        run("leaveArmyEditor();");
+        run("confirmLeaveArmyEditor();");
+        EXPECT_FALSE(windows->isOpen("edit-army")) << "left, the purchase dropped";
+    }
+}
+
 // The sample mod offers 50 to 300 in steps of 25 and selects 150.
 TEST_F(ArmyScreensTest, TheNewArmyPickerOffersTheModsSizesOrTheRestrictionAlone)
 {

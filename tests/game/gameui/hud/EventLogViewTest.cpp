@@ -336,7 +336,7 @@ TEST(EventLogViewTest, AUnitArrivingInPlayIsLogged)
         std::vector<std::string> lines;
     };
     for (const Case& c : {Case{components::TurnCounterStage::Pregame, {}},
-             Case{components::TurnCounterStage::Playing, {"France Cuirassiers arrives.", " "}}}) {
+             Case{components::TurnCounterStage::Playing, {"Reinforcements for France: Cuirassiers.", " "}}}) {
         Log l;
         l.bind();
         l.turn(2, 3).stage = c.stage;
@@ -346,6 +346,41 @@ TEST(EventLogViewTest, AUnitArrivingInPlayIsLogged)
         l.battle.add<components::SelectableComponent>(5).name = "Cuirassiers";
         l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::Deployment, 5u, 40u));
         EXPECT_EQ(l.log.lines(), c.lines) << static_cast<int>(c.stage);
+    }
+}
+
+// Units arriving as a turn starts are told under its heading and its points' roll, never between
+// the two; with no roll to come, before the next line.
+TEST(EventLogViewTest, ArrivalsFollowTheTurnsHeadingAndRoll)
+{
+    const staticmodel::SideSpec france{"FRA", "France", "French", ""};
+    const std::string heading = "Turn 3, France";
+    const std::string arrival = "Reinforcements for France: Cuirassiers.";
+    struct Case {
+        const char* what;
+        bool rolled;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{"with a roll", true,
+                              {heading, gameui::EventLogView::kStarLine, "The French roll 2 AP for a total 5AP for turn 3.",
+                                  " ", arrival, " "}},
+             Case{"without a roll", false, {heading, arrival, " ", "A message"}}}) {
+        SCOPED_TRACE(c.what);
+        Log l;
+        l.bind();
+        l.turn(2, 3).stage = components::TurnCounterStage::Playing;
+        l.battle.add<components::SideComponent>(2).sideSpec = &france;
+        auto& allegiance = l.battle.add<components::AllegianceComponent>(5);
+        allegiance.side = 2;
+        allegiance.sideSpec = &france;
+        l.battle.add<components::SelectableComponent>(5).name = "Cuirassiers";
+        l.log.logTurnStart();
+        l.battle.events.fire(scripting::EventData::make(scripting::EventTypeId::Deployment, 5u, 40u));
+        if (c.rolled)
+            l.log.logActionPointRoll(2, 3, 2);
+        else
+            l.log.addLine("A message", false);
+        EXPECT_EQ(l.log.lines(), c.lines);
     }
 }
 

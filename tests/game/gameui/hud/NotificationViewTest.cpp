@@ -86,6 +86,24 @@ TEST(NotificationViewTest, ANewMessageGoesOnTopAndOutlastsTheOlderOnes)
     EXPECT_EQ(n.lines(), (std::vector<std::string>{"second"}));
 }
 
+// A message withdrawn goes at once, every line of it, and the others stay; one still waiting for a
+// text is never shown.
+TEST(NotificationViewTest, AWithdrawnMessageGoesAtOnceAndAloneEvenBeforeItIsShown)
+{
+    Notify n(60.0f);
+    n.view.addTimedMessage("keep", 5.0f);
+    n.view.addTimedMessage("tap again here", 5.0f);
+    ASSERT_GT(n.lines().size(), 2u) << "wrapped over lines";
+    n.view.withdraw("tap again here");
+    EXPECT_EQ(n.lines(), (std::vector<std::string>{"keep"}));
+    EXPECT_EQ(n.text->getString(), "keep\n");
+
+    gameui::NotificationView unbound;
+    unbound.addTimedMessage("tap again here", 5.0f);
+    unbound.withdraw("tap again here");
+    EXPECT_EQ(unbound.pendingCount(), 0u);
+}
+
 TEST(NotificationViewTest, LinesKeepFivePointsACharacterBelowTheWidth)
 {
     // 39 characters fit in 200 points, 40 do not.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ bool overlap(const ax::Rect& a, const ax::Rect& b)
 
 // A hex's box on the screen around `centre`.
 ax::Rect hex(float x, float y) { return {x - 24.0f, y - 21.5f, 48.0f, 43.0f}; }
+
+std::vector<ax::Rect> hexes(const std::vector<ax::Vec2>& centres)
+{
+    std::vector<ax::Rect> boxes;
+    for (const ax::Vec2 at : centres)
+        boxes.push_back(hex(at.x, at.y));
+    return boxes;
+}
 
 // The HUD's background with two weapon buttons, the label above them and the rally button
 // below (as the sample layout arranges them), and an end-turn button in the lower right corner.
@@ -90,12 +99,8 @@ TEST(UnitButtonGroup, StandsBesideTheUnitClearOfWhatItActsOnAndInItsArrangement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Hud h;
-        std::vector<ax::Rect> acted;
-        for (const ax::Vec2 at : c.acted)
-            acted.push_back(hex(at.x, at.y));
-        std::vector<ax::Rect> others;
-        for (const ax::Vec2 at : c.others)
-            others.push_back(hex(at.x, at.y));
+        const std::vector<ax::Rect> acted = hexes(c.acted);
+        const std::vector<ax::Rect> others = hexes(c.others);
         h.group->place(hex(c.unit.x, c.unit.y), acted, others);
 
         const ax::Rect block = h.group->shownBox();
@@ -160,6 +165,43 @@ TEST(UnitButtonGroup, OnlyTheShownControlsKeepClearAndFriendsGiveWayLast)
     h.group->place(unit, acted, friends);
     EXPECT_FALSE(overlap(h.group->shownBox(), unit));
     EXPECT_FALSE(overlap(h.group->shownBox(), acted[0]));
+}
+
+// A unit that reaches far (cavalry, or a deployment zone): its hexes fill the ground around it. The
+// block stands by the unit over empty hexes it could move to, clear of every counter, rather than
+// beyond its reach among other units.
+TEST(UnitButtonGroup, AFarReachingUnitKeepsItsBlockBesideItClearOfCounters)
+{
+    struct Case {
+        const char* what;
+        std::vector<ax::Vec2> others;
+    };
+    const Case cases[] = {
+        {"nobody near", {}},
+        {"counters right of it", {{448.0f, 400.0f}, {496.0f, 400.0f}, {544.0f, 400.0f}}},
+        {"counters in rows above and below", {{352.0f, 486.0f}, {400.0f, 486.0f}, {448.0f, 486.0f}, {496.0f, 486.0f},
+                                                 {352.0f, 314.0f}, {400.0f, 314.0f}, {448.0f, 314.0f}, {496.0f, 314.0f}}},
+    };
+    const ax::Vec2 unit(400.0f, 400.0f);
+    std::vector<ax::Rect> acted;
+    for (int row = -5; row <= 5; ++row)
+        for (int col = -5; col <= 5; ++col)
+            if (row != 0 || col != 0)
+                acted.push_back(hex(unit.x + 48.0f * static_cast<float>(col), unit.y + 43.0f * static_cast<float>(row)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hud h;
+        const std::vector<ax::Rect> others = hexes(c.others);
+        h.group->place(hex(unit.x, unit.y), acted, others);
+        const ax::Rect block = h.group->shownBox();
+        const ax::Rect own = hex(unit.x, unit.y);
+        EXPECT_FALSE(overlap(block, own)) << "over the unit";
+        for (const ax::Rect& r : others)
+            EXPECT_FALSE(overlap(block, r)) << "over another counter";
+        const float dx = std::max({block.getMinX() - own.getMaxX(), own.getMinX() - block.getMaxX(), 0.0f});
+        const float dy = std::max({block.getMinY() - own.getMaxY(), own.getMinY() - block.getMaxY(), 0.0f});
+        EXPECT_LE(std::max(dx, dy), 48.0f) << "within a hex of the unit, not beyond its reach";
+    }
 }
 
 TEST(UnitButtonGroup, HiddenControlsLeaveNoGaps)

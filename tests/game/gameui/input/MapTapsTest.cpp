@@ -259,7 +259,9 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         Taps u;
         u.offers.offer({{5, moveOf(kUnit, 5)}, {9, moveOf(kUnit, 9)}}, {});
         u.tap(onHex(5));
+        ASSERT_EQ(u.notifications.entries().size(), 1u) << "the prompt";
         u.tap(onHex(8)); // nothing there: the offer and the selection go
+        EXPECT_TRUE(u.notifications.entries().empty()) << "the prompt goes with the offer, not seconds later";
         u.offers.offer({{5, moveOf(kUnit, 5)}}, {});
         u.chosen.ports.selected = static_cast<int32_t>(kUnit);
         u.forget();
