@@ -382,17 +382,30 @@ TEST(ProgramTest, FilesOfGigabytesAreRefusedByNameBeforeTheyAreRead)
     }
 }
 
-// A side nobody plays cannot be played without a screen: refused at once.
-TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
+// A command line found wrong only once the scenario is read (a side nobody plays without a screen,
+// a level for each of more sides than it has) is refused as any other: exit 2, why, and the usage.
+TEST(ProgramTest, RefusesALateFoundCommandLineAsAnyOther)
 {
     Installation installation;
-    const ProgramRun run = installation.run({"--startlocal", "scenarios/quatre-bras", "--seed", "1"});
-    EXPECT_EQ(run.status, 2) << run.err;
-    const std::vector<std::string> lines = programLines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_NE(lines[0].find("Britain (side 1)"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("--all-computer"), std::string::npos) << lines[0];
-    EXPECT_EQ(run.out, "");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<const char*> says;
+    } cases[] = {
+        {{"--startlocal", "scenarios/quatre-bras", "--seed", "1"}, {"Britain (side 1)", "--all-computer"}},
+        {{"--startlocal", "scenarios/quatre-bras", "--all-computer", "hard,hard,casual", "--seed", "1"},
+            {"3 levels, but the scenario has 2 sides"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[3]);
+        const ProgramRun run = installation.run(c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        const std::vector<std::string> lines = programLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        for (const char* piece : c.says)
+            EXPECT_NE(lines[0].find(piece), std::string::npos) << piece << " in: " << lines[0];
+        EXPECT_EQ(countOf(run.err, "usage: vandrel"), 1u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // A battle the scenario's own script closes (a trigger calling closeGame or restartGame at the
