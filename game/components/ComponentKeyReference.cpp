@@ -7,7 +7,7 @@ namespace components {
 
 namespace {
 
-std::string cell(const std::string& text)
+std::string referenceCell(const std::string& text)
 {
     std::string out;
     for (const char c : text)
@@ -16,7 +16,7 @@ std::string cell(const std::string& text)
 }
 
 // What a key that is not in the table meets: refused, or passed over with a warning.
-const char* unknownKeyAnswer(const keyed::Refusal& refusal)
+const char* referenceUnknownKeyAnswer(const keyed::Refusal& refusal)
 {
     return refusal.kind == keyed::Refusal::Kind::Ignore ? "passed over, with a warning" : "refused (the file does not load)";
 }
@@ -53,12 +53,12 @@ std::string componentKeyReferencePage(const ComponentFactorySet& factories)
                     "states show its form.\n";
             continue;
         }
-        page += std::string("An unknown key is ") + unknownKeyAnswer(table->messages().unknownKey) + ".\n\n";
+        page += std::string("An unknown key is ") + referenceUnknownKeyAnswer(table->messages().unknownKey) + ".\n\n";
         page += "| key | form | numbers | default |\n|---|---|---|---|\n";
         for (size_t i = 0; i < table->size(); ++i) {
             const keyed::KeyBase& key = table->keyAt(i);
-            page += "| `" + std::string(key.name) + "` | " + cell(keyed::formOf(key)) + " | " +
-                cell(keyed::numbersTaken(key)) + " | " + cell(keyed::defaultOf(key)) + " |\n";
+            page += "| `" + std::string(key.name) + "` | " + referenceCell(keyed::formOf(key)) + " | " +
+                referenceCell(keyed::numbersTaken(key)) + " | " + referenceCell(keyed::defaultOf(key)) + " |\n";
         }
     }
     return page;

@@ -625,38 +625,52 @@ bool TableBase::sameKeys(const void* a, const void* b) const
 
 namespace {
 
-std::string rangeText(vdl::utils::FieldRange range)
+std::string keyRangeText(vdl::utils::FieldRange range)
 {
     const vdl::utils::FieldRange any = vdl::utils::ranges::kFloat;
     return range.low == any.low && range.high == any.high ? std::string("any finite number") : range.text();
 }
 
 template <typename I>
-std::string integerRange()
+std::string keyIntegerRange()
 {
     return fmt::format("({} to {})", std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
 }
 
-std::string integerRangeOf(uint8_t size, bool isSigned)
+std::string keyIntegerRangeOf(uint8_t size, bool isSigned)
 {
     switch (size) {
     case 1:
-        return isSigned ? integerRange<int8_t>() : integerRange<uint8_t>();
+        return isSigned ? keyIntegerRange<int8_t>() : keyIntegerRange<uint8_t>();
     case 2:
-        return isSigned ? integerRange<int16_t>() : integerRange<uint16_t>();
+        return isSigned ? keyIntegerRange<int16_t>() : keyIntegerRange<uint16_t>();
     case 4:
-        return isSigned ? integerRange<int32_t>() : integerRange<uint32_t>();
+        return isSigned ? keyIntegerRange<int32_t>() : keyIntegerRange<uint32_t>();
     default:
-        return isSigned ? integerRange<int64_t>() : integerRange<uint64_t>();
+        return isSigned ? keyIntegerRange<int64_t>() : keyIntegerRange<uint64_t>();
     }
 }
 
 template <typename I>
-std::string integerAt(const void* at)
+std::string keyIntegerAt(const void* at)
 {
     I value{};
     std::memcpy(&value, at, sizeof value);
     return fmt::format("{}", value);
+}
+
+std::string keyIntegerOf(const void* at, uint8_t size, bool isSigned)
+{
+    switch (size) {
+    case 1:
+        return isSigned ? keyIntegerAt<int8_t>(at) : keyIntegerAt<uint8_t>(at);
+    case 2:
+        return isSigned ? keyIntegerAt<int16_t>(at) : keyIntegerAt<uint16_t>(at);
+    case 4:
+        return isSigned ? keyIntegerAt<int32_t>(at) : keyIntegerAt<uint32_t>(at);
+    default:
+        return isSigned ? keyIntegerAt<int64_t>(at) : keyIntegerAt<uint64_t>(at);
+    }
 }
 
 } // namespace
@@ -664,10 +678,10 @@ std::string integerAt(const void* at)
 std::string numbersTaken(const KeyBase& key)
 {
     if (key.bounded)
-        return key.kind == Kind::Integer ? "whole numbers " + rangeText(key.range) : rangeText(key.range);
+        return key.kind == Kind::Integer ? "whole numbers " + keyRangeText(key.range) : keyRangeText(key.range);
     switch (key.kind) {
     case Kind::Integer:
-        return "whole numbers " + integerRangeOf(key.size, key.isSigned);
+        return "whole numbers " + keyIntegerRangeOf(key.size, key.isSigned);
     case Kind::Float:
     case Kind::Double:
     case Kind::Vec3:
@@ -719,16 +733,7 @@ std::string defaultOf(const KeyBase& key)
     case Kind::Double:
         return fmt::format("{}", *reinterpret_cast<const double*>(at));
     case Kind::Integer:
-        switch (key.size) {
-        case 1:
-            return key.isSigned ? integerAt<int8_t>(at) : integerAt<uint8_t>(at);
-        case 2:
-            return key.isSigned ? integerAt<int16_t>(at) : integerAt<uint16_t>(at);
-        case 4:
-            return key.isSigned ? integerAt<int32_t>(at) : integerAt<uint32_t>(at);
-        default:
-            return key.isSigned ? integerAt<int64_t>(at) : integerAt<uint64_t>(at);
-        }
+        return keyIntegerOf(at, key.size, key.isSigned);
     case Kind::Text:
         return fmt::format("\"{}\"", *reinterpret_cast<const std::string*>(at));
     case Kind::Vec3: {

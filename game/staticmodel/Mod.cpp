@@ -50,9 +50,6 @@ namespace {
 
 using namespace vdl::utils::ranges;
 
-// The range of the keys that hold no number.
-constexpr vdl::utils::FieldRange kNoNumber{};
-
 // The readers of the simple keys, one per kind of ModKeys.h; a number outside the key's range
 // refuses the file.
 bool readKey_TRUE_ONLY(const rapidjson::Value& root, const char* key, bool, vdl::utils::FieldRange)

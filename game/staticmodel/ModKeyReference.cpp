@@ -12,10 +12,7 @@ namespace {
 
 using namespace vdl::utils::ranges;
 
-// The range of ModKeys.h's keys that hold no number.
-constexpr vdl::utils::FieldRange kNoNumber = kNoNumberRange;
-
-std::string formOf(std::string_view kind)
+std::string modKeyForm(std::string_view kind)
 {
     static const std::map<std::string_view, const char*> kForms = {
         {"TRUE_ONLY", "true or absent (true only when literally true)"},
@@ -30,17 +27,17 @@ std::string formOf(std::string_view kind)
     return kForms.at(kind);
 }
 
-std::string textOf(bool value) { return value ? "true" : "false"; }
-std::string textOf(int32_t value) { return fmt::format("{}", value); }
-std::string textOf(float value) { return fmt::format("{}", value); }
-std::string textOf(const char* value) { return fmt::format("\"{}\"", value); }
-std::string textOf(const ax::Vec2& value) { return fmt::format("[{}, {}]", value.x, value.y); }
-std::string textOf(const ax::Color3B& value) { return fmt::format("[{}, {}, {}]", value.r, value.g, value.b); }
-std::string textOf(const ax::Color4B& value) { return fmt::format("[{}, {}, {}, {}]", value.r, value.g, value.b, value.a); }
+std::string modKeyDefault(bool value) { return value ? "true" : "false"; }
+std::string modKeyDefault(int32_t value) { return fmt::format("{}", value); }
+std::string modKeyDefault(float value) { return fmt::format("{}", value); }
+std::string modKeyDefault(const char* value) { return fmt::format("\"{}\"", value); }
+std::string modKeyDefault(const ax::Vec2& value) { return fmt::format("[{}, {}]", value.x, value.y); }
+std::string modKeyDefault(const ax::Color3B& value) { return fmt::format("[{}, {}, {}]", value.r, value.g, value.b); }
+std::string modKeyDefault(const ax::Color4B& value) { return fmt::format("[{}, {}, {}, {}]", value.r, value.g, value.b, value.a); }
 
-std::string numbersOf(vdl::utils::FieldRange range)
+std::string modKeyNumbers(vdl::utils::FieldRange range)
 {
-    if (range.low == kNoNumberRange.low && range.high == kNoNumberRange.high)
+    if (range.low == kNoNumber.low && range.high == kNoNumber.high)
         return "";
     if (range.low == kFloat.low && range.high == kFloat.high)
         return "any finite number";
@@ -48,7 +45,7 @@ std::string numbersOf(vdl::utils::FieldRange range)
 }
 
 // A cell of a Markdown table: the bars and line ends that would break its row escaped.
-std::string cell(const std::string& text)
+std::string modKeyCell(const std::string& text)
 {
     std::string out;
     for (const char c : text) {
@@ -77,11 +74,11 @@ const std::vector<ModKeyDoc>& modKeyReference()
             return it == meanings.end() ? std::string() : std::string(it->second);
         };
 #define VANDREL_MOD_SIMPLE_DOC(kind, accessor, key, fallback, range) \
-    made.push_back({key, formOf(#kind), numbersOf(range), textOf(fallback), meaningOf(key)});
+    made.push_back({key, modKeyForm(#kind), modKeyNumbers(range), modKeyDefault(fallback), meaningOf(key)});
         VANDREL_MOD_SIMPLE_KEYS(VANDREL_MOD_SIMPLE_DOC)
 #undef VANDREL_MOD_SIMPLE_DOC
 #define VANDREL_MOD_STRUCTURED_DOC(key, form, fallback, range, meaning) \
-    made.push_back({key, form, numbersOf(range), fallback, meaning});
+    made.push_back({key, form, modKeyNumbers(range), fallback, meaning});
         VANDREL_MOD_STRUCTURED_KEYS(VANDREL_MOD_STRUCTURED_DOC)
 #undef VANDREL_MOD_STRUCTURED_DOC
         return made;
@@ -107,8 +104,8 @@ std::string modKeyReferencePage()
         "\n"
         "<!-- Written by the program from the tables its reader uses (game/staticmodel/ModKeys.h,\n"
         "game/staticmodel/ModKeyReference.h, the ranges of game/utils/FieldRange.h): edit those, then\n"
-        "write this page again with `vandrel --write-key-reference docs/formats`. A test fails while the\n"
-        "page and the tables differ. -->\n"
+        "copy over this page the one the failing test writes (its message names it). A test fails while\n"
+        "the page and the tables differ. -->\n"
         "\n"
         "Every key the program reads at the top of `data/mod.json`. A key not listed here is ignored,\n"
         "with a warning that names the file, the key and the nearest listed key; `vandrel --check-mod`\n"
@@ -120,8 +117,8 @@ std::string modKeyReferencePage()
         "| key | form | numbers | default | meaning |\n"
         "|---|---|---|---|---|\n";
     for (const ModKeyDoc& doc : modKeyReference())
-        page += "| `" + doc.key + "` | " + cell(doc.form) + " | " + cell(doc.numbers) + " | " +
-            cell(doc.fallback.empty() ? "(required)" : doc.fallback) + " | " + cell(doc.meaning) + " |\n";
+        page += "| `" + doc.key + "` | " + modKeyCell(doc.form) + " | " + modKeyCell(doc.numbers) + " | " +
+            modKeyCell(doc.fallback.empty() ? "(required)" : doc.fallback) + " | " + modKeyCell(doc.meaning) + " |\n";
     return page;
 }
 

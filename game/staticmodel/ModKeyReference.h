@@ -91,42 +91,42 @@ namespace staticmodel {
     X("multiplayerProduct", "product name sent to the multiplayer service and written to battle logs")
 
 // The keys Mod.cpp reads by hand. X(key, form, default, range, meaning); the range is
-// kNoNumberRange for keys that hold no number of their own.
+// kNoNumber for keys that hold no number of their own.
 #define VANDREL_MOD_STRUCTURED_KEYS(X)                                                                                   \
-    X("hexterrains", "array, required", "", kNoNumberRange, "hex terrain types and their tiles")                        \
-    X("interpenetrationtypes", "object, required", "", kNoNumberRange, "which units may share or pass a hex")          \
-    X("secondaryhexterrains", "object, required", "", kNoNumberRange, "secondary hex terrains (woods, towns, ...)")    \
-    X("hexsideterrains", "object, required", "", kNoNumberRange, "hex-side terrains (rivers, walls, ...)")             \
+    X("hexterrains", "array, required", "", kNoNumber, "hex terrain types and their tiles")                        \
+    X("interpenetrationtypes", "object, required", "", kNoNumber, "which units may share or pass a hex")          \
+    X("secondaryhexterrains", "object, required", "", kNoNumber, "secondary hex terrains (woods, towns, ...)")    \
+    X("hexsideterrains", "object, required", "", kNoNumber, "hex-side terrains (rivers, walls, ...)")             \
     X("hillheight", "number, required", "", vdl::utils::ranges::kHillHeight,                                          \
         "height of one hill level in map units; heights become hill levels by rounding height / hillheight")         \
     X("physicsgroundscale", "number, required", "", vdl::utils::ranges::kPhysicsScale,                                \
         "ground scale of physical motion: gravity in map units is accelerationduetogravity over it")                 \
     X("accelerationduetogravity", "number, required", "", vdl::utils::ranges::kPhysicsScale,                          \
         "acceleration due to gravity of falling bombs and flying projectiles")                                       \
-    X("generaluifont", "string, required", "", kNoNumberRange, "file name of the general UI font, under fonts/")       \
-    X("hitpointsfont", "string, required", "", kNoNumberRange, "file name of the hit-points font, under fonts/")      \
+    X("generaluifont", "string, required", "", kNoNumber, "file name of the general UI font, under fonts/")       \
+    X("hitpointsfont", "string, required", "", kNoNumber, "file name of the hit-points font, under fonts/")      \
     X("hitpointsfontsize", "unsigned integer, required", "", vdl::utils::ranges::kDrawnSize,                          \
         "hit-points font size, scaled by the display's content scale")                                               \
     X("generaluifontsize", "integer", "32", vdl::utils::ranges::kDrawnSize,                                           \
         "general UI font size, scaled by the general UI scale")                                                      \
     X("scenariolistfontsize", "unsigned integer", "the scaled general UI font size", vdl::utils::ranges::kDrawnSize,   \
         "font size of scenario lists (not scaled)")                                                                  \
-    X("tankmodifiers", "object", "table of defaults", kNoNumberRange, "tank ranged modifier table")                   \
-    X("napoleonicrangedmodifiers", "object", "table of defaults", kNoNumberRange, "Napoleonic ranged modifiers")      \
-    X("napoleonicclosemodifiers", "object", "table of defaults", kNoNumberRange, "Napoleonic close modifiers")        \
-    X("ancientclosemodifiers", "object", "table of defaults", kNoNumberRange, "Ancient close modifiers")              \
-    X("napoleonictroops", "object", "built-in troop types", kNoNumberRange,                                           \
+    X("tankmodifiers", "object", "table of defaults", kNoNumber, "tank ranged modifier table")                   \
+    X("napoleonicrangedmodifiers", "object", "table of defaults", kNoNumber, "Napoleonic ranged modifiers")      \
+    X("napoleonicclosemodifiers", "object", "table of defaults", kNoNumber, "Napoleonic close modifiers")        \
+    X("ancientclosemodifiers", "object", "table of defaults", kNoNumber, "Ancient close modifiers")              \
+    X("napoleonictroops", "object", "built-in troop types", kNoNumber,                                           \
         "Napoleonic troop types and their result table")                                                             \
-    X("ancienttroops", "object", "built-in troop types", kNoNumberRange, "Ancient troop types and their result table") \
-    X("era", "string, required", "", kNoNumberRange,                                                                   \
+    X("ancienttroops", "object", "built-in troop types", kNoNumber, "Ancient troop types and their result table") \
+    X("era", "string, required", "", kNoNumber,                                                                   \
         "Ancient, Medieval, Renaissance, Napoleonic, QSV, WW2, Space or Modern; another name warns and gives WW2")     \
-    X("defaultTerrainTileset", "string", "green", kNoNumberRange,                                                     \
+    X("defaultTerrainTileset", "string", "green", kNoNumber,                                                     \
         "terrain tile set whose open tile gives the hex geometry")                                                   \
-    X("campaigns", "array, required", "", kNoNumberRange, "campaign definitions")                                      \
-    X("scenariopacks", "array", "none", kNoNumberRange, "scenario packs")                                              \
-    X("achievements", "object, required", "", kNoNumberRange, "achievement definitions")                              \
-    X("rdns", "string, required", "", kNoNumberRange, "reverse-domain name of the mod (read, not used further)")      \
-    X("hudWindows", "array of strings, required", "", kNoNumberRange,                                                 \
+    X("campaigns", "array, required", "", kNoNumber, "campaign definitions")                                      \
+    X("scenariopacks", "array", "none", kNoNumber, "scenario packs")                                              \
+    X("achievements", "object, required", "", kNoNumber, "achievement definitions")                              \
+    X("rdns", "string, required", "", kNoNumber, "reverse-domain name of the mod (read, not used further)")      \
+    X("hudWindows", "array of strings, required", "", kNoNumber,                                                 \
         "names of the windows counted as HUD windows")                                                               \
     X("maxHealthBarValue", "integer, read when healthBars is true", "0", vdl::utils::ranges::kDrawnSize,              \
         "largest value one health bar shows (1 or less is taken as 1)")                                             \
@@ -134,35 +134,35 @@ namespace staticmodel {
         "border width of a health bar (a negative value is taken as 0)")                                            \
     X("statMaxima", "object: stat name to number", "none (5 for every stat)", vdl::utils::ranges::kDrawnSize,         \
         "the largest value of each named statistic for bar displays")                                                \
-    X("fogOfWarAnimations", "array of strings", "none", kNoNumberRange, "animation names of the fog of war (near)")    \
-    X("fogOfWarAnimationsFar", "array of strings", "none", kNoNumberRange, "animation names of the fog of war (far)")  \
-    X("animatedFogOfWarBaseTerrains", "array of strings", "none", kNoNumberRange,                                     \
+    X("fogOfWarAnimations", "array of strings", "none", kNoNumber, "animation names of the fog of war (near)")    \
+    X("fogOfWarAnimationsFar", "array of strings", "none", kNoNumber, "animation names of the fog of war (far)")  \
+    X("animatedFogOfWarBaseTerrains", "array of strings", "none", kNoNumber,                                     \
         "hex terrain names over which the fog of war is animated")                                                   \
     X("cameraMapBorders", "object of numbers south, west, north, east (all four)",                                    \
         "south 1.775, west 1.5, north 1.775, east 1.5", vdl::utils::ranges::kFloat,                                   \
         "how far the camera may move past each map edge, in hex spacings")                                          \
-    X("napoleonicmoralemodifiers", "object", "table of defaults", kNoNumberRange,                                     \
+    X("napoleonicmoralemodifiers", "object", "table of defaults", kNoNumber,                                     \
         "Napoleonic morale modifiers (also the leadership test modifiers)")                                         \
-    X("weaponStatTypes", "array", "none", kNoNumberRange, "weapon statistics shown, in order")                        \
-    X("unitStatTypes", "array", "none", kNoNumberRange, "unit statistics shown, in order")                            \
-    X("lossesMeters", "array of objects", "none", kNoNumberRange, "losses-meter arcs")                                \
+    X("weaponStatTypes", "array", "none", kNoNumber, "weapon statistics shown, in order")                        \
+    X("unitStatTypes", "array", "none", kNoNumber, "unit statistics shown, in order")                            \
+    X("lossesMeters", "array of objects", "none", kNoNumber, "losses-meter arcs")                                \
     X("detailedViewThresholdArray", "array of exactly four numbers", "[1.5, 2.5, 3.5, 999]",                          \
         vdl::utils::ranges::kFloat, "zoom thresholds of the detailed symbol view, one per detailed-view-threshold")   \
-    X("alliances", "object: alliance name to {\"colour\": RGB}", "none (white)", kNoNumberRange,                      \
+    X("alliances", "object: alliance name to {\"colour\": RGB}", "none (white)", kNoNumber,                      \
         "the colour of each alliance")                                                                               \
-    X("multiplayerVersion", "string", "\"\"", kNoNumberRange,                                                          \
+    X("multiplayerVersion", "string", "\"\"", kNoNumber,                                                          \
         "multiplayer content version: major.minor.patch, optionally after a v")                                      \
     X("qualityoffset", "offset", "(0, 0)", vdl::utils::ranges::kFloat, "position of the quality figure of a symbol")  \
     X("hitpointsfontoffset", "offset", "(0, 0)", vdl::utils::ranges::kFloat, "position of the hit-points figure")     \
     X("hitpointsfontoffsetlarge", "offset", "hitpointsfontoffset", vdl::utils::ranges::kFloat,                       \
         "the same on large screens")                                                                                 \
     X("lowammooffset", "offset", "(0, 0)", vdl::utils::ranges::kFloat, "position of the low-ammunition marker")       \
-    X("statslayout", "object", "none", kNoNumberRange, "layout of a unit's stats overlay")                            \
-    X("windowlayouts", "object", "built-in spacings", kNoNumberRange, "window spacings")                              \
-    X("colours", "object", "built-in colours", kNoNumberRange, "hex highlight colours")
+    X("statslayout", "object", "none", kNoNumber, "layout of a unit's stats overlay")                            \
+    X("windowlayouts", "object", "built-in spacings", kNoNumber, "window spacings")                              \
+    X("colours", "object", "built-in colours", kNoNumber, "hex highlight colours")
 
-// The range of the keys that hold no number of their own.
-inline constexpr vdl::utils::FieldRange kNoNumberRange{};
+// The range of the keys that hold no number of their own (ModKeys.h's rows name it too).
+inline constexpr vdl::utils::FieldRange kNoNumber{};
 
 // One key of data/mod.json as the reference page shows it.
 struct ModKeyDoc {
