@@ -681,16 +681,19 @@ ModCheckResult checkMod()
     options.seed = 1;
     BattleResult result;
     prepareRun(options, result);
+    // The mod's own file is read as the game is built, beside the machine's own complaints (no sound
+    // card): of that part only the unknown keys count; everything logged after it does.
     const size_t unknownBefore = vdl::utils::unknown_keys::warnings();
-    WarningTally tally;
     BattleShell shell;
     BattleDisplay display(options);
     const std::unique_ptr<core::Game> game = buildGame(shell, display, result);
+    const size_t unknownInMod = vdl::utils::unknown_keys::warnings() - unknownBefore;
     if (game == nullptr) {
         check.status = 1;
         check.message = result.message;
         return check;
     }
+    WarningTally tally;
     for (const auto& [name, source] : blueprintFiles()) {
         ++check.blueprints;
         if (game->blueprints().getBlueprintFrom(name, components::BlueprintManager::Warn::Yes, source) == nullptr)
@@ -709,11 +712,7 @@ ModCheckResult checkMod()
             check.broken.push_back(scenario);
         game->session().closeScenario();
     }
-    // The mod's own file is read as the game is built, before the tally could hear it: its unknown
-    // keys are counted apart (its other warnings concern the machine, such as a missing sound card).
-    check.warnings = tally.count();
-    const size_t unknownInMod = vdl::utils::unknown_keys::warnings() - unknownBefore;
-    check.warnings += unknownInMod;
+    check.warnings = unknownInMod + tally.count();
     check.status = check.warnings == 0 && check.broken.empty() ? 0 : 1;
     check.message = "vandrel: checked data/mod.json, " + std::to_string(check.blueprints) + " blueprints and " +
         std::to_string(check.scenarios) + " scenarios: " + std::to_string(check.warnings) +

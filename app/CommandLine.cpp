@@ -40,8 +40,9 @@ const char* const kUsage =
     "  --window-size WxH   with DISPLAY or WAYLAND_DISPLAY set and without --headless the frames show in a window\n"
     "                      of that size (default 1024x768), until it is closed unless --frames is given\n"
     "exit status: 0 the battle ended (or the frames ran); 1 the mod or the scenario does not load (one line names\n"
-    "  the file and the reason), or --check-mod found a warning; 2 the command line is refused (whenever found out); 3 the battle had not ended after --max-steps steps,\n"
-    "  or its script loads the state it loaded before; 4 the scenario's own script closed the battle before its end\n";
+    "  the file and the reason), or --check-mod found a warning; 2 the command line is refused, whenever that is\n"
+    "  found out (the reason, then this usage); 3 the battle had not ended after --max-steps steps, or its script\n"
+    "  loads the state it loaded before; 4 the scenario's own script closed the battle before its end\n";
 
 namespace command_line {
 
