@@ -4,6 +4,7 @@
 #include "Startup.h"
 
 #include "ai/ComputerVersions.h"
+#include "components/BlueprintManager.h"
 #include "components/SideComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/session/Game.h"
@@ -20,6 +21,7 @@
 #include "utils/FirstProblem.h"
 #include "utils/Log.h"
 #include "utils/Strings.h"
+#include "utils/UnknownKeys.h"
 #include "base/Director.h"
 #include "base/Scene.h"
 #include "platform/EAGLView.h"
@@ -271,10 +273,12 @@ void readSides(core::Game& game, BattleResult& result)
 // and every side the computer's.
 bool playableHeadless(core::Game& game, const BattleOptions& options, BattleResult& result)
 {
+    // Both are refusals of the command line, found only once the scenario is read.
     if (options.sideLevels.size() > 1 && options.sideLevels.size() != result.sideNames.size()) {
-        result.status = 1;
+        result.status = 2;
         result.message = "vandrel: --all-computer gives " + std::to_string(options.sideLevels.size()) +
             " levels, but the scenario has " + std::to_string(result.sideNames.size()) + " sides";
+        game.session().closeScenario();
         return false;
     }
     // Without a screen nobody can play a side: such a battle would only run into its step limit.
@@ -488,6 +492,10 @@ void tallySides(core::Game& game, BattleResult& result)
 // at most), and the log's path and the process's peak memory noted.
 void closeGame(core::Game& game, const BattleShell& shell, BattleResult& result)
 {
+    // A battle that has ended leaves nothing to resume: the autosave its turns wrote goes, as the
+    // battle screen's end of the game removes it.
+    if (const auto* counter = turnCounter(game); counter != nullptr && counter->stage == components::TurnCounterStage::Over)
+        game.session().keepForResume();
     game.session().closeScenario();
     game.session().exit();
     for (int frame = 0; frame < 400 && !shell.ended; ++frame)
@@ -614,4 +622,101 @@ std::string describeBattle(const BattleResult& result)
         << "\n";
     out << "peak memory: " << result.peakMemoryKiB / 1024.0 << " MiB\n";
     return out.str();
+}
+
+namespace {
+
+// Counts the warnings and errors logged while it lives (they still reach the log as before).
+class WarningTally {
+public:
+    WarningTally() { m_previous = logger_setWatcher(LoggerWatcher{&WarningTally::hear, this}); }
+    ~WarningTally() { logger_setWatcher(m_previous); }
+    WarningTally(const WarningTally&) = delete;
+    WarningTally& operator=(const WarningTally&) = delete;
+
+    size_t count() const { return m_count; }
+
+private:
+    static void hear(void* context, unsigned level, const char* message, size_t length)
+    {
+        auto* self = static_cast<WarningTally*>(context);
+        if (self->m_previous.hear != nullptr)
+            self->m_previous.hear(self->m_previous.context, level, message, length);
+        if (level >= LOGGER_WARNING)
+            ++self->m_count;
+    }
+
+    LoggerWatcher m_previous;
+    size_t m_count = 0;
+};
+
+// Every blueprint file under data/blueprints/, by name and the folder it is looked up in.
+std::vector<std::pair<std::string, components::BlueprintSource>> blueprintFiles()
+{
+    std::vector<std::pair<std::string, components::BlueprintSource>> found;
+    const std::string root = vdl::utils::getExecutableDirectory() + "data/blueprints/";
+    const std::pair<const char*, components::BlueprintSource> folders[] = {
+        {"", components::BlueprintSource::Blueprints},
+        {"variants/", components::BlueprintSource::Blueprints},
+        {"weapon-spawn/", components::BlueprintSource::WeaponSpawn},
+    };
+    for (const auto& [folder, source] : folders) {
+        std::vector<std::string> names;
+        for (const vdl::utils::DirectoryEntry& entry : vdl::utils::listDirectory(root + folder))
+            if (!entry.isFolder && vdl::utils::endsWith(entry.name, ".json"))
+                names.push_back(entry.name.substr(0, entry.name.size() - 5));
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            found.emplace_back(name, source);
+    }
+    return found;
+}
+
+} // namespace
+
+ModCheckResult checkMod()
+{
+    ModCheckResult check;
+    BattleOptions options;
+    options.seed = 1;
+    BattleResult result;
+    prepareRun(options, result);
+    // The mod's own file is read as the game is built, beside the machine's own complaints (no sound
+    // card): of that part only the unknown keys count; everything logged after it does.
+    const size_t unknownBefore = vdl::utils::unknown_keys::warnings();
+    BattleShell shell;
+    BattleDisplay display(options);
+    const std::unique_ptr<core::Game> game = buildGame(shell, display, result);
+    const size_t unknownInMod = vdl::utils::unknown_keys::warnings() - unknownBefore;
+    if (game == nullptr) {
+        check.status = 1;
+        check.message = result.message;
+        return check;
+    }
+    WarningTally tally;
+    for (const auto& [name, source] : blueprintFiles()) {
+        ++check.blueprints;
+        if (game->blueprints().getBlueprintFrom(name, components::BlueprintManager::Warn::Yes, source) == nullptr)
+            check.broken.push_back("data/blueprints/" + name);
+    }
+    std::vector<std::string> scenarios;
+    for (const std::string& folder : scenarioFolders())
+        for (const std::string& scenario : subFolders(folder))
+            if (fileUnderResources(scenario + "state.json"))
+                scenarios.push_back(scenario + "state.json");
+    for (const std::string& scenario : scenarios) {
+        ++check.scenarios;
+        bool started = false;
+        game->session().startGame(scenario, "", state::StartOptions(), [&](bool ok) { started = ok; });
+        if (!started)
+            check.broken.push_back(scenario);
+        game->session().closeScenario();
+    }
+    check.warnings = unknownInMod + tally.count();
+    check.status = check.warnings == 0 && check.broken.empty() ? 0 : 1;
+    check.message = "vandrel: checked data/mod.json, " + std::to_string(check.blueprints) + " blueprints and " +
+        std::to_string(check.scenarios) + " scenarios: " + std::to_string(check.warnings) +
+        (check.warnings == 1 ? " warning" : " warnings") +
+        (check.broken.empty() ? std::string() : ", and these do not load: " + vdl::utils::joinStrings(check.broken, ", ", 0, check.broken.size()));
+    return check;
 }

@@ -85,3 +85,17 @@ BattleResult runBattle(const BattleOptions& options, const std::function<void(ui
 
 // The figures, one per line, for the user.
 std::string describeBattle(const BattleResult& result);
+
+// What `vandrel --check-mod` found: the mod built, every blueprint file read and every scenario
+// started and closed again, counting the warnings and errors logged on the way and the unknown
+// keys of every file (data/mod.json's too).
+struct ModCheckResult {
+    int status = 0;                  // 0: nothing to warn of; 1: a warning, or something does not load
+    std::string message;             // one line: what was checked and what was found
+    size_t blueprints = 0;
+    size_t scenarios = 0;
+    size_t warnings = 0;
+    std::vector<std::string> broken; // the files that did not load
+};
+
+ModCheckResult checkMod();

@@ -13,6 +13,7 @@
 
 const char* const kUsage =
     "usage: vandrel [--help] [--version]\n"
+    "       vandrel --check-mod [--verbose | --log-level LEVEL]\n"
     "       vandrel --startlocal scenarios/NAME [--all-computer casual|standard|hard[,...]] [--seed N] [--max-steps N]\n"
     "               [--aar-endpoint https://...] [--screenshot PATH [--screen WxH@SCALE]] [--verbose | --log-level LEVEL]\n"
     "       vandrel [--frames N] [--headless | --paced] [--screen WxH@SCALE] [--safe-area TOP,LEFT,BOTTOM,RIGHT]\n"
@@ -30,14 +31,18 @@ const char* const kUsage =
     "  --verbose           show the game's log from info on standard error (warnings and errors otherwise)\n"
     "  --log-level LEVEL   the same from LEVEL: trace, debug, info, warning, error or fatal\n"
     "  --service-address URL  the multiplayer web service (https only); without it no connection is made\n"
+    "  --check-mod         read the mod as a modder ships it: data/mod.json, every blueprint and every scenario;\n"
+    "                      each warning (an unknown key among them) goes to standard error, the count to standard\n"
+    "                      output, and any warning or file that does not load makes the exit status 1\n"
     "  --challenge ID, --forcebuilder, --info-update   launcher parameters\n"
     "  --frames N, --headless, --paced, --screen, --safe-area, --input, --input-file, --render-check\n"
     "                      run the application's frame loop (the default without --startlocal)\n"
     "  --window-size WxH   with DISPLAY or WAYLAND_DISPLAY set and without --headless the frames show in a window\n"
     "                      of that size (default 1024x768), until it is closed unless --frames is given\n"
     "exit status: 0 the battle ended (or the frames ran); 1 the mod or the scenario does not load (one line names\n"
-    "  the file and the reason); 2 the command line is refused; 3 the battle had not ended after --max-steps steps,\n"
-    "  or its script loads the state it loaded before; 4 the scenario's own script closed the battle before its end\n";
+    "  the file and the reason), or --check-mod found a warning; 2 the command line is refused, whenever that is\n"
+    "  found out (the reason, then this usage); 3 the battle had not ended after --max-steps steps, or its script\n"
+    "  loads the state it loaded before; 4 the scenario's own script closed the battle before its end\n";
 
 namespace command_line {
 
@@ -200,6 +205,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             launch.forceBuilder = true;
         } else if (arg == "--info-update") {
             launch.infoUpdate = true;
+        } else if (arg == "--check-mod") {
+            line.checkMod = true;
         } else if (arg == "--verbose") {
             line.consoleLogLevel = LOGGER_INFO;
         } else if (arg == "--log-level") {
@@ -223,6 +230,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     launch.commandLine = commandLine;
     if (line.help || line.version)
         return true;
+    if (line.checkMod) {
+        for (const std::string_view name : given)
+            if (name != "--check-mod" && name != "--verbose" && name != "--log-level")
+                return refuse("--check-mod checks the whole mod and takes no other switch than --verbose or --log-level, not " +
+                    std::string(name));
+        return true;
+    }
     if (!parseFrameRunOptions(static_cast<int>(frameArgs.size()), frameArgs.data(), line.frameOptions, message))
         return refuse(message.compare(0, 9, "vandrel: ") == 0 ? message.substr(9) : message);
     // A switch the chosen mode would not read is a mistake worth saying, not a silent no-op.

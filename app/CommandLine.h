@@ -12,6 +12,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool battle = false;   // --startlocal given: play that scenario headless
+    bool checkMod = false; // --check-mod given: read the whole mod and count its warnings
     BattleOptions battleOptions;
     FrameRunOptions frameOptions;
     unsigned consoleLogLevel = 3; // the least level of the log lines shown on standard error (warning)

@@ -40,14 +40,49 @@ std::chrono::nanoseconds timeSinceStartWithin(std::chrono::nanoseconds sinceReco
     return std::clamp(cpuTime, earliest, latest);
 }
 
+std::chrono::nanoseconds timeSinceProgramStartWithin(std::chrono::nanoseconds sinceProcessStart,
+                                                     std::chrono::nanoseconds sinceFirstCode,
+                                                     std::chrono::nanoseconds cpuBeforeFirstCode)
+{
+    const std::chrono::nanoseconds sinceExec =
+        std::max(sinceFirstCode, std::chrono::nanoseconds(0)) + std::max(cpuBeforeFirstCode, std::chrono::nanoseconds(0));
+    return std::min(std::max(sinceProcessStart, std::chrono::nanoseconds(0)), sinceExec);
+}
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+__attribute__((no_sanitize("address", "undefined"))) nanoseconds readClock(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return nanoseconds(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
+}
+
+// The program's first code: the boot clock and the CPU time when the loader hands over, before the
+// shared libraries' constructors run. Zero when the hook did not run (a program that is not this
+// executable's).
+struct FirstCode {
+    nanoseconds boot{0};
+    nanoseconds cpu{0};
+};
+FirstCode firstCode;
+
+__attribute__((no_sanitize("address", "undefined"))) void takeFirstCode(int, char**, char**)
+{
+    firstCode.boot = readClock(CLOCK_BOOTTIME);
+    firstCode.cpu = readClock(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// Run by the loader before any initialiser of a shared library (an executable's own hook only).
+__attribute__((section(".preinit_array"), used)) void (*takeFirstCodeHook)(int, char**, char**) = takeFirstCode;
+
+} // namespace
+
 std::chrono::nanoseconds timeSinceProcessStart()
 {
-    using std::chrono::nanoseconds;
-    const auto read = [](clockid_t clock) {
-        timespec now{};
-        clock_gettime(clock, &now);
-        return nanoseconds(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
-    };
+    const auto read = readClock;
     // The start is kept against the boot clock, which counts time suspended too.
     const nanoseconds bootNow = read(CLOCK_BOOTTIME);
     const nanoseconds cpuTime = read(CLOCK_PROCESS_CPUTIME_ID);
@@ -66,5 +101,8 @@ std::chrono::nanoseconds timeSinceProcessStart()
     const nanoseconds sinceRecordedStart = bootNow - nanoseconds(static_cast<int64_t>(*start) * tick.count());
     if (sinceRecordedStart < nanoseconds(0))
         return nanoseconds(0);
-    return timeSinceStartWithin(sinceRecordedStart, tick, cpuTime);
+    const nanoseconds sinceProcessStart = timeSinceStartWithin(sinceRecordedStart, tick, cpuTime);
+    if (firstCode.boot == nanoseconds(0))
+        return sinceProcessStart;
+    return timeSinceProgramStartWithin(sinceProcessStart, bootNow - firstCode.boot, firstCode.cpu);
 }

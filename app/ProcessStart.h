@@ -1,6 +1,10 @@
-// How long the process has run, counted from its start as the kernel records it: the dynamic
-// loader's mapping and binding of the shared libraries and the constructors that run before main
-// are part of it, which a clock started in main would leave out.
+// How long the program has run, counted from its start: the dynamic loader's mapping and binding of
+// the shared libraries and the constructors that run before main are part of it, which a clock
+// started in main would leave out. The kernel records the start of the process, and a process that
+// ran something else first and then exec'd this program (a shell script ending in `exec vandrel`)
+// keeps that older start: the program's own start is then taken from its first code, which the
+// loader runs before any library's constructor, less the CPU time spent before it (the loader's
+// work, plus the little the shell itself computed; the time it waited on its children is not).
 #pragma once
 
 #include <chrono>
@@ -8,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-// The time since the process started; zero when the kernel's record cannot be read.
+// The time since the program started; zero when the kernel's record cannot be read.
 std::chrono::nanoseconds timeSinceProcessStart();
 
 // The parts of timeSinceProcessStart, apart for the tests.
@@ -24,3 +28,10 @@ std::optional<uint64_t> processStartTicks(std::string_view statLine);
 // cache: it is taken when it lies within that tick, and the nearer end of the tick's span when not.
 std::chrono::nanoseconds timeSinceStartWithin(std::chrono::nanoseconds sinceRecordedStart, std::chrono::nanoseconds tick,
                                               std::chrono::nanoseconds cpuTime);
+
+// The time since the program began: since the process's start (timeSinceStartWithin), or, when the
+// process began long before this program's first code ran, the time since that first code plus the
+// CPU time spent before it.
+std::chrono::nanoseconds timeSinceProgramStartWithin(std::chrono::nanoseconds sinceProcessStart,
+                                                     std::chrono::nanoseconds sinceFirstCode,
+                                                     std::chrono::nanoseconds cpuBeforeFirstCode);

@@ -42,6 +42,13 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
     logger_setConsoleLevel(line.consoleLogLevel);
     // The engine's messages are lines of the same log, kept in its file from info up as the game's are.
     vdl::utils::routeEngineLog(std::min<unsigned>(LOGGER_INFO, line.consoleLogLevel));
+    if (line.checkMod) {
+        vdl::utils::setUpLogging();
+        tidyWritableFolder(vdl::utils::getLibraryDirectory());
+        const ModCheckResult check = checkMod();
+        std::printf("%s\n", vdl::utils::oneLineText(check.message).c_str());
+        return check.status;
+    }
     if (line.battle) {
         vdl::utils::setUpLogging();
         tidyWritableFolder(vdl::utils::getLibraryDirectory());
@@ -50,7 +57,8 @@ int runProgram(int argc, const char* const* argv, std::chrono::steady_clock::tim
         // The reasons carry names from the data: each stays one line, whole.
         const std::string reason = vdl::utils::oneLineText(result.message);
         if (result.status == 1 || result.status == 2) {
-            std::fprintf(stderr, "%s\n", reason.c_str());
+            // Every refused command line says why and shows the usage, whenever it is found out.
+            std::fprintf(stderr, "%s\n%s", reason.c_str(), result.status == 2 ? kUsage : "");
             return result.status;
         }
         std::printf("%s", describeBattle(result).c_str());

@@ -24,11 +24,11 @@ Two builds side by side (another commit, another compiler), in turn on the same 
 machine's load falls on both alike; nothing is written into BENCHMARKS.md, the table goes to
 standard output:
 
-  scripts/bench.py --core 7 --beside /tmp/old/build/release --only HeadlessBattle --rounds 7
+  scripts/bench.py --core 7 --beside ../old/build/release --only HeadlessBattle --rounds 7
                                                 each matching program of both builds, one repetition a
                                                 round, the builds' order swapped every round; the
                                                 median of each build's rounds and their ratio
-  scripts/bench.py --core 7 --beside /tmp/old/build/release --program --rounds 7
+  scripts/bench.py --core 7 --beside ../old/build/release --program --rounds 7
                                                 the program itself (app/vandrel): the sample battle's
                                                 own figures, the whole process's CPU time, the same
                                                 battle stopped after its first step (what the process
@@ -992,11 +992,16 @@ def build_commit(build):
     done = subprocess.run(["git", "-C", source, "rev-parse", "--short", "HEAD"], capture_output=True, text=True)
     commit = done.stdout.strip() if done.returncode == 0 else ""
     # A tree exported without its history (git archive) carries no commit: say where it is.
-    return commit if commit and os.path.exists(os.path.join(source, ".git")) else source
+    return commit if commit and os.path.exists(os.path.join(source, ".git")) else as_typed(source)
+
+
+def as_typed(path):
+    """A path as a reader of the clone types it: relative to the clone, not this machine's folders."""
+    return os.path.relpath(path, ROOT) if os.path.isabs(path) else path
 
 
 def command_line():
-    return " ".join(shlex.quote(a) for a in [os.path.relpath(sys.argv[0], ROOT)] + sys.argv[1:])
+    return " ".join(shlex.quote(as_typed(a)) for a in [sys.argv[0]] + sys.argv[1:])
 
 
 def run_all(args, out):

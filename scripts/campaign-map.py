@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the sample mod's campaign map and its regions from the table below, and writes them where
 the program reads them (run from anywhere; the files are checked in, so run it again only after
-changing the table):
+changing the table; `--check` writes nothing and exits 1 naming each file that differs, as the
+test `campaign_map_check` does):
 
   data/ui/images/campaign-map.png                   the map picture, 1280 x 960 (high art)
   art/sd/data/ui/images/campaign-map.png            the same at 640 x 480 (standard art), each
@@ -28,6 +29,7 @@ Standard library only.
 import math
 import os
 import struct
+import sys
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
@@ -103,6 +105,15 @@ def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as f:
         f.write(data)
+
+
+def differs(path, data):
+    """Whether the checked-in file at `path` is other than `data` (or missing)."""
+    try:
+        with open(os.path.join(ROOT, path), 'rb') as f:
+            return f.read() != data
+    except OSError:
+        return True
 
 
 def map_picture():
@@ -195,16 +206,36 @@ def overlay_sheet():
     return texture, plist.encode()
 
 
-def main():
+def files():
+    """Every file the script makes, by its path under the repository."""
     rows = map_picture()
-    write('data/ui/images/campaign-map.png', png(MAP_W, MAP_H, rows, 3, PALETTE))
-    write('art/sd/data/ui/images/campaign-map.png', standard_picture(rows))
+    made = {
+        'data/ui/images/campaign-map.png': png(MAP_W, MAP_H, rows, 3, PALETTE),
+        'art/sd/data/ui/images/campaign-map.png': standard_picture(rows),
+    }
     for region in REGIONS:
-        write(f'art/hd/campaign-selection-alpha/map-{region}.dat', mask_file(region))
+        made[f'art/hd/campaign-selection-alpha/map-{region}.dat'] = mask_file(region)
     texture, plist = overlay_sheet()
-    write('art/hd/campaign-selection-alpha/campaign-selection-alpha.png', texture)
-    write('art/hd/campaign-selection-alpha/campaign-selection-alpha.plist', plist)
+    made['art/hd/campaign-selection-alpha/campaign-selection-alpha.png'] = texture
+    made['art/hd/campaign-selection-alpha/campaign-selection-alpha.plist'] = plist
+    return made
+
+
+def main(argv):
+    made = files()
+    if argv[1:] == ['--check']:
+        # The checked-in files are what the table gives: a test runs this, so that they cannot drift.
+        stale = [path for path, data in made.items() if differs(path, data)]
+        for path in stale:
+            print(f'{path} differs from what scripts/campaign-map.py makes: run the script and commit the file')
+        return 1 if stale else 0
+    if argv[1:]:
+        print('usage: scripts/campaign-map.py [--check]')
+        return 2
+    for path, data in made.items():
+        write(path, data)
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main(sys.argv))

@@ -10,6 +10,7 @@
 #include "utils/Files.h"
 #include "utils/Log.h"
 #include "utils/NestedJsonReader.h"
+#include "utils/UnknownKeys.h"
 
 #include <algorithm>
 
@@ -118,6 +119,7 @@ std::unique_ptr<Blueprint> BlueprintManager::load(const std::string& name, const
     m_entityFactory.setDraft(&draft);
     BlueprintFactory reader(m_entityFactory);
     vdl::utils::NestedJsonReader json;
+    const vdl::utils::unknown_keys::Reading reading(relativePath);
     const bool ok = json.read(vdl::utils::DataSource::fromFile(m_root + relativePath, relativePath), reader);
     m_entityFactory.setDraft(nullptr);
     m_entityFactory.setDraft(outerDraft);

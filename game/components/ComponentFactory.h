@@ -22,6 +22,10 @@ namespace vdl::utils {
 class JsonWriter;
 }
 
+namespace components::keyed {
+class TableBase;
+}
+
 namespace components {
 
 class DraftEntity;
@@ -56,6 +60,9 @@ public:
     // The World of the scenario being read, and its end.
     virtual void setContext(const staticmodel::World& world) {}
     virtual void clearContext() {}
+    // The table of the keys this factory reads, for the modder's reference; null for a factory
+    // with a reader of its own.
+    virtual const keyed::TableBase* keyTable() const { return nullptr; }
 };
 
 } // namespace components

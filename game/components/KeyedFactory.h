@@ -159,6 +159,7 @@ public:
     KeyedFactory() { attach(m_reader); }
 
     ComponentType componentType() const override { return C::kType; }
+    const TableBase* keyTable() const override { return &C::keys(); }
     void write(const Component& component, vdl::utils::JsonWriter& writer) const override
     {
         writeObject(C::keys(), static_cast<const C*>(&component), writer);

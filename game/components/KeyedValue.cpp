@@ -3,10 +3,12 @@
 #include "components/KeyedValue.h"
 
 #include "utils/JsonWriter.h"
+#include "utils/UnknownKeys.h"
 
 #include <fmt/format.h>
 
 #include <cstring>
+#include <limits>
 
 namespace components::keyed {
 
@@ -619,6 +621,130 @@ bool TableBase::sameKeys(const void* a, const void* b) const
     return true;
 }
 
+// ---- Describing a key ----
+
+namespace {
+
+std::string keyRangeText(vdl::utils::FieldRange range)
+{
+    const vdl::utils::FieldRange any = vdl::utils::ranges::kFloat;
+    return range.low == any.low && range.high == any.high ? std::string("any finite number") : range.text();
+}
+
+template <typename I>
+std::string keyIntegerRange()
+{
+    return fmt::format("({} to {})", std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
+}
+
+std::string keyIntegerRangeOf(uint8_t size, bool isSigned)
+{
+    switch (size) {
+    case 1:
+        return isSigned ? keyIntegerRange<int8_t>() : keyIntegerRange<uint8_t>();
+    case 2:
+        return isSigned ? keyIntegerRange<int16_t>() : keyIntegerRange<uint16_t>();
+    case 4:
+        return isSigned ? keyIntegerRange<int32_t>() : keyIntegerRange<uint32_t>();
+    default:
+        return isSigned ? keyIntegerRange<int64_t>() : keyIntegerRange<uint64_t>();
+    }
+}
+
+template <typename I>
+std::string keyIntegerAt(const void* at)
+{
+    I value{};
+    std::memcpy(&value, at, sizeof value);
+    return fmt::format("{}", value);
+}
+
+std::string keyIntegerOf(const void* at, uint8_t size, bool isSigned)
+{
+    switch (size) {
+    case 1:
+        return isSigned ? keyIntegerAt<int8_t>(at) : keyIntegerAt<uint8_t>(at);
+    case 2:
+        return isSigned ? keyIntegerAt<int16_t>(at) : keyIntegerAt<uint16_t>(at);
+    case 4:
+        return isSigned ? keyIntegerAt<int32_t>(at) : keyIntegerAt<uint32_t>(at);
+    default:
+        return isSigned ? keyIntegerAt<int64_t>(at) : keyIntegerAt<uint64_t>(at);
+    }
+}
+
+} // namespace
+
+std::string numbersTaken(const KeyBase& key)
+{
+    if (key.bounded)
+        return key.kind == Kind::Integer ? "whole numbers " + keyRangeText(key.range) : keyRangeText(key.range);
+    switch (key.kind) {
+    case Kind::Integer:
+        return "whole numbers " + keyIntegerRangeOf(key.size, key.isSigned);
+    case Kind::Float:
+    case Kind::Double:
+    case Kind::Vec3:
+    case Kind::Floats:
+        return "any finite number";
+    default:
+        return "";
+    }
+}
+
+std::string formOf(const KeyBase& key)
+{
+    switch (key.kind) {
+    case Kind::None:
+        return key.readString ? "as its reader takes it" : "number or flag, as its reader takes it";
+    case Kind::Bool:
+        return key.one == One::None ? "true or false" : "true or false (or 1 for true)";
+    case Kind::Float:
+    case Kind::Double:
+        return "number";
+    case Kind::Integer:
+        return key.rounding == Round::None ? "whole number" : "number, rounded to a whole number";
+    case Kind::Enum:
+        return key.namesAsNumbers ? "name (or its index)" : "name";
+    case Kind::Text:
+        return "string";
+    case Kind::Pooled:
+        return "name";
+    case Kind::Vec3:
+        return "[x, y, z]";
+    case Kind::Floats:
+        return fmt::format("array of {}{} numbers", key.fullArray ? "" : "at most ", key.arrayLength);
+    case Kind::Pointer:
+        return "name of a definition";
+    }
+    return "";
+}
+
+std::string defaultOf(const KeyBase& key)
+{
+    if (key.defaults == nullptr)
+        return "";
+    const auto* at = static_cast<const unsigned char*>(key.defaults) + key.offset;
+    switch (key.kind) {
+    case Kind::Bool:
+        return *reinterpret_cast<const bool*>(at) ? "true" : "false";
+    case Kind::Float:
+        return fmt::format("{}", *reinterpret_cast<const float*>(at));
+    case Kind::Double:
+        return fmt::format("{}", *reinterpret_cast<const double*>(at));
+    case Kind::Integer:
+        return keyIntegerOf(at, key.size, key.isSigned);
+    case Kind::Text:
+        return fmt::format("\"{}\"", *reinterpret_cast<const std::string*>(at));
+    case Kind::Vec3: {
+        const auto* v = reinterpret_cast<const ax::Vec3*>(at);
+        return fmt::format("[{}, {}, {}]", v->x, v->y, v->z);
+    }
+    default:
+        return "";
+    }
+}
+
 // ---- Reading a flat object ----
 
 namespace {
@@ -654,6 +780,13 @@ bool KeyedReaderBase::readString(ReadContext& context, void* target, std::string
         if (unknown.kind == Refusal::Kind::Silent) {
             context.report("Unrecognised key '" + std::string(text) + "'");
             return false;
+        }
+        if (unknown.kind == Refusal::Kind::Ignore) {
+            // Passed over, so a misspelt key would do nothing unseen: warned of once per file.
+            std::vector<std::string_view> known;
+            for (size_t i = 0; i < m_table.size(); ++i)
+                known.emplace_back(m_table.nameAt(i));
+            vdl::utils::unknown_keys::report(text, known, handlerOf(context).name());
         }
         return detail::answer(unknown, handlerOf(context), detail::Event::String, text, 0);
     }
@@ -784,7 +917,11 @@ bool KeyedReaderBase::finish(
 bool KeyedReaderBase::refuseForKey(ReadContext& context, int pending, detail::Event event, std::string_view text)
 {
     const std::string value = event == detail::Event::String ? "'" + std::string(text) + "'" : std::string(text);
-    context.report("Did not expect " + value + " for '" + m_table.nameAt(static_cast<size_t>(pending)) + "'");
+    const KeyBase& key = m_table.keyAt(static_cast<size_t>(pending));
+    const bool number = event == detail::Event::Int || event == detail::Event::Uint || event == detail::Event::Double;
+    const std::string numbers = number ? numbersTaken(key) : std::string();
+    context.report("Did not expect " + value + " for '" + key.name + "'" +
+        (numbers.empty() ? std::string() : ", which takes " + numbers));
     return false;
 }
 

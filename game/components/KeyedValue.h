@@ -623,6 +623,15 @@ Key<T> custom(const char* name)
     return key;
 }
 
+// The numbers `key` reads, for messages and the reference page: its field's range when it has
+// one, else what its member holds ("whole numbers (0 to 4294967295)"); "" for a key that reads
+// no number of its own.
+std::string numbersTaken(const KeyBase& key);
+// What `key` holds, in words ("whole number", "number", "true or false", "name", ...).
+std::string formOf(const KeyBase& key);
+// The default of `key`'s member as JSON would write it, "" when it has no member.
+std::string defaultOf(const KeyBase& key);
+
 // ---- The table ----
 
 template <typename T>

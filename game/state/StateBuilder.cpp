@@ -366,10 +366,21 @@ bool StateBuilder::readOriginalState(const std::string& value)
         m_success = false;
         return false;
     }
-    m_stateFilePath = value;
-    const std::string fullPath = ax::FileUtils::getInstance()->fullPathForFilename(value);
     const size_t slash = value.rfind('/');
     const std::string folderPart = slash == std::string::npos ? std::string() : value.substr(0, slash + 1);
+    // A scenario copied from another keeps the other's "originalstate": its world and script would
+    // then be read from the other's folder and the copy's own silently ignored.
+    if (m_mode == StateLoadMode::ScenarioStart && !m_stateFilePath.empty()) {
+        const size_t ownSlash = m_stateFilePath.rfind('/');
+        const std::string ownFolder = ownSlash == std::string::npos ? std::string() : m_stateFilePath.substr(0, ownSlash + 1);
+        if (ownFolder != folderPart)
+            logger_log(LOGGER_WARNING,
+                "The scenario '%s' names another scenario's state in \"originalstate\" ('%s'): its world and script "
+                "are read from '%s', not from its own folder '%s'",
+                m_stateFilePath.c_str(), value.c_str(), folderPart.c_str(), ownFolder.c_str());
+    }
+    m_stateFilePath = value;
+    const std::string fullPath = ax::FileUtils::getInstance()->fullPathForFilename(value);
     if (fullPath.empty()) {
         logger_log(LOGGER_WARNING, "Missing original state file '%s'", value.c_str());
         m_scenarioFolder = vdl::utils::getExecutableDirectory() + folderPart;

@@ -23,6 +23,7 @@
 #include "staticmodel/InvalidDefinition.h"
 #include "staticmodel/JsonLocation.h"
 #include "staticmodel/JsonRequire.h"
+#include "staticmodel/ModKeyReference.h"
 #include "staticmodel/MoraleModifierTable.h"
 #include "staticmodel/NapoleonicMoraleModifierTable.h"
 #include "staticmodel/NapoleonicRangedModifierTable.h"
@@ -36,6 +37,7 @@
 #include "utils/Files.h"
 #include "utils/JsonValueReaders.h"
 #include "utils/Log.h"
+#include "utils/UnknownKeys.h"
 
 #include <rapidjson/document.h>
 
@@ -47,9 +49,6 @@ namespace staticmodel {
 namespace {
 
 using namespace vdl::utils::ranges;
-
-// The range of the keys that hold no number.
-constexpr vdl::utils::FieldRange kNoNumber{};
 
 // The readers of the simple keys, one per kind of ModKeys.h; a number outside the key's range
 // refuses the file.
@@ -158,6 +157,17 @@ Mod::Mod(SideSpecList& sides, ArtDefinition art, core::Config& config, float hit
 
 Mod::~Mod() = default;
 
+void Mod::warnOfUnknownKeys(const rapidjson::Value& root, const std::string& modFile)
+{
+    const vdl::utils::unknown_keys::Reading reading(modFile);
+    const std::vector<std::string_view>& known = knownModKeys();
+    for (auto it = root.MemberBegin(); it != root.MemberEnd(); ++it) {
+        const std::string_view key(it->name.GetString(), it->name.GetStringLength());
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            vdl::utils::unknown_keys::report(key, known);
+    }
+}
+
 void Mod::build(const std::string& modFile, float hitPointsFontScale, float generalUIScale)
 {
     rapidjson::Document document;
@@ -167,6 +177,7 @@ void Mod::build(const std::string& modFile, float hitPointsFontScale, float gene
         if (!document.IsObject())
             throw InvalidDefinition("the mod file is not a JSON object", &document);
         readDocument(document, hitPointsFontScale, generalUIScale);
+        warnOfUnknownKeys(document, modFile);
         built_ = true;
     } catch (const InvalidDefinition& fault) {
         std::string text;

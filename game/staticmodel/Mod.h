@@ -191,6 +191,8 @@ private:
     void build(const std::string& modFile, float hitPointsFontScale, float generalUIScale);
     void readDocument(const rapidjson::Value& root, float hitPointsFontScale, float generalUIScale);
     void applyTileGeometry(const TileGeometry& tile);
+    // Warns of each top-level key that no reader takes (a misspelling does nothing otherwise).
+    static void warnOfUnknownKeys(const rapidjson::Value& root, const std::string& modFile);
 
     SideSpecList& sides_;
     ArtDefinition art_;

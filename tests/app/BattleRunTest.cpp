@@ -240,7 +240,7 @@ TEST(BattleRunTest, EverySidePlaysAtTheLevelAsked)
     options.allComputerDifficulty = 2;
     options.sideLevels = {2, 1, 0};
     const BattleResult refused = runBattle(options);
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2) << "a refused command line";
     EXPECT_NE(refused.message.find("3 levels, but the scenario has 2 sides"), std::string::npos) << refused.message;
 }
 
@@ -277,6 +277,7 @@ TEST(BattleRunTest, EverySampleBattleReachesItsEnd)
             EXPECT_GT(count, result.gameTurns) << scenario << ": side " << side << " gave more than its end-turn orders";
         EXPECT_EQ(result.thinking.size(), 2u) << scenario << ": both computer players thought";
         EXPECT_FALSE(result.battleLogPath.empty()) << scenario;
+        EXPECT_FALSE(state::savedGameExists("autosave.json")) << scenario << ": an ended battle leaves nothing to resume";
     }
 }
 
@@ -342,6 +343,7 @@ TEST(BattleRunTest, TheAutosaveLoadsFromAnyWorkingFolderAndPlaysToTheSameEnd)
     EXPECT_EQ(resumed.outcome, straight.outcome);
     EXPECT_EQ(resumed.gameTurns, straight.gameTurns);
     EXPECT_EQ(resumed.stateHash, straight.stateHash);
+    EXPECT_FALSE(state::savedGameExists("autosave.json")) << "the resumed battle ended: nothing is left to resume";
 }
 
 } // namespace

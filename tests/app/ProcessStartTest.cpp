@@ -61,6 +61,31 @@ TEST(ProcessStartTest, TheCpuTimeIsTakenWithinTheTick)
     }
 }
 
+// A shell that waited for a build and then exec'd the program keeps the shell's start: the program's
+// own start is its first code less the CPU time before it.
+TEST(ProcessStartTest, TheProgramStartsAtItsOwnFirstCode)
+{
+    struct Case {
+        const char* what;
+        milliseconds sinceProcessStart;
+        milliseconds sinceFirstCode;
+        milliseconds cpuBeforeFirstCode;
+        milliseconds expected;
+    };
+    const Case cases[] = {
+        {"started directly: the process's start", milliseconds(40), milliseconds(35), milliseconds(6), milliseconds(40)},
+        {"exec'd after a two-minute build", milliseconds(116000), milliseconds(300), milliseconds(12), milliseconds(312)},
+        {"a shell that computed before its exec", milliseconds(5000), milliseconds(300), milliseconds(1000), milliseconds(1300)},
+        {"never past the process's start", milliseconds(100), milliseconds(90), milliseconds(50), milliseconds(100)},
+        {"clocks behind their records", milliseconds(-3), milliseconds(-2), milliseconds(1), milliseconds(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(timeSinceProgramStartWithin(c.sinceProcessStart, c.sinceFirstCode, c.cpuBeforeFirstCode),
+            nanoseconds(c.expected));
+    }
+}
+
 // This process has run at least as long as its main thread has used the processor.
 TEST(ProcessStartTest, ThisProcessHasRunAtLeastItsThreadsCpuTime)
 {

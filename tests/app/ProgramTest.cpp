@@ -232,6 +232,7 @@ TEST(ProgramTest, RefusesBadCommandLinesWithTheReasonAndTheUsageOnce)
         {{"--window-size", "20000x768"}, "--window-size needs WIDTHxHEIGHT in points"},
         {{"--startlocal", "scenarios/quatre-bras", "--window-size", "800x600"},
             "--window-size applies to the frame loop, not to a battle"},
+        {{"--check-mod", "--seed", "1"}, "--check-mod checks the whole mod and takes no other switch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -487,17 +488,30 @@ TEST(ProgramTest, FilesOfGigabytesAreRefusedByNameBeforeTheyAreRead)
     }
 }
 
-// A side nobody plays cannot be played without a screen: refused at once.
-TEST(ProgramTest, RefusesABattleWithASideNobodyPlays)
+// A command line found wrong only once the scenario is read (a side nobody plays without a screen,
+// a level for each of more sides than it has) is refused as any other: exit 2, why, and the usage.
+TEST(ProgramTest, RefusesALateFoundCommandLineAsAnyOther)
 {
     Installation installation;
-    const ProgramRun run = installation.run({"--startlocal", "scenarios/quatre-bras", "--seed", "1"});
-    EXPECT_EQ(run.status, 2) << run.err;
-    const std::vector<std::string> lines = programLines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_NE(lines[0].find("Britain (side 1)"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("--all-computer"), std::string::npos) << lines[0];
-    EXPECT_EQ(run.out, "");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<const char*> says;
+    } cases[] = {
+        {{"--startlocal", "scenarios/quatre-bras", "--seed", "1"}, {"Britain (side 1)", "--all-computer"}},
+        {{"--startlocal", "scenarios/quatre-bras", "--all-computer", "hard,hard,casual", "--seed", "1"},
+            {"3 levels, but the scenario has 2 sides"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[3]);
+        const ProgramRun run = installation.run(c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        const std::vector<std::string> lines = programLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        for (const char* piece : c.says)
+            EXPECT_NE(lines[0].find(piece), std::string::npos) << piece << " in: " << lines[0];
+        EXPECT_EQ(countOf(run.err, "usage: vandrel"), 1u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // A battle the scenario's own script closes (a trigger calling closeGame or restartGame at the
@@ -771,6 +785,48 @@ TEST(ProgramTest, ADisplayWithoutAWindowFallsBackToDrawingOffScreen)
     const ProgramRun headless = installation.run({"--frames", "2", "--headless"}, {}, desktop);
     EXPECT_EQ(headless.status, 0) << headless.err;
     EXPECT_TRUE(programLines(headless.err).empty()) << headless.err;
+}
+
+// A modder checks the mod before shipping it: the sample mod passes; a misspelt key, or a scenario
+// copied from another that still names the other's state, fails the check with a warning that
+// names the file and what was meant.
+TEST(ProgramTest, CheckModFailsOnAnyWarningNamingWhatWasMeant)
+{
+    {
+        Installation installation;
+        const ProgramRun run = installation.run({"--check-mod"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("vandrel: checked data/mod.json, "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(" scenarios: 0 warnings"), std::string::npos) << run.out;
+    }
+    {
+        Installation installation;
+        std::string mod = TempFolder::read(installation.data("mod.json"));
+        const std::string key = "\"actionPoints\"";
+        ASSERT_NE(mod.find(key), std::string::npos);
+        mod.replace(mod.find(key), key.size(), "\"actionpoints\"");
+        replaceFile(installation.data("mod.json"), mod);
+        const ProgramRun run = installation.run({"--check-mod"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(countOf(run.err, "Unknown key 'actionpoints' in data/mod.json is ignored (the nearest known key is "
+                                   "'actionPoints')"),
+            1u)
+            << run.err;
+        EXPECT_NE(run.out.find(": 1 warning"), std::string::npos) << run.out;
+    }
+    {
+        Installation installation;
+        // A copy of Quatre Bras beside it that keeps the original's "originalstate".
+        const std::string copy = "data-packs/core/scenarios/standard/quatre-bras-copy/";
+        fs::copy(installation.data(kQuatreBras), installation.data(copy), fs::copy_options::recursive);
+        const ProgramRun run = installation.run({"--check-mod"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("The scenario 'data/" + copy + "state.json' names another scenario's state in "
+                               "\"originalstate\" ('data/" + kQuatreBras + "state.json'): its world and script are read "
+                               "from 'data/" + kQuatreBras + "', not from its own folder 'data/" + copy + "'"),
+            std::string::npos)
+            << run.err;
+    }
 }
 
 } // namespace program_test

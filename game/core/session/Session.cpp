@@ -41,6 +41,7 @@
 #include "utils/Log.h"
 #include "utils/MessageCatalogue.h"
 #include "utils/NestedJsonReader.h"
+#include "utils/UnknownKeys.h"
 #include "utils/Strings.h"
 
 #include <algorithm>
@@ -332,6 +333,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
             }
         } forget{m_deps.builder, keys};
         vdl::utils::NestedJsonReader reader;
+        const vdl::utils::unknown_keys::Reading reading(displayName);
         ok = reader.read(vdl::utils::DataSource::fromText(text.c_str(), displayName), m_deps.builder) &&
             m_deps.builder.success();
     }

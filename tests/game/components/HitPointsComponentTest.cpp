@@ -44,8 +44,8 @@ TEST(HitPointsComponentTest, RefusesWhatItDoesNotTake)
     HitPointsComponentFactory factory;
     const test::RefusedCase cases[] = {
         {R"({"x":1})", "HitPoints: HitPointsComponent unrecognised key x"},
-        {R"({"c":-1})", "HitPoints: Did not expect -1 for 'c'"},
-        {R"({"f":-2147483648})", "HitPoints: Did not expect -2147483648 for 'f'"},
+        {R"({"c":-1})", "HitPoints: Did not expect -1 for 'c', which takes whole numbers (0 to 4294967295)"},
+        {R"({"f":-2147483648})", "HitPoints: Did not expect -2147483648 for 'f', which takes whole numbers (0 to 4294967295)"},
         {R"({"c":true})", "HitPoints: Did not expect true for 'c'"},
         {R"({"zoc":-1})", "HitPoints: Did not expect -1 for 'zoc'"},
         {R"({"c":1.5})", "HitPoints: Did not expect Double here."},
