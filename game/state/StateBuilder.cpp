@@ -368,17 +368,8 @@ bool StateBuilder::readOriginalState(const std::string& value)
     }
     const size_t slash = value.rfind('/');
     const std::string folderPart = slash == std::string::npos ? std::string() : value.substr(0, slash + 1);
-    // A scenario copied from another keeps the other's "originalstate": its world and script would
-    // then be read from the other's folder and the copy's own silently ignored.
-    if (m_mode == StateLoadMode::ScenarioStart && !m_stateFilePath.empty()) {
-        const size_t ownSlash = m_stateFilePath.rfind('/');
-        const std::string ownFolder = ownSlash == std::string::npos ? std::string() : m_stateFilePath.substr(0, ownSlash + 1);
-        if (ownFolder != folderPart)
-            logger_log(LOGGER_WARNING,
-                "The scenario '%s' names another scenario's state in \"originalstate\" ('%s'): its world and script "
-                "are read from '%s', not from its own folder '%s'",
-                m_stateFilePath.c_str(), value.c_str(), folderPart.c_str(), ownFolder.c_str());
-    }
+    const std::string ownPath = m_stateFilePath;
+    const std::string ownFolder = m_scenarioFolder;
     m_stateFilePath = value;
     const std::string fullPath = ax::FileUtils::getInstance()->fullPathForFilename(value);
     if (fullPath.empty()) {
@@ -386,6 +377,18 @@ bool StateBuilder::readOriginalState(const std::string& value)
         m_scenarioFolder = vdl::utils::getExecutableDirectory() + folderPart;
     } else {
         m_scenarioFolder = fullPath.substr(0, fullPath.rfind('/') + 1);
+    }
+    // A scenario copied from another keeps the other's "originalstate": its world and script would
+    // then be read from the other's folder and the copy's own silently ignored. Compared as the
+    // file system resolves both folders.
+    if (m_mode == StateLoadMode::ScenarioStart && !ownPath.empty() && !ownFolder.empty() && !fullPath.empty() &&
+        m_scenarioFolder != ownFolder) {
+        const size_t ownSlash = ownPath.rfind('/');
+        logger_log(LOGGER_WARNING,
+            "The scenario '%s' names another scenario's state in \"originalstate\" ('%s'): its world and script are "
+            "read from '%s', not from its own folder '%s'",
+            ownPath.c_str(), value.c_str(), folderPart.c_str(),
+            ownSlash == std::string::npos ? "" : ownPath.substr(0, ownSlash + 1).c_str());
     }
     return true;
 }

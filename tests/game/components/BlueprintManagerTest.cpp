@@ -117,7 +117,7 @@ TEST(BlueprintManagerTest, RefusesBrokenFilesAndBlueprintsWithoutTheirParent)
         {"bad-code", "EntityFactory: Unrecognised factory code 'Hitpoints'"},
         // A number no field of the kind can hold names the file, the component and the field.
         {"lowest-hit-points", "Can't parse 'data/blueprints/lowest-hit-points.json': HitPoints: Did not expect "
-                              "-2147483648 for 'c'   line 2, col 23"},
+                              "-2147483648 for 'c', which takes whole numbers (0 to 4294967295)   line 2, col 23"},
         // Without its parent a blueprint would be another unit: none is built.
         {"orphan-unit", "BlueprintManager: Needed a blueprint called 'no-such-unit' for 'data/blueprints/orphan-unit.json'"},
     };

@@ -111,7 +111,7 @@ TEST_F(SideComponentTest, RefusesWhatItCannotRead)
         {R"({"code":"fr","aid":"COUNT"})", "Side: Did not expect 'COUNT' for 'aid'"},
         {R"({"code":"fr","aid":"hard"})", "Side: Did not expect 'hard' for 'aid'"},
         {R"({"code":"fr","h":"Up"})", "Side: Did not expect 'Up' for 'h'"},
-        {R"({"code":"fr","lc":2.5})", "Side: Did not expect 2.5 for 'lc'"},
+        {R"({"code":"fr","lc":2.5})", "Side: Did not expect 2.5 for 'lc', which takes whole numbers (-1000000 to 1000000)"},
         {R"({"code":"fr","lc":"3"})", "Side: Did not expect '3' for 'lc'"},
         // Counts and points the scores add up, past what they can mean.
         {R"({"code":"fr","lc":4294967295})", "Side: Number 4294967295 is out of range for 'lc' (-1000000 to 1000000)"},

@@ -57,7 +57,7 @@ TEST(ModKeyReferenceTest, TheSampleModHasNoUnknownKey)
 TEST(ModKeyReferenceTest, AMisspeltKeyIsWarnedOfOnceNamingTheNearestKey)
 {
     std::string text = R"({
-  "hexterrains": [{"tilename":"open"}],
+  "hexterrains": [{"tilename":"open"},{"tilename":"beach"},{"tilename":"water"},{"tilename":"x"},{"tilename":"y"}],
   "interpenetrationtypes": {"foot": {"moving": ["foot"], "movingNoStop": []}},
   "secondaryhexterrains": {}, "hexsideterrains": {}, "hillheight": 0.5, "physicsgroundscale": 100,
   "accelerationduetogravity": 9.8, "generaluifont": "ui.ttf", "hitpointsfont": "hp.ttf", "hitpointsfontsize": 15,
