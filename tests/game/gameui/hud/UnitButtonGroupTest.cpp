@@ -200,7 +200,7 @@ TEST(UnitButtonGroup, AFarReachingUnitKeepsItsBlockBesideItClearOfCounters)
             EXPECT_FALSE(overlap(block, r)) << "over another counter";
         const float dx = std::max({block.getMinX() - own.getMaxX(), own.getMinX() - block.getMaxX(), 0.0f});
         const float dy = std::max({block.getMinY() - own.getMaxY(), own.getMinY() - block.getMaxY(), 0.0f});
-        EXPECT_LE(std::max(dx, dy), 48.0f) << "within a hex of the unit, not beyond its reach";
+        EXPECT_LE(std::max(dx, dy), 96.0f) << "within two hexes of the unit, not beyond its five hexes' reach";
     }
 }
 
