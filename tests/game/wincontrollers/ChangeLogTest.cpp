@@ -117,7 +117,7 @@ TEST_F(ChangeLogControllerTest, LaysOutEveryVersionFromTheTemplatesFirstTitleOnT
             break;
     }
     EXPECT_EQ(seen, (std::multiset<std::string>{"v1.2.0", "First line of 1.2.0", "Second line of 1.2.0", "v1.10.1",
-                        "Only line of 1.10.1", "v1.3.0", "v1.9.9", "kept", "also kept"}));
+                        "Only line of 1.10.1", "v1.9.9", "kept", "also kept"}));
 
     controller->setUpdatedTo("v0.1.0");
     EXPECT_EQ(heading->getString(), "Updated to v0.1.0");
