@@ -105,6 +105,8 @@ protected:
     // A French unit beside `unit`; 0 when none.
     uint32_t enemyBeside(uint32_t unit)
     {
+        if (hexOf(unit) < 0)
+            return 0; // it fell
         const staticmodel::Hex& at = *world().hexAt(hexOf(unit));
         for (const uint32_t french : {40u, 41u, 42u, 43u, 44u, 45u, 46u, 48u, 49u, 50u, 51u, 52u}) {
             const int32_t hex = game().entities().exists(french) ? hexOf(french) : -1;
@@ -217,8 +219,8 @@ TEST_F(BattleWindow, ATurnPlayedByMouseInTheWindowIsRecordedAndLogged)
 
 // The manual: "A unit may move next to enemy infantry or cavalry, but its move ends there. A unit
 // that has not moved this turn may attack an enemy beside it in melee". A British line and the light
-// dragoons close on two French lines by mouse; after the French turn each melees the enemy beside
-// it, the odds shown at the first click.
+// dragoons close on two French lines by mouse; after a French turn without points (the French hold
+// still) each melees the enemy beside it, the odds shown at the first click.
 TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndMeleeWithTheOddsShown)
 {
     const uint32_t local = game().players().getLocalPlayer();
@@ -242,10 +244,16 @@ TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndMeleeWithTheOddsShown)
     }
 
     ASSERT_TRUE(clickUntil(buttonPixel("endTurnButton"), [&] { return turn().phasingSide != local; }));
+    // The French hold still (no points this turn), so that the two stand where they closed.
+    auto* french = game().entities().getSideActionPoints(turn().phasingSide);
+    ASSERT_NE(french, nullptr);
+    french->points = 0;
     ASSERT_TRUE(runUntil([&] { return turn().phasingSide == local && started == completed; }, 20000))
         << "the computer's turn ends";
     // Points enough for two melees, whatever the side rolled.
-    game().entities().getSideActionPoints(local)->points = 6;
+    auto* points = game().entities().getSideActionPoints(local);
+    ASSERT_NE(points, nullptr);
+    points->points = 6;
     programscene::runFrames(2);
 
     const uint32_t lineTarget = enemyBeside(kRightLine);
