@@ -1090,10 +1090,10 @@ TEST_F(ScreenWalkTest, AnArmyThatCannotBeSavedStaysInTheEditor)
     EXPECT_EQ(std::string(label->getString()), "'" + name + "' could not be saved.\nFile too large");
     EXPECT_FALSE(std::filesystem::exists(file));
     tap("message", "okButton");
-    EXPECT_TRUE(windows().isOpen("edit-army")) << "the army is still being edited";
-    EXPECT_FALSE(windows().isOpen("armies-list"));
+    EXPECT_EQ(windows().currentWindow(), "edit-army") << "the army is still being edited";
     tap("edit-army", "saveArmyButton");
-    ASSERT_TRUE(runUntil([&] { return windows().isOpen("armies-list"); }));
+    ASSERT_TRUE(runUntil([&] { return !windows().isOpen("edit-army"); }));
+    EXPECT_TRUE(windows().isOpen("armies-list"));
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 

@@ -14,6 +14,7 @@
 #include "components/TurnCounterComponent.h"
 #include "components/VictoryPointsComponent.h"
 #include "core/PlayerRoster.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/NestedJson.h"
 #include "support/TempFolder.h"
@@ -167,15 +168,16 @@ TEST_F(LocalScoresTest, AFailedWriteIsReportedAndKeepsTheOldFile)
     LocalPlayerCollection scores(context());
     scores.addScore(makeScore("a", 1, 10, 20, 2, true));
     const std::string before = fileText("local-scores.json");
-    // The temporary file cannot be created where a folder of that name stands.
-    const std::string temporary = "local-scores.json.tmp-" + std::to_string(::getpid());
-    std::filesystem::create_directory(folder.file(temporary));
-    std::ofstream(folder.file(temporary + "/keep")) << "x";
     vdl::test::LogCapture log;
-    scores.addScore(makeScore("b", 1, 10, 20, 2, true));
-    EXPECT_TRUE(log.contains("could not write"));
+    {
+        vdl::test::FullDisk full;
+        EXPECT_FALSE(scores.addScore(makeScore("b", 1, 10, 20, 2, true)));
+        EXPECT_FALSE(scores.save());
+    }
+    EXPECT_TRUE(log.contains("could not write '" + folder.file("local-scores.json") + "' (File too large)"));
     EXPECT_EQ(fileText("local-scores.json"), before);
-    EXPECT_FALSE(scores.save());
+    EXPECT_TRUE(scores.save()) << "the score kept in memory is saved once the disk takes it";
+    EXPECT_NE(fileText("local-scores.json"), before);
 }
 
 const char* const kKeyText = "an-example-key-text-for-testing!";

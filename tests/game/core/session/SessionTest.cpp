@@ -848,6 +848,7 @@ protected:
     FailingSaveTest()
     {
         options.shell = &shell;
+        game.reset(); // one game at a time
         game = std::make_unique<Game>(options);
     }
     // The disk fails from here on.
@@ -887,6 +888,7 @@ TEST_P(FailingSaveTest, AQuitWhoseSaveFailsStaysInTheBattleAndSaysWhy)
     }
     counter()->gameTurn = 4;
     failDisk();
+    shell.shown.clear(); // the start menu the game opened on
     std::string error;
     ASSERT_TRUE(game->commands().runText("closeGame();", error)) << error;
     EXPECT_TRUE(game->session().isScenarioLoaded()) << "the battle stays";
