@@ -200,8 +200,11 @@ std::string MessageCatalogue::formatArguments(std::string_view text)
                 ++at;
                 continue;
             }
-            if (c == '}')
+            // A lone '}' is no text but a fault of the format.
+            if (c == '}') {
+                out += "};";
                 continue;
+            }
             const size_t close = text.find('}', at);
             if (close == std::string_view::npos)
                 return out + "<open>";

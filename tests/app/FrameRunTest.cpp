@@ -12,6 +12,7 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "ProgramScene.h"
 #include "core/session/Game.h"
 #include "base/Director.h"
 #include "base/Scene.h"
@@ -180,6 +181,9 @@ TEST(FrameRunTest, ParsesScreenInputAndScreenshot) {
 }
 
 TEST(FrameRunTest, RunOnAGivenScreenWritesTheLastFrameAsPng) {
+  // The compiled layouts, found as the program finds them beside itself: without a start menu the run
+  // ends with exit 1.
+  programscene::LayoutSearchPath layouts;
   TempFolder folder;
   AppDelegate application;
   FrameRunOptions options;
@@ -202,6 +206,9 @@ TEST(FrameRunTest, RunOnAGivenScreenWritesTheLastFrameAsPng) {
 }
 
 TEST(FrameRunTest, StartUpPathRunsTheRequestedFramesHeadless) {
+  // The compiled layouts, found as the program finds them beside itself: without a start menu the run
+  // ends with exit 1.
+  programscene::LayoutSearchPath layouts;
   AppDelegate application;
   FrameRunOptions options;
   options.frames = 25;

@@ -132,6 +132,7 @@ TEST(MessageCatalogueTest, ATranslationTakingOtherArgumentsIsDroppedWhereTheCata
         {"args: {{literal}}", "{{littéral}}", true},
         {"args: {{escaped}} {}", "{} {{échappé}}", true},
         {"args: unclosed {", "pas fermé", false},
+        {"args: {} stray", "{} égaré }", false},
     };
     vdl::test::TempFolder folder;
     std::string po;
@@ -167,6 +168,7 @@ TEST(MessageCatalogueTest, FormatArgumentsListsWhatATextWouldRead)
     EXPECT_EQ(MessageCatalogue::formatArguments("{} and {:>4} {{not}}"), "{};{:>4};");
     EXPECT_EQ(MessageCatalogue::formatArguments("cut %"), "<open>");
     EXPECT_EQ(MessageCatalogue::formatArguments("cut {:"), "<open>");
+    EXPECT_EQ(MessageCatalogue::formatArguments("stray } and {}"), "};{};");
 }
 
 } // namespace
