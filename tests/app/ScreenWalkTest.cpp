@@ -1185,6 +1185,7 @@ TEST_F(ScreenWalkTest, TheLossSmoothingChoiceOfANewGameOutlivesARestartOfTheProg
 TEST_F(ScreenWalkTest, SavingOverAUsedSlotAsksFirstAndEverySaveSaysItIsDone)
 {
     startBattle(Kind::QuickBattle);
+    ASSERT_TRUE(runUntil([&] { return localSideActs() && game().session().isQuiet(); }, 6000));
     const auto saveInto = [&](const char* slotButton) {
         press("showWindow(\"main-menu\");");
         tap("main-menu", "saveGameButton");
@@ -1195,14 +1196,16 @@ TEST_F(ScreenWalkTest, SavingOverAUsedSlotAsksFirstAndEverySaveSaysItIsDone)
         const ax::ui::Text* text = windows().isOpen("message")
             ? menuui::findChildText(windows().controllerOf("message")->getRootNode(), "titleLabel")
             : nullptr;
-        return text != nullptr && std::string(text->getString()).starts_with("The game is saved in Local 2");
+        // Said at once, whether written now or once the action under way has ended.
+        return text != nullptr && std::string(text->getString()).ends_with(" in Local 2.");
     };
     const auto slotText = [] {
         std::ifstream file(state::savedGamePath("save_local_2.json"));
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     };
     saveInto("buttonLocal2");
-    ASSERT_TRUE(state::savedGameExists("save_local_2.json")) << "an empty slot is written at once";
+    ASSERT_TRUE(runUntil([&] { return !game().session().hasPendingSave(); }));
+    ASSERT_TRUE(state::savedGameExists("save_local_2.json")) << "an empty slot is written without a question";
     EXPECT_FALSE(windows().isOpen("save-game"));
     EXPECT_TRUE(saidSaved()) << "the save says it is done";
     tap("message", "okButton");

@@ -104,7 +104,8 @@ TEST(ObserverLabelTest, TextsInTheirOrderOfPrecedence)
             l.turn().pendingEntities.insert(40);
         l.orders.done = c.done;
         EXPECT_EQ(l.refreshed(), c.text) << c.name;
-        EXPECT_EQ(l.endTurn->isHighlighted(), c.phasing == Label::kBlue && c.done) << c.name;
+        // While placing, End turn never glows as if the turn were done: it ends the placing.
+        EXPECT_EQ(l.endTurn->isHighlighted(), c.phasing == Label::kBlue && c.done && c.stage != Stage::Pregame) << c.name;
     }
 }
 
