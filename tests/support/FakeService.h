@@ -56,6 +56,14 @@ struct FakeAnswer {
         , stream(std::move(stream))
     {
     }
+    // An answer of `status` that goes on sending 64 KiB chunks of `fill` without a length: it ends
+    // only when the client hangs up, or after 64 MiB, far past what any client should keep.
+    static FakeAnswer endless(int status = 200, char fill = 'x')
+    {
+        return FakeAnswer(status, std::string(), {},
+            [fill](size_t sent) { return sent >= (size_t{64} << 20) ? std::string() : std::string(size_t{1} << 16, fill); });
+    }
+
     int status;
     std::string body;
     std::map<std::string, std::string> headers; // extra header lines ("Location", "Content-Encoding")

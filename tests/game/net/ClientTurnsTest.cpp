@@ -225,9 +225,7 @@ TEST_F(ClientTurnsTest, AResyncThatNeverGetsAnAnswerFailsAfterEightTries)
         {"status 500", [this] { fake.injectFaultAlways("GameChallenge/downloadresync", {FakeFault::Status500}); }},
         {"cut", [this] { fake.injectFaultAlways("GameChallenge/downloadresync", {FakeFault::DropAfter}); }},
         {"endless", [this] {
-             fake.setHandler("GameChallenge/downloadresync", [](const FakeRequest&) {
-                 return FakeAnswer{200, "", {}, [](size_t sent) { return sent > (64u << 20) ? std::string() : std::string(1 << 16, 's'); }};
-             });
+             fake.setHandler("GameChallenge/downloadresync", [](const FakeRequest&) { return FakeAnswer::endless(); });
          }},
     };
     for (const Case& c : cases) {

@@ -131,8 +131,7 @@ TEST_F(VersionsTest, AListWithoutTheServicesChecksumIsNeverWritten)
         {"no checksum reported", FakeAnswer{200, list}, 0, VersionDownload::Unchecked},
         {"a short list", FakeAnswer{200, "12345678"}, checksumOf("12345678"), VersionDownload::Unchecked},
         {"gzip bomb", FakeAnswer{200, gzipBomb, {{"Content-Encoding", "gzip"}}}, checksumOf(list), VersionDownload::Failed},
-        {"endless", FakeAnswer{200, "", {}, [](size_t sent) { return sent > (64u << 20) ? std::string() : std::string(1 << 16, 'v'); }},
-            checksumOf(list), VersionDownload::Failed},
+        {"endless", FakeAnswer::endless(), checksumOf(list), VersionDownload::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -338,16 +338,27 @@ TEST(ReplaySystem, AMismatchBeforeCatchingUpIsLoggedAndPlayedAnyway)
     EXPECT_TRUE(service.resyncRequests.empty());
 }
 
+// Both machines caught up; then blue plays a step while red's state has drifted from blue's, so
+// red asks for a resync when it plays that step.
+struct Drifted {
+    Drifted()
+    {
+        blue.steps_(10);
+        red.steps_(10); // red polls once and catches up: nothing waits
+        blue.give(orders::FaceOrder(10, 3.0f));
+        red.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9;
+    }
+    FakeService service;
+    Machine blue{service, kBlue};
+    Machine red{service, kRed};
+};
+
 TEST(ReplaySystem, AMismatchAfterCatchingUpAsksForAResyncAndLoadsOnlyAPlainSaveName)
 {
-    FakeService service;
-    Machine blue(service, kBlue);
-    Machine red(service, kRed);
-    blue.steps_(10);
-    red.steps_(10); // red polls once and catches up: nothing waits
+    Drifted drifted;
+    FakeService& service = drifted.service;
+    Machine& red = drifted.red;
     ASSERT_TRUE(red.replay.isCaughtUp());
-    blue.give(orders::FaceOrder(10, 3.0f));
-    red.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9; // red drifted
 
     service.resyncAnswers = {{systems::kResyncSuggestedStep, "x7"}};
     vdl::test::LogCapture log;
@@ -411,13 +422,9 @@ TEST(ReplaySystem, AFailedResyncIsToldAndClosingTheMessageAsksAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeService service;
-        Machine blue(service, kBlue);
-        Machine red(service, kRed);
-        blue.steps_(10);
-        red.steps_(10);
-        blue.give(orders::FaceOrder(10, 3.0f));
-        red.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9; // red drifted
+        Drifted drifted;
+        FakeService& service = drifted.service;
+        Machine& red = drifted.red;
         service.resyncAnswers = c.answers;
         vdl::test::LogCapture log;
         for (int i = 0; i < 300; ++i)

@@ -285,8 +285,6 @@ TEST_F(WHttpClientTest, DroppedConnectionsFailAndHeldAnswersArriveOnTheirFrame)
 TEST_F(WHttpClientTest, AnAnswerLongerThanTheCapFailsAndKeepsNothing)
 {
     constexpr size_t cap = wrappers::kMaxAnswerBytes;
-    // An endless answer is cut off here by the fake if the client never stops reading it.
-    const auto endless = [](size_t sent) { return sent > 4 * cap ? std::string() : std::string(1 << 16, 'x'); };
     const std::string gzipBomb = vdl::test::compressedZeros(8 * cap, vdl::test::CompressedForm::Gzip);
     const std::string deflateBomb = vdl::test::compressedZeros(8 * cap, vdl::test::CompressedForm::Deflate);
     ASSERT_LT(gzipBomb.size(), cap / 64) << "a small answer";
@@ -299,8 +297,8 @@ TEST_F(WHttpClientTest, AnAnswerLongerThanTheCapFailsAndKeepsNothing)
         const char* error;
     };
     const Case cases[] = {
-        {"endless", FakeAnswer{200, "", {}, endless}, "the answer is longer than 8388608 bytes"},
-        {"endless failure page", FakeAnswer{404, "", {}, endless}, "the answer is longer than 8388608 bytes"},
+        {"endless", FakeAnswer::endless(), "the answer is longer than 8388608 bytes"},
+        {"endless failure page", FakeAnswer::endless(404), "the answer is longer than 8388608 bytes"},
         {"announced", FakeAnswer{200, std::string(cap + 1, 'y')}, "the answer is longer than 8388608 bytes"},
         {"gzip", FakeAnswer{200, gzipBomb, {{"Content-Encoding", "gzip"}}}, "the answer is longer than 8388608 bytes"},
         {"deflate", FakeAnswer{200, deflateBomb, {{"Content-Encoding", "deflate"}}},
