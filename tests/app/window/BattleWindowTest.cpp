@@ -4,8 +4,7 @@
 // selected and moved, a line fires a volley, a gun fires, the turn ends and the computer plays the French; the
 // battle log then holds exactly those orders and the event log their lines. Then close combat as
 // the manual tells it: a line and the light dragoons each move beside a French unit, where their
-// moves end, and in the next turn the dragoons attack theirs in melee, the odds shown before the
-// blow.
+// moves end, and in the next turn each attacks it in melee, the odds shown before the blow.
 #include "app/BattleScreenFixture.h"
 #include "app/DrawnPoints.h"
 
@@ -106,8 +105,6 @@ protected:
     // A French unit beside `unit`; 0 when none.
     uint32_t enemyBeside(uint32_t unit)
     {
-        if (hexOf(unit) < 0)
-            return 0; // it fell
         const staticmodel::Hex& at = *world().hexAt(hexOf(unit));
         for (const uint32_t french : {40u, 41u, 42u, 43u, 44u, 45u, 46u, 48u, 49u, 50u, 51u, 52u}) {
             const int32_t hex = game().entities().exists(french) ? hexOf(french) : -1;
@@ -220,10 +217,9 @@ TEST_F(BattleWindow, ATurnPlayedByMouseInTheWindowIsRecordedAndLogged)
 
 // The manual: "A unit may move next to enemy infantry or cavalry, but its move ends there. A unit
 // that has not moved this turn may attack an enemy beside it in melee". A British line and the light
-// dragoons close on two French lines by mouse; after a French turn without points (the French hold
-// still) both still stand beside them, and the dragoons melee theirs, the odds shown at the first
-// click.
-TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndTheCavalryMeleesWithTheOddsShown)
+// dragoons close on two French lines by mouse; after the French turn each melees the enemy beside
+// it, the odds shown at the first click.
+TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndMeleeWithTheOddsShown)
 {
     const uint32_t local = game().players().getLocalPlayer();
     game().config().setInt("game-speed", 3);
@@ -246,24 +242,22 @@ TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndTheCavalryMeleesWithThe
     }
 
     ASSERT_TRUE(clickUntil(buttonPixel("endTurnButton"), [&] { return turn().phasingSide != local; }));
-    // The French hold still (no points this turn), so that the two stand where they closed.
-    auto* french = game().entities().getSideActionPoints(turn().phasingSide);
-    ASSERT_NE(french, nullptr);
-    french->points = 0;
     ASSERT_TRUE(runUntil([&] { return turn().phasingSide == local && started == completed; }, 20000))
         << "the computer's turn ends";
     // Points enough for two melees, whatever the side rolled.
-    auto* points = game().entities().getSideActionPoints(local);
-    ASSERT_NE(points, nullptr);
-    points->points = 6;
+    game().entities().getSideActionPoints(local)->points = 6;
     programscene::runFrames(2);
 
     const uint32_t lineTarget = enemyBeside(kRightLine);
     const uint32_t dragoonsTarget = enemyBeside(kDragoons);
     ASSERT_NE(lineTarget, 0u) << "the line still stands beside a French unit";
     ASSERT_NE(dragoonsTarget, 0u) << "the dragoons still stand beside a French unit";
+    meleeByMouse(kRightLine, lineTarget, "the line");
     meleeByMouse(kDragoons, dragoonsTarget, "the light dragoons");
-    EXPECT_EQ(points->points, 4u) << "a melee of two points";
+
+    const std::vector<std::string> orders = loggedOrdersOf(local);
+    EXPECT_EQ(std::count(orders.begin(), orders.end(), "Melee"), 2) << "the two melees are recorded";
+    EXPECT_GE(linesContaining("Light Dragoons"), 1u) << "the dragoons' melee in the event log";
 }
 
 } // namespace battlewindow
