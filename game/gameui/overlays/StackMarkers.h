@@ -1,7 +1,6 @@
 // Units sharing a hex are drawn one over the other, so a stack would look like one unit. The
 // markers show the units below the top one: for each (at most three) the edge of one more counter
-// peeks out below and to the right of the top counter, drawn under the units as a pile is, and the
-// number of units in the hex stands beside the pile, so that eleven do not pass for four. Redrawn
+// peeks out below and to the right of the top counter, drawn under the units as a pile is. Redrawn
 // only when the stacks change. Main thread only.
 #pragma once
 
@@ -10,7 +9,6 @@
 #include "base/Size.h"
 #include "base/Vec2.h"
 
-#include <string>
 #include <vector>
 
 namespace ax {
@@ -27,9 +25,8 @@ public:
         bool operator==(const Stack&) const = default;
     };
 
-    // `counter` is the size of a unit's counter on the map, in the parent's points; the counts are
-    // written in `font` (a TrueType file) at `fontSize` points, none without a font.
-    StackMarkers(ax::Node& parent, ax::Size counter, std::string font = {}, float fontSize = 0.0f);
+    // `counter` is the size of a unit's counter on the map, in the parent's points.
+    StackMarkers(ax::Node& parent, ax::Size counter);
     ~StackMarkers();
     StackMarkers(const StackMarkers&) = delete;
     StackMarkers& operator=(const StackMarkers&) = delete;
@@ -38,8 +35,6 @@ public:
     void show(const std::vector<Stack>& stacks);
     // The stacks marked, in the order given.
     const std::vector<Stack>& marked() const { return m_marked; }
-    // Where each marked stack's count is written (its text's left top corner), in the same order.
-    std::vector<ax::Vec2> countPlaces() const;
 
     // Counters drawn under the top one, at most.
     static constexpr int kMostShownBelow = 3;
@@ -47,8 +42,6 @@ public:
 private:
     ax::DrawNode* m_node; // retained; a child of the parent
     ax::Size m_counter;
-    std::string m_font;
-    float m_fontSize;
     std::vector<Stack> m_marked;
 };
 
