@@ -372,8 +372,10 @@ FrameRunResult runFrames(const FrameRunOptions& options) {
       return false;
     }
     if (delegate == nullptr || delegate->mayEnd()) {
-      closed = closing;
-      endedBy = closing ? 0 : signal;
+      // With a window a signal is the desktop asking it to close (SDL hears it so too): the run
+      // ends as a close does.
+      closed = closing || window != nullptr;
+      endedBy = closed ? 0 : signal;
       return true;
     }
     if (window != nullptr) {

@@ -158,9 +158,8 @@ void KeptValueReader::finish(Value&& value)
 {
     // A member given twice keeps its first value, as a look-up in the parsed document found it.
     if (!m_haveValue) {
-        // Copied into the target's pool at its exact size.
-        const auto copy = [&value](rapidjson::Document& document) { return value.Accept(document); };
-        m_target.Populate(copy);
+        // Copied into the target's own pool.
+        m_target.CopyFrom(value, m_target.GetAllocator());
     }
     m_haveValue = true;
     m_open.clear();

@@ -315,9 +315,10 @@ TEST_F(TriggerRunnerTest, FilesAndTheGlobalScript)
     TriggerRunner missing("/nonexistent/main.script", commands, queries, entities, "main.script");
     EXPECT_EQ(missing.error(), "Can't open file: /nonexistent/main.script");
 
-    // A script the scanner can't read is rejected with the reason; the game runs on.
-    TriggerRunner unreadable(freshFolder(), commands, queries, entities, "main.script");
-    EXPECT_NE(unreadable.error().find("Scanner: read failed"), std::string::npos) << unreadable.error();
+    // A script that is no file (a folder) is rejected with the reason; the game runs on.
+    const std::string notAFile = freshFolder();
+    TriggerRunner unreadable(notAFile, commands, queries, entities, "main.script");
+    EXPECT_EQ(unreadable.error(), "Can't open file: " + notAFile) << unreadable.error();
     EXPECT_TRUE(unreadable.triggers().empty());
 
     // Each file starts clean: a trigger the scenario script leaves open is not finished by the

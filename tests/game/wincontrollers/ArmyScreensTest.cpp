@@ -336,7 +336,7 @@ TEST_F(ArmyScreensTest, AnArmyThatBreaksItsSpecificationIsRefusedAtUse)
 TEST_F(ArmyScreensTest, HotSeatFromOneArmyAsksTheListForTheSecondPlayers)
 {
     writeArmy("Guard", "napoleonic/gb", 200, {1, 1, 0, 0, 0, 2, 0, 0, 0});
-    writeArmy("Nord", "napoleonic/fr", 200, {});
+    writeArmy("Nord", "napoleonic/fr", 200, {1, 1});
     auto* list = open<ArmiesListController>("armies-list");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->names(), (std::vector<std::string>{"Guard", "Nord"}));
