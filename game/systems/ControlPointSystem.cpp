@@ -139,6 +139,13 @@ void ControlPointSystem::scenarioLoaded(const staticmodel::World& world)
     }
 }
 
+void ControlPointSystem::savedGameLoaded(const staticmodel::World& world)
+{
+    m_world = &world;
+    for (uint32_t id : m_entities.holdersInIdOrder(ComponentType::ControlPoint))
+        updateControlPointAppearance(id);
+}
+
 void ControlPointSystem::entityWillBeRemoved(uint32_t entity, int)
 {
     if (!m_entities.hasComponents(entity, componentBit(ComponentType::Position) | componentBit(ComponentType::Allegiance)))

@@ -30,6 +30,10 @@ public:
 
     // Keeps the world and gives every control point the owner its occupiers say, then its looks.
     void scenarioLoaded(const staticmodel::World& world) override;
+    // Keeps the world and dresses every control point for the owner it was saved with: a point
+    // its side's stack still stands on may have gone neutral when one unit left it, and taking
+    // it again here would change the battle the saved game goes on with.
+    void savedGameLoaded(const staticmodel::World& world) override;
     void scenarioClosed() override { m_world = nullptr; }
     // A leaving unit releases the "neutral when vacated" points of its hex that only its side held.
     void entityWillBeRemoved(uint32_t entity, int reason) override;

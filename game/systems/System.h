@@ -37,6 +37,9 @@ public:
     virtual void entityRemoved(uint32_t entity) {}
     // A scenario was loaded in full; `world` stays valid until `scenarioClosed`.
     virtual void scenarioLoaded(const staticmodel::World& world) {}
+    // A saved game was loaded in full: its entities stand as they were saved, so a system that
+    // settles a new scenario's state on `scenarioLoaded` must leave this one as it is.
+    virtual void savedGameLoaded(const staticmodel::World& world) { scenarioLoaded(world); }
     // Only the entity state was reloaded into the world already shown.
     virtual void stateOnlyLoaded() {}
     // The scenario is closing; forget the world.

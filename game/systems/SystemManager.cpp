@@ -60,6 +60,11 @@ void SystemManager::scenarioLoaded(const staticmodel::World& world, staticview::
         m_staticDraw->setWorldRepresentation(representation);
 }
 
+void SystemManager::savedGameLoaded(const staticmodel::World& world)
+{
+    walk(m_systems, [&](System& s) { s.savedGameLoaded(world); });
+}
+
 void SystemManager::stateOnlyLoaded()
 {
     walk(m_systems, [](System& s) { s.stateOnlyLoaded(); });

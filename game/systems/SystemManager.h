@@ -50,6 +50,8 @@ public:
     // Every system's `scenarioLoaded`, then the world representation goes to the static-item
     // drawing system when one was added.
     void scenarioLoaded(const staticmodel::World& world, staticview::WorldRepresentation* representation = nullptr);
+    // Every system's `savedGameLoaded`.
+    void savedGameLoaded(const staticmodel::World& world);
     void stateOnlyLoaded();
     void scenarioClosed();
     void addRequiredResources(std::set<std::string>& names);

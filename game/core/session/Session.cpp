@@ -406,7 +406,10 @@ void Session::scenarioLoaded()
         m_deps.players.restoreComputerPlayers(m_computerMemory);
     } else if (m_world) {
         m_deps.entities.attachWorld(*m_world);
-        m_deps.systems.scenarioLoaded(*m_world);
+        if (m_loadState == LoadState::StartingGame)
+            m_deps.systems.scenarioLoaded(*m_world);
+        else
+            m_deps.systems.savedGameLoaded(*m_world);
         m_deps.stateCommands.scenarioLoaded(*m_world);
         if (m_deps.observer)
             m_deps.observer->scenarioLoaded(*m_world);

@@ -136,4 +136,23 @@ TEST_F(ControlPointTest, ALoadGivesThePointToTheLastOccupierInTheHex)
     EXPECT_EQ(owner(), kRed);
 }
 
+// A saved game goes on with the owners it was saved with, dressed for them: a point that went
+// neutral when one unit left a stack stays neutral under the rest of the stack, and a point no
+// unit stands on keeps its side.
+TEST_F(ControlPointTest, ASavedGameKeepsTheOwnersItWasSavedWith)
+{
+    point().neutralWhenVacated = true;
+    unit(10, kHex, kBlue);
+    points.savedGameLoaded(*battle.world);
+    EXPECT_EQ(owner(), components::kNoSide);
+    EXPECT_EQ(sprite(), "flag.png");
+
+    battle.entities.removeComponent(10, components::ComponentType::Position);
+    battle.positions.markDirty();
+    battle.entities.getComponent<components::AllegianceComponent>(kPoint)->side = kBlue;
+    points.savedGameLoaded(*battle.world);
+    EXPECT_EQ(owner(), kBlue);
+    EXPECT_EQ(sprite(), "flag-blue.png");
+}
+
 } // namespace

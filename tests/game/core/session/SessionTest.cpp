@@ -7,6 +7,7 @@
 #include "core/session/SpeedController.h"
 
 #include "components/ActionPointsComponent.h"
+#include "components/AllegianceComponent.h"
 #include "components/BehaviourTreeComponent.h"
 #include "components/PositionComponent.h"
 #include "components/SideComponent.h"
@@ -774,6 +775,15 @@ TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
         game->afterStep = [&steps] { ++steps; };
     };
     const auto over = [&] { return counter() == nullptr || counter()->stage == components::TurnCounterStage::Over; };
+    // Who holds each control point: the state hash leaves the points out.
+    const auto pointOwners = [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> owners;
+        for (const uint32_t id : game->entities().holdersInIdOrder(components::ComponentType::ControlPoint)) {
+            if (const auto* allegiance = game->entities().getComponent<components::AllegianceComponent>(id))
+                owners.emplace_back(id, allegiance->side);
+        }
+        return owners;
+    };
     const auto playToTheEnd = [&] {
         while (!over() && steps < 40000)
             game->frame();
@@ -808,6 +818,7 @@ TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
         ASSERT_TRUE(state::savedGameExists(saved));
         const uint64_t savedAt = steps;
         const uint64_t hashAtSave = game->stateHash();
+        const auto ownersAtSave = pointOwners();
         EXPECT_EQ(playToTheEnd(), straight) << "saving changes nothing of the battle";
 
         compose(std::nullopt);
@@ -816,6 +827,7 @@ TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
         game->session().loadSavedGame(saved, [&](bool ok) { loaded = ok; });
         ASSERT_TRUE(loaded);
         EXPECT_EQ(game->stateHash(), hashAtSave);
+        EXPECT_EQ(pointOwners(), ownersAtSave) << "every control point keeps the owner it was saved with";
         EXPECT_EQ(playToTheEnd(), straight) << "the loaded battle ends at the same step with the same state";
         game->session().closeScenario();
     }
