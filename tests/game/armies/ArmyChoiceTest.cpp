@@ -121,7 +121,7 @@ TEST_F(ArmyChoiceTest, AnArmyThatBreaksItsSpecificationSaysHow)
         {"e1/chains", {1, 0, 0, 2, 0, 0}, 50, "it holds 'C' in reserve, which that group may not be"},
         {"e1/chains", {1, 1, 0, 1, 0, 0}, 6, "it costs 12 points and its limit allows 6"},
         {"e1/chains", {1, 0, 1, 0, 0, 0}, 5, ""},
-        // Over the limit only by what every army of the spec takes, as the game's own default is.
+        // Over the limit only by what every army of its kind takes, as the game's own default army is.
         {"e1/chains", {1, 0, 0, 0, 0, 0}, 1, ""},
         {"e1/heavy", {1, 0, 0, 2}, 5, ""},
         {"e1/heavy", {1, 0, 1, 2}, 5, "it costs 9 points and its limit allows 8"},
