@@ -43,12 +43,12 @@ AchievementDefinitions::AchievementDefinitions(const rapidjson::Value& value)
             requireObject(element, "an element of 'aiUnitsDestroyed'");
             std::string blueprint = requireString(element, "blueprint");
             std::string name = requireString(element, "steamName");
-            unitsDestroyed_.emplace_back(std::move(blueprint), std::move(name), readThresholds(element));
+            m_unitsDestroyed.emplace_back(std::move(blueprint), std::move(name), readThresholds(element));
         }
     }
-    readCounter(requireMember(value, "aiDestroyedNoLoss"), noLossThresholds_, noLossName_);
-    readCounter(requireMember(value, "completedScenariosHard"), hardThresholds_, hardName_);
-    campaignName_ = optionalString(value, "completedCampaignSteamName", "");
+    readCounter(requireMember(value, "aiDestroyedNoLoss"), m_noLossThresholds, m_noLossName);
+    readCounter(requireMember(value, "completedScenariosHard"), m_hardThresholds, m_hardName);
+    m_campaignName = optionalString(value, "completedCampaignSteamName", "");
 }
 
 } // namespace staticmodel

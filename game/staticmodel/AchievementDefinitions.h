@@ -13,21 +13,21 @@ namespace staticmodel {
 class UnitsDestroyedAchievement {
 public:
     UnitsDestroyedAchievement(std::string blueprint, std::string serviceName, std::vector<int32_t> thresholds)
-        : blueprint_(std::move(blueprint)), serviceName_(std::move(serviceName)), thresholds_(std::move(thresholds))
+        : m_blueprint(std::move(blueprint)), m_serviceName(std::move(serviceName)), m_thresholds(std::move(thresholds))
     {
     }
 
     // Blueprint id of the enemy units counted.
-    const std::string& blueprint() const { return blueprint_; }
-    const std::string& serviceName() const { return serviceName_; }
-    const std::vector<int32_t>& thresholds() const { return thresholds_; }
+    const std::string& blueprint() const { return m_blueprint; }
+    const std::string& serviceName() const { return m_serviceName; }
+    const std::vector<int32_t>& thresholds() const { return m_thresholds; }
     // The service name followed by `threshold` in decimal.
-    std::string identifierFor(int32_t threshold) const { return serviceName_ + std::to_string(threshold); }
+    std::string identifierFor(int32_t threshold) const { return m_serviceName + std::to_string(threshold); }
 
 private:
-    std::string blueprint_;
-    std::string serviceName_;
-    std::vector<int32_t> thresholds_;
+    std::string m_blueprint;
+    std::string m_serviceName;
+    std::vector<int32_t> m_thresholds;
 };
 
 class AchievementDefinitions {
@@ -37,20 +37,20 @@ public:
     // No achievements (the definitions of a mod that could not be read).
     AchievementDefinitions() = default;
 
-    const std::vector<UnitsDestroyedAchievement>& unitsDestroyed() const { return unitsDestroyed_; }
-    std::vector<int32_t> destroyedNoLossThresholds() const { return noLossThresholds_; }
-    std::vector<int32_t> completedScenariosThresholds() const { return hardThresholds_; }
-    const std::string& completedCampaignServiceName() const { return campaignName_; }
-    std::string destroyedNoLossIdentifier(int32_t threshold) const { return noLossName_ + std::to_string(threshold); }
-    std::string completedScenariosIdentifier(int32_t threshold) const { return hardName_ + std::to_string(threshold); }
+    const std::vector<UnitsDestroyedAchievement>& unitsDestroyed() const { return m_unitsDestroyed; }
+    std::vector<int32_t> destroyedNoLossThresholds() const { return m_noLossThresholds; }
+    std::vector<int32_t> completedScenariosThresholds() const { return m_hardThresholds; }
+    const std::string& completedCampaignServiceName() const { return m_campaignName; }
+    std::string destroyedNoLossIdentifier(int32_t threshold) const { return m_noLossName + std::to_string(threshold); }
+    std::string completedScenariosIdentifier(int32_t threshold) const { return m_hardName + std::to_string(threshold); }
 
 private:
-    std::vector<UnitsDestroyedAchievement> unitsDestroyed_;
-    std::vector<int32_t> noLossThresholds_;
-    std::string noLossName_;
-    std::vector<int32_t> hardThresholds_;
-    std::string hardName_;
-    std::string campaignName_;
+    std::vector<UnitsDestroyedAchievement> m_unitsDestroyed;
+    std::vector<int32_t> m_noLossThresholds;
+    std::string m_noLossName;
+    std::vector<int32_t> m_hardThresholds;
+    std::string m_hardName;
+    std::string m_campaignName;
 };
 
 } // namespace staticmodel

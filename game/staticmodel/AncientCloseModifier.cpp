@@ -4,9 +4,9 @@ namespace staticmodel {
 
 const char* AncientCloseModifier::typeName() const
 {
-    if (type_ < 0 || static_cast<std::size_t>(type_) >= ancientCloseModifierTypeNames.size())
+    if (m_type < 0 || static_cast<std::size_t>(m_type) >= ancientCloseModifierTypeNames.size())
         return "[Unknown AncientCloseModifierType]";
-    return ancientCloseModifierTypeNames[static_cast<std::size_t>(type_)];
+    return ancientCloseModifierTypeNames[static_cast<std::size_t>(m_type)];
 }
 
 } // namespace staticmodel

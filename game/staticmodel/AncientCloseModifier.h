@@ -16,22 +16,22 @@ inline constexpr std::array<const char*, 23> ancientCloseModifierTypeNames{"Armo
 class AncientCloseModifier final : public CloseModifier {
 public:
     AncientCloseModifier(int32_t type, float amount, std::string description, std::string icon)
-        : type_(type), amount_(amount), description_(std::move(description)), icon_(std::move(icon))
+        : m_type(type), m_amount(amount), m_description(std::move(description)), m_icon(std::move(icon))
     {
     }
 
-    float amount() const override { return amount_; }
-    const std::string& description() const override { return description_; }
+    float amount() const override { return m_amount; }
+    const std::string& description() const override { return m_description; }
     // The type's identifier, else "[Unknown AncientCloseModifierType]".
     const char* typeName() const override;
-    const std::string& icon() const override { return icon_; }
-    int32_t type() const { return type_; }
+    const std::string& icon() const override { return m_icon; }
+    int32_t type() const { return m_type; }
 
 private:
-    int32_t type_;
-    float amount_;
-    std::string description_;
-    std::string icon_;
+    int32_t m_type;
+    float m_amount;
+    std::string m_description;
+    std::string m_icon;
 };
 
 } // namespace staticmodel

@@ -17,10 +17,10 @@ public:
 
     // The modifier of `type`; a type outside the table gives type 0.
     const staticmodel::AncientCloseModifier& get(int type) const;
-    std::size_t size() const { return modifiers_.size(); }
+    std::size_t size() const { return m_modifiers.size(); }
 
 private:
-    std::vector<staticmodel::AncientCloseModifier> modifiers_;
+    std::vector<staticmodel::AncientCloseModifier> m_modifiers;
 };
 
 } // namespace staticmodel

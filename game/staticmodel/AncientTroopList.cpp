@@ -10,7 +10,7 @@ namespace staticmodel {
 
 bool AncientTroop::isMounted() const
 {
-    switch (static_cast<AncientTroopKind>(index_)) {
+    switch (static_cast<AncientTroopKind>(m_index)) {
     case AncientTroopKind::LightCavalry:
     case AncientTroopKind::MediumCavalry:
     case AncientTroopKind::HeavyCavalry:
@@ -30,7 +30,7 @@ int32_t AncientTroop::retreatAgainst(std::size_t defender) const
         logger_log(LOGGER_WARNING, "Invalid defender type %zu.", defender);
         defender = 1;
     }
-    return retreats_[defender];
+    return m_retreats[defender];
 }
 
 AncientTroopList::AncientTroopList(const rapidjson::Value* value)
@@ -61,14 +61,14 @@ AncientTroopList::AncientTroopList(const rapidjson::Value* value)
             retreats.fill(0);
             entry.description = entry.abbreviation = key;
         }
-        troops_.emplace_back(static_cast<int>(i), entry.description, entry.abbreviation, modifiers, retreats, foot,
+        m_troops.emplace_back(static_cast<int>(i), entry.description, entry.abbreviation, modifiers, retreats, foot,
             terrainCapable);
     }
 }
 
 const AncientTroop* AncientTroopList::troopType(int index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < troops_.size() ? &troops_[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < m_troops.size() ? &m_troops[static_cast<std::size_t>(index)] : nullptr;
 }
 
 std::pair<int, int> AncientTroopList::combatResult(int advantage, bool& valid)

@@ -26,33 +26,33 @@ public:
 
     AncientTroop(int index, std::string description, std::string abbreviation, std::array<float, Count> modifiers,
         std::array<int32_t, Count> retreats, bool foot, bool terrainCapable)
-        : index_(index), description_(std::move(description)), abbreviation_(std::move(abbreviation)),
-          modifiers_(modifiers), retreats_(retreats), foot_(foot), terrainCapable_(terrainCapable)
+        : m_index(index), m_description(std::move(description)), m_abbreviation(std::move(abbreviation)),
+          m_modifiers(modifiers), m_retreats(retreats), m_foot(foot), m_terrainCapable(terrainCapable)
     {
     }
 
     int modifierAgainst(std::size_t other) const override
     {
-        return other < Count ? static_cast<int>(modifiers_[other]) : 0;
+        return other < Count ? static_cast<int>(m_modifiers[other]) : 0;
     }
-    const std::string& abbreviation() const override { return abbreviation_; }
-    const std::string& description() const override { return description_; }
-    int index() const override { return index_; }
+    const std::string& abbreviation() const override { return m_abbreviation; }
+    const std::string& description() const override { return m_description; }
+    int index() const override { return m_index; }
     // LightCavalry, MediumCavalry, HeavyCavalry, LightChariots, HeavyChariots, Beast and Monster.
     bool isMounted() const;
-    bool isFoot() const { return foot_; }
-    bool isTerrainCapable() const { return terrainCapable_; }
+    bool isFoot() const { return m_foot; }
+    bool isTerrainCapable() const { return m_terrainCapable; }
     // The retreat value against `defender` (0-12); another type is reported and counts as type 1.
     int32_t retreatAgainst(std::size_t defender) const;
 
 private:
-    int index_;
-    std::string description_;
-    std::string abbreviation_;
-    std::array<float, Count> modifiers_;
-    std::array<int32_t, Count> retreats_;
-    bool foot_;
-    bool terrainCapable_;
+    int m_index;
+    std::string m_description;
+    std::string m_abbreviation;
+    std::array<float, Count> m_modifiers;
+    std::array<int32_t, Count> m_retreats;
+    bool m_foot;
+    bool m_terrainCapable;
 };
 
 class AncientTroopList final : public TroopList {
@@ -67,7 +67,7 @@ public:
     static std::pair<int, int> combatResult(int advantage, bool& valid);
 
 private:
-    std::vector<AncientTroop> troops_;
+    std::vector<AncientTroop> m_troops;
 };
 
 } // namespace staticmodel

@@ -10,21 +10,21 @@ namespace staticmodel {
 class Area {
 public:
     Area(std::set<int32_t> hexes, std::string name, int32_t index)
-        : hexes_(std::move(hexes)), index_(index), name_(std::move(name))
+        : m_hexes(std::move(hexes)), m_index(index), m_name(std::move(name))
     {
     }
 
     // Hex indices, ascending.
-    const std::set<int32_t>& hexes() const { return hexes_; }
-    bool contains(int32_t hexIndex) const { return hexes_.count(hexIndex) != 0; }
+    const std::set<int32_t>& hexes() const { return m_hexes; }
+    bool contains(int32_t hexIndex) const { return m_hexes.count(hexIndex) != 0; }
     // Position of the area in its world file, from 0.
-    int32_t index() const { return index_; }
-    const std::string& name() const { return name_; }
+    int32_t index() const { return m_index; }
+    const std::string& name() const { return m_name; }
 
 private:
-    std::set<int32_t> hexes_;
-    int32_t index_;
-    std::string name_;
+    std::set<int32_t> m_hexes;
+    int32_t m_index;
+    std::string m_name;
 };
 
 } // namespace staticmodel

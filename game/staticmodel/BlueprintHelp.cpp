@@ -19,12 +19,12 @@ vdl::utils::StringPool::Handle internedMember(const rapidjson::Value& object, co
 
 const BlueprintHelpEntry* BlueprintHelp::find(vdl::utils::StringPool::Handle blueprint)
 {
-    if (!loaded_) {
+    if (!m_loaded) {
         load();
-        loaded_ = true; // also after a failed load: the optional file is looked for once
+        m_loaded = true; // also after a failed load: the optional file is looked for once
     }
-    auto it = entries_.find(blueprint);
-    return it == entries_.end() ? nullptr : it->second.get();
+    auto it = m_entries.find(blueprint);
+    return it == m_entries.end() ? nullptr : it->second.get();
 }
 
 void BlueprintHelp::load()
@@ -47,7 +47,7 @@ void BlueprintHelp::load()
             entry->designation = internedMember(it->value, "designation");
             entry->size = internedMember(it->value, "size");
             entry->coreEquipment = internedMember(it->value, "coreEquipment");
-            entries_[vdl::utils::StringPool::intern(it->name.GetString())] = std::move(entry);
+            m_entries[vdl::utils::StringPool::intern(it->name.GetString())] = std::move(entry);
         }
     }
     files->setPopupNotify(notify);

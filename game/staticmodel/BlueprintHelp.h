@@ -26,8 +26,8 @@ public:
 private:
     void load();
 
-    bool loaded_ = false;
-    std::unordered_map<vdl::utils::StringPool::Handle, std::unique_ptr<BlueprintHelpEntry>> entries_;
+    bool m_loaded = false;
+    std::unordered_map<vdl::utils::StringPool::Handle, std::unique_ptr<BlueprintHelpEntry>> m_entries;
 };
 
 } // namespace staticmodel

@@ -12,13 +12,13 @@ std::string Campaign::scenarioPath(std::size_t index) const
 
 std::string Campaign::scenarioPathOf(const CampaignScenario& scenario) const
 {
-    return "data/" + values_.dir + scenario.state + ".json";
+    return "data/" + m_values.dir + scenario.state + ".json";
 }
 
 const CampaignScenario* Campaign::findScenario(const std::string& fileName) const
 {
-    for (const auto& scenario : values_.scenarios)
-        if (values_.dir + scenario.state + ".json" == fileName)
+    for (const auto& scenario : m_values.scenarios)
+        if (m_values.dir + scenario.state + ".json" == fileName)
             return &scenario;
     return nullptr;
 }

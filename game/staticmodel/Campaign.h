@@ -41,13 +41,13 @@ struct CampaignValues {
 
 class Campaign {
 public:
-    explicit Campaign(CampaignValues values) : values_(std::move(values)) {}
+    explicit Campaign(CampaignValues values) : m_values(std::move(values)) {}
 
-    std::size_t scenarioCount() const { return values_.scenarios.size(); }
+    std::size_t scenarioCount() const { return m_values.scenarios.size(); }
     // The entry at `index`, null past the end.
     const CampaignScenario* scenarioAt(std::size_t index) const
     {
-        return index < values_.scenarios.size() ? &values_.scenarios[index] : nullptr;
+        return index < m_values.scenarios.size() ? &m_values.scenarios[index] : nullptr;
     }
     // "data/" + dir + state + ".json" of the entry at `index`; empty past the end.
     std::string scenarioPath(std::size_t index) const;
@@ -55,26 +55,26 @@ public:
     // The first entry whose dir + state + ".json" equals `fileName`, or null.
     const CampaignScenario* findScenario(const std::string& fileName) const;
 
-    const std::string& getDir() const { return values_.dir; }
-    const std::string& getWindow() const { return values_.window; }
-    const std::string& getNextWindow() const { return values_.nextWindow; }
-    const std::string& getVictoryWindow() const { return values_.victoryWindow; }
-    const std::string& getUniqueId() const { return values_.uniqueId; }
-    const std::string& getTitle() const { return values_.title; }
-    const std::string& getDescription() const { return values_.description; }
-    const std::string& getCoreForceName() const { return values_.coreForceName; }
-    bool isUnordered() const { return values_.unordered; }
-    const SideSpec* getPrimaryHumanSide() const { return values_.primaryHumanSide; }
-    const SideSpec* getPrimaryAISide() const { return values_.primaryAISide; }
-    bool hasOptionalForces() const { return values_.hasOptionalForces; }
-    bool isTutorial() const { return values_.tutorial; }
+    const std::string& getDir() const { return m_values.dir; }
+    const std::string& getWindow() const { return m_values.window; }
+    const std::string& getNextWindow() const { return m_values.nextWindow; }
+    const std::string& getVictoryWindow() const { return m_values.victoryWindow; }
+    const std::string& getUniqueId() const { return m_values.uniqueId; }
+    const std::string& getTitle() const { return m_values.title; }
+    const std::string& getDescription() const { return m_values.description; }
+    const std::string& getCoreForceName() const { return m_values.coreForceName; }
+    bool isUnordered() const { return m_values.unordered; }
+    const SideSpec* getPrimaryHumanSide() const { return m_values.primaryHumanSide; }
+    const SideSpec* getPrimaryAISide() const { return m_values.primaryAISide; }
+    bool hasOptionalForces() const { return m_values.hasOptionalForces; }
+    bool isTutorial() const { return m_values.tutorial; }
     // The name of the campaign's region on the campaign selection map: the key of its "dir"
     // (campaignKeyFromDir), or its "uid" when that key is a path of several folders (a folder
     // the campaign shares with others, which names no region).
     std::string shortName() const;
 
 private:
-    CampaignValues values_;
+    CampaignValues m_values;
 };
 
 // The key the campaign selection map names a campaign by: `dir` without one trailing "/", one

@@ -78,25 +78,25 @@ CampaignList::CampaignList(const rapidjson::Value& value, SideSpecList& sides)
             logger_log(LOGGER_WARNING, "Invalid campaign at index %d in campaigns list", position);
             continue;
         }
-        if (byWindow_.count(values.window) != 0) {
+        if (m_byWindow.count(values.window) != 0) {
             logger_log(LOGGER_WARNING, "More than one campaign definion for window '%s'", values.window.c_str());
             continue;
         }
         auto campaign = std::make_unique<Campaign>(std::move(values));
-        byWindow_.emplace(campaign->getWindow(), campaign.get());
-        campaigns_.push_back(std::move(campaign));
+        m_byWindow.emplace(campaign->getWindow(), campaign.get());
+        m_campaigns.push_back(std::move(campaign));
     }
 }
 
 const Campaign* CampaignList::findByWindow(const std::string& window) const
 {
-    auto it = byWindow_.find(window);
-    return it == byWindow_.end() ? nullptr : it->second;
+    auto it = m_byWindow.find(window);
+    return it == m_byWindow.end() ? nullptr : it->second;
 }
 
 const Campaign* CampaignList::findByUniqueId(const std::string& uniqueId) const
 {
-    for (const auto& campaign : campaigns_)
+    for (const auto& campaign : m_campaigns)
         if (campaign->getUniqueId() == uniqueId)
             return campaign.get();
     return nullptr;
@@ -104,7 +104,7 @@ const Campaign* CampaignList::findByUniqueId(const std::string& uniqueId) const
 
 std::optional<std::pair<const Campaign*, std::size_t>> CampaignList::findScenarioCampaign(const std::string& scenarioPath) const
 {
-    for (const auto& campaign : campaigns_)
+    for (const auto& campaign : m_campaigns)
         for (std::size_t i = 0; i < campaign->scenarioCount(); ++i)
             if (campaign->scenarioPath(i) == scenarioPath)
                 return std::pair<const Campaign*, std::size_t>{campaign.get(), i};
@@ -114,7 +114,7 @@ std::optional<std::pair<const Campaign*, std::size_t>> CampaignList::findScenari
 std::optional<std::pair<const Campaign*, std::size_t>> CampaignList::findScenarioCampaignForSide(
     const std::string& scenarioPath, uint32_t humanSide) const
 {
-    for (const auto& campaign : campaigns_)
+    for (const auto& campaign : m_campaigns)
         for (std::size_t i = 0; i < campaign->scenarioCount(); ++i)
             if (campaign->scenarioAt(i)->humanSide == humanSide && campaign->scenarioPath(i) == scenarioPath)
                 return std::pair<const Campaign*, std::size_t>{campaign.get(), i};
@@ -123,15 +123,15 @@ std::optional<std::pair<const Campaign*, std::size_t>> CampaignList::findScenari
 
 void CampaignList::allCampaigns(std::vector<const Campaign*>& out) const
 {
-    for (const auto& campaign : campaigns_)
+    for (const auto& campaign : m_campaigns)
         out.push_back(campaign.get());
 }
 
 const Campaign* CampaignList::nextCampaign(const Campaign* campaign) const
 {
-    for (std::size_t i = 0; i + 1 < campaigns_.size(); ++i)
-        if (campaigns_[i].get() == campaign)
-            return campaigns_[i + 1].get();
+    for (std::size_t i = 0; i + 1 < m_campaigns.size(); ++i)
+        if (m_campaigns[i].get() == campaign)
+            return m_campaigns[i + 1].get();
     return nullptr;
 }
 

@@ -33,12 +33,12 @@ public:
     void allCampaigns(std::vector<const Campaign*>& out) const;
     // The campaign after `campaign`, or null when it is the last or not in the list.
     const Campaign* nextCampaign(const Campaign* campaign) const;
-    const Campaign* firstCampaign() const { return campaigns_.empty() ? nullptr : campaigns_.front().get(); }
-    std::size_t size() const { return campaigns_.size(); }
+    const Campaign* firstCampaign() const { return m_campaigns.empty() ? nullptr : m_campaigns.front().get(); }
+    std::size_t size() const { return m_campaigns.size(); }
 
 private:
-    std::vector<std::unique_ptr<Campaign>> campaigns_;
-    std::unordered_map<std::string, const Campaign*> byWindow_;
+    std::vector<std::unique_ptr<Campaign>> m_campaigns;
+    std::unordered_map<std::string, const Campaign*> m_byWindow;
 };
 
 } // namespace staticmodel

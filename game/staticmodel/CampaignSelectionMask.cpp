@@ -43,23 +43,23 @@ void CampaignSelectionMask::read(const unsigned char* data, std::size_t size, co
             size);
         return;
     }
-    originX_ = readLittleEndian32(data);
-    originY_ = readLittleEndian32(data + 4);
-    width_ = readLittleEndian32(data + 8);
-    height_ = readLittleEndian32(data + 12);
+    m_originX = readLittleEndian32(data);
+    m_originY = readLittleEndian32(data + 4);
+    m_width = readLittleEndian32(data + 8);
+    m_height = readLittleEndian32(data + 12);
 
-    bits_.reserve((size - kHeaderSize) * 8);
+    m_bits.reserve((size - kHeaderSize) * 8);
     for (std::size_t i = kHeaderSize; i < size; ++i)
         for (int bit = 0; bit < 8; ++bit)
-            bits_.push_back((data[i] >> bit) & 1u);
+            m_bits.push_back((data[i] >> bit) & 1u);
 
-    const int64_t needed = int64_t(width_) * int64_t(height_);
-    if (width_ < 0 || height_ < 0)
-        logger_log(LOGGER_WARNING, "CampaignSelectionMask: '%s' has a negative size %d x %d", name.c_str(), width_,
-            height_);
-    else if (int64_t(bits_.size()) < needed)
+    const int64_t needed = int64_t(m_width) * int64_t(m_height);
+    if (m_width < 0 || m_height < 0)
+        logger_log(LOGGER_WARNING, "CampaignSelectionMask: '%s' has a negative size %d x %d", name.c_str(), m_width,
+            m_height);
+    else if (int64_t(m_bits.size()) < needed)
         logger_log(LOGGER_WARNING, "CampaignSelectionMask: '%s' holds %zu bits of the %lld its %d x %d cells need",
-            name.c_str(), bits_.size(), static_cast<long long>(needed), width_, height_);
+            name.c_str(), m_bits.size(), static_cast<long long>(needed), m_width, m_height);
 }
 
 bool CampaignSelectionMask::contains(float x, float y) const
@@ -71,13 +71,13 @@ bool CampaignSelectionMask::contains(float x, float y) const
     if (!(std::fabs(cellX) < kLimit && std::fabs(cellY) < kLimit))
         return false;
     // Widened so that an origin near the integer limits can't overflow the subtraction.
-    const int64_t column = int64_t(cellX) - originX_;
-    const int64_t row = int64_t(cellY) - originY_;
-    if (column < 0 || column >= width_ || row < 0 || row >= height_)
+    const int64_t column = int64_t(cellX) - m_originX;
+    const int64_t row = int64_t(cellY) - m_originY;
+    if (column < 0 || column >= m_width || row < 0 || row >= m_height)
         return false;
-    if (int64_t(bits_.size()) < int64_t(width_) * int64_t(height_))
+    if (int64_t(m_bits.size()) < int64_t(m_width) * int64_t(m_height))
         return false;
-    return bits_[std::size_t(column + int64_t(width_) * row)];
+    return m_bits[std::size_t(column + int64_t(m_width) * row)];
 }
 
 } // namespace staticmodel

@@ -22,20 +22,20 @@ public:
     // rectangle never contains a point.
     bool contains(float x, float y) const;
 
-    int32_t originX() const { return originX_; }
-    int32_t originY() const { return originY_; }
-    int32_t width() const { return width_; }
-    int32_t height() const { return height_; }
-    std::size_t bitCount() const { return bits_.size(); }
+    int32_t originX() const { return m_originX; }
+    int32_t originY() const { return m_originY; }
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
+    std::size_t bitCount() const { return m_bits.size(); }
 
 private:
     void read(const unsigned char* data, std::size_t size, const std::string& name);
 
-    int32_t originX_ = 0;
-    int32_t originY_ = 0;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    std::vector<bool> bits_;
+    int32_t m_originX = 0;
+    int32_t m_originY = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    std::vector<bool> m_bits;
 };
 
 } // namespace staticmodel

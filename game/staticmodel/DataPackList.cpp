@@ -63,14 +63,14 @@ DataPackList::DataPackList()
                 }
             }
         }
-        packs_.push_back(std::move(pack));
+        m_packs.push_back(std::move(pack));
     }
-    std::sort(packs_.begin(), packs_.end(), [](const DataPack& a, const DataPack& b) { return a.id < b.id; });
+    std::sort(m_packs.begin(), m_packs.end(), [](const DataPack& a, const DataPack& b) { return a.id < b.id; });
 }
 
 const DataPack* DataPackList::find(const std::string& id) const
 {
-    for (const auto& pack : packs_)
+    for (const auto& pack : m_packs)
         if (pack.id == id)
             return &pack;
     return nullptr;
@@ -112,7 +112,7 @@ std::string ScenarioLocator::scenarioFolder(const std::string& scenarioId, const
     std::string folder;
     if (!splitScenarioId(scenarioId, pack, folder) || !isDefinitionName(folder) || !isDefinitionName(group))
         return {};
-    const DataPack* found = packs_.find(pack);
+    const DataPack* found = m_packs.find(pack);
     return found ? found->path + "scenarios/" + group + "/" + folder + "/" : std::string();
 }
 
@@ -120,7 +120,7 @@ const DataPack* ScenarioLocator::dataPackOf(const std::string& scenarioId) const
 {
     std::string pack;
     std::string folder;
-    return splitScenarioId(scenarioId, pack, folder) ? packs_.find(pack) : nullptr;
+    return splitScenarioId(scenarioId, pack, folder) ? m_packs.find(pack) : nullptr;
 }
 
 } // namespace staticmodel

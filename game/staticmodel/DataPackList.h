@@ -21,12 +21,12 @@ public:
     // Finds the packs (sorted by id, so every machine lists them alike).
     DataPackList();
 
-    std::size_t size() const { return packs_.size(); }
-    const DataPack* at(std::size_t position) const { return position < packs_.size() ? &packs_[position] : nullptr; }
+    std::size_t size() const { return m_packs.size(); }
+    const DataPack* at(std::size_t position) const { return position < m_packs.size() ? &m_packs[position] : nullptr; }
     const DataPack* find(const std::string& id) const;
 
 private:
-    std::vector<DataPack> packs_;
+    std::vector<DataPack> m_packs;
 };
 
 // Appends the ids of the playable scenario folders (holding main.script, state.json and
@@ -36,14 +36,14 @@ void scanScenarioFolders(const DataPackList& packs, std::vector<std::string>& ou
 // Turns scenario ids into folders.
 class ScenarioLocator {
 public:
-    explicit ScenarioLocator(const DataPackList& packs) : packs_(packs) {}
+    explicit ScenarioLocator(const DataPackList& packs) : m_packs(packs) {}
 
     // The scenario's folder with a final "/", or empty when its pack is unknown.
     std::string scenarioFolder(const std::string& scenarioId, const std::string& group) const;
     const DataPack* dataPackOf(const std::string& scenarioId) const;
 
 private:
-    const DataPackList& packs_;
+    const DataPackList& m_packs;
 };
 
 } // namespace staticmodel

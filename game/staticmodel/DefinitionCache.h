@@ -25,7 +25,7 @@ bool loadDefinitionFile(rapidjson::Document& document, const std::string& folder
 template <typename Record>
 class DefinitionCache {
 public:
-    DefinitionCache(std::string folder, const char* context) : folder_(std::move(folder)), context_(context) {}
+    DefinitionCache(std::string folder, const char* context) : m_folder(std::move(folder)), m_context(context) {}
 
     // The cached record of `name`, else `read(document, name)` over its freshly loaded file; the
     // reader returns null to refuse it, and nothing is cached then.
@@ -35,17 +35,17 @@ public:
     // The cached record of `name`, or null; reads nothing.
     const Record* cached(const std::string& name) const
     {
-        auto it = records_.find(name);
-        return it == records_.end() ? nullptr : it->second.get();
+        auto it = m_records.find(name);
+        return it == m_records.end() ? nullptr : it->second.get();
     }
 
-    const std::string& folder() const { return folder_; }
-    const char* context() const { return context_; }
+    const std::string& folder() const { return m_folder; }
+    const char* context() const { return m_context; }
 
 private:
-    std::string folder_;
-    const char* context_;
-    std::unordered_map<std::string, std::unique_ptr<Record>> records_;
+    std::string m_folder;
+    const char* m_context;
+    std::unordered_map<std::string, std::unique_ptr<Record>> m_records;
 };
 
 } // namespace staticmodel

@@ -14,12 +14,12 @@ const Record* DefinitionCache<Record>::get(const std::string& name, Reader&& rea
     if (const Record* record = cached(name))
         return record;
     rapidjson::Document document;
-    if (!loadDefinitionFile(document, folder_, name, context_))
+    if (!loadDefinitionFile(document, m_folder, name, m_context))
         return nullptr;
     std::unique_ptr<Record> record = read(document, name);
     if (!record)
         return nullptr;
-    return records_.emplace(name, std::move(record)).first->second.get();
+    return m_records.emplace(name, std::move(record)).first->second.get();
 }
 
 } // namespace staticmodel

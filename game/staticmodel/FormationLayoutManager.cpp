@@ -51,11 +51,11 @@ std::unique_ptr<FormationLayout> readLayout(const rapidjson::Document& document,
 
 } // namespace
 
-FormationLayoutManager::FormationLayoutManager() : layouts_("data/formations/", "FormationLayoutManager") {}
+FormationLayoutManager::FormationLayoutManager() : m_layouts("data/formations/", "FormationLayoutManager") {}
 
 const FormationLayout* FormationLayoutManager::layoutByName(const std::string& name)
 {
-    return layouts_.get(name, readLayout);
+    return m_layouts.get(name, readLayout);
 }
 
 } // namespace staticmodel

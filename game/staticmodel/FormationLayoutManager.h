@@ -16,7 +16,7 @@ public:
     const FormationLayout* layoutByName(const std::string& name);
 
 private:
-    DefinitionCache<FormationLayout> layouts_;
+    DefinitionCache<FormationLayout> m_layouts;
 };
 
 } // namespace staticmodel

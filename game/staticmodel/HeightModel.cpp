@@ -49,11 +49,11 @@ bool qualifies(const Hex& hex, int side, float threshold, ax::Vec2 centre, ax::V
 
 } // namespace
 
-HeightModel::HeightModel(const Mod& mod, const World& world) : world_(world), hillHeight_(mod.getHillHeight()) {}
+HeightModel::HeightModel(const Mod& mod, const World& world) : m_world(world), m_hillHeight(mod.getHillHeight()) {}
 
 float HeightModel::groundHeightAt(HeightScale scale, float x, float y) const
 {
-    const Hex* hex = world_.hexAtPoint(ax::Vec2(x, y));
+    const Hex* hex = m_world.hexAtPoint(ax::Vec2(x, y));
     if (!hex)
         return 0.0f;
     const float level = static_cast<float>(hex->height());
@@ -110,7 +110,7 @@ float HeightModel::groundHeightAt(HeightScale scale, float x, float y) const
     const float angle = static_cast<float>(static_cast<double>(h - base) * kPi - kPi / 2.0);
     float result = base + (std::sin(angle) + 1.0f) * 0.5f;
     if (scale == HeightScale::MapUnits)
-        result *= hillHeight_;
+        result *= m_hillHeight;
     return result;
 }
 

@@ -22,11 +22,11 @@ public:
     // hex under the point and its neighbours.
     float groundHeightAt(HeightScale scale, float x, float y) const;
 
-    float hillHeight() const { return hillHeight_; }
+    float hillHeight() const { return m_hillHeight; }
 
 private:
-    const World& world_;
-    float hillHeight_;
+    const World& m_world;
+    float m_hillHeight;
 };
 
 } // namespace staticmodel

@@ -31,8 +31,8 @@ float clampFar(float value)
 Hex::Hex(const HexTerrain& terrain, const SecondaryHexTerrain& secondary, int32_t secondaryVariant, int32_t height,
     int32_t sideTypeCount, std::string_view sideText, ax::Vec2 centre, int32_t index, int32_t col, int32_t row,
     std::vector<std::uint8_t>* scratch)
-    : terrainType_(terrain.type()), terrain_(&terrain), secondaryType_(secondary.type()), secondary_(&secondary),
-      height_(height), x_(centre.x), y_(centre.y), index_(index), col_(col), row_(row), secondaryVariant_(secondaryVariant)
+    : m_terrainType(terrain.type()), m_terrain(&terrain), m_secondaryType(secondary.type()), m_secondary(&secondary),
+      m_height(height), m_x(centre.x), m_y(centre.y), m_index(index), m_col(col), m_row(row), m_secondaryVariant(secondaryVariant)
 {
     if (sideText.empty() || sideTypeCount <= 0)
         return;
@@ -58,7 +58,7 @@ Hex::Hex(const HexTerrain& terrain, const SecondaryHexTerrain& secondary, int32_
             if (bytes[bit >> 3] & (1u << (bit & 7)))
                 flags = static_cast<uint16_t>(flags | (1u << type));
         }
-        sideFlags_[static_cast<std::size_t>(side)] = flags;
+        m_sideFlags[static_cast<std::size_t>(side)] = flags;
     }
 }
 
@@ -122,7 +122,7 @@ int32_t Hex::pointToHexIndex(const MapGrid& grid, ax::Vec2 point)
 int Hex::sideTowards(const Hex& other) const
 {
     for (int side = 0; side < 6; ++side)
-        if (neighbours_[static_cast<std::size_t>(side)] == &other)
+        if (m_neighbours[static_cast<std::size_t>(side)] == &other)
             return side;
     return -1;
 }
@@ -131,7 +131,7 @@ int Hex::directionTo(const Hex* other) const
 {
     if (!other)
         return -1;
-    return vdl::utils::facingFromVector(ax::Vec2(other->x_ - x_, other->y_ - y_));
+    return vdl::utils::facingFromVector(ax::Vec2(other->m_x - m_x, other->m_y - m_y));
 }
 
 bool Hex::hasHexSideTerrain(int side, HexSideTerrainType type) const
@@ -139,7 +139,7 @@ bool Hex::hasHexSideTerrain(int side, HexSideTerrainType type) const
     const int t = static_cast<int>(type);
     if (side < 0 || side > 5 || t < 0 || t >= HexSideTerrainTypeCount)
         return false;
-    return (sideFlags_[static_cast<std::size_t>(side)] >> t) & 1u;
+    return (m_sideFlags[static_cast<std::size_t>(side)] >> t) & 1u;
 }
 
 bool Hex::hasHexSideTerrainEitherSide(HexSideTerrainType type, int side) const
@@ -148,7 +148,7 @@ bool Hex::hasHexSideTerrainEitherSide(HexSideTerrainType type, int side) const
         return true;
     if (side < 0 || side > 5)
         return false;
-    const Hex* other = neighbours_[static_cast<std::size_t>(side)];
+    const Hex* other = m_neighbours[static_cast<std::size_t>(side)];
     return other && other->hasHexSideTerrain(oppositeSide(side), type);
 }
 
@@ -170,10 +170,10 @@ int Hex::sameTerrainMask() const
 {
     int mask = 0;
     for (int side = 0; side < 6; ++side) {
-        const Hex* other = neighbours_[static_cast<std::size_t>(side)];
-        const bool joins = !other || other->terrainType_ == terrainType_ ||
-            (other->terrainType_ == HexTerrainType::Blocked &&
-                (terrainType_ == HexTerrainType::Water || terrainType_ == HexTerrainType::Impassable));
+        const Hex* other = m_neighbours[static_cast<std::size_t>(side)];
+        const bool joins = !other || other->m_terrainType == m_terrainType ||
+            (other->m_terrainType == HexTerrainType::Blocked &&
+                (m_terrainType == HexTerrainType::Water || m_terrainType == HexTerrainType::Impassable));
         if (joins)
             mask |= sideMaskBit(side);
     }
@@ -184,8 +184,8 @@ int Hex::sameSecondaryMask() const
 {
     int mask = 0;
     for (int side = 0; side < 6; ++side) {
-        const Hex* other = neighbours_[static_cast<std::size_t>(side)];
-        if (!other || other->secondaryType_ == secondaryType_)
+        const Hex* other = m_neighbours[static_cast<std::size_t>(side)];
+        if (!other || other->m_secondaryType == m_secondaryType)
             mask |= sideMaskBit(side);
     }
     return mask;
@@ -195,8 +195,8 @@ int Hex::sameHeightMask() const
 {
     int mask = 0;
     for (int side = 0; side < 6; ++side) {
-        const Hex* other = neighbours_[static_cast<std::size_t>(side)];
-        if (!other || other->height_ >= height_)
+        const Hex* other = m_neighbours[static_cast<std::size_t>(side)];
+        if (!other || other->m_height >= m_height)
             mask |= sideMaskBit(side);
     }
     return mask;
@@ -204,30 +204,30 @@ int Hex::sameHeightMask() const
 
 bool Hex::hasLowerNeighbour() const
 {
-    for (const Hex* other : neighbours_)
-        if (other && other->height_ < height_)
+    for (const Hex* other : m_neighbours)
+        if (other && other->m_height < m_height)
             return true;
     return false;
 }
 
 void Hex::placeStaticItemTerrain(const SecondaryHexTerrain& secondary, const Mod& mod)
 {
-    if (secondaryType_ == SecondaryHexTerrainType::None) {
-        secondary_ = &secondary;
-        secondaryType_ = secondary.type();
+    if (m_secondaryType == SecondaryHexTerrainType::None) {
+        m_secondary = &secondary;
+        m_secondaryType = secondary.type();
         return;
     }
-    if (secondary_ == &secondary)
+    if (m_secondary == &secondary)
         return;
     if (mod.getEra() != Era::Space && mod.getEra() != Era::Modern)
         logger_log(LOGGER_WARNING,
             "Tried to put a StaticItem with secondary hex terrain type '%s' on a hex with secondary hex terrain type '%s'",
-            secondary.name().c_str(), secondary_->name().c_str());
+            secondary.name().c_str(), m_secondary->name().c_str());
 }
 
 void Hex::updateHeight(const HeightModel& heightModel)
 {
-    z_ = heightModel.groundHeightAt(HeightScale::MapUnits, x_, y_);
+    m_z = heightModel.groundHeightAt(HeightScale::MapUnits, m_x, m_y);
 }
 
 } // namespace staticmodel

@@ -49,9 +49,9 @@ public:
 
     // ---- Neighbours and distance ----
     // The neighbour on `side` (0-5, unchecked); null at the map edge.
-    const Hex* neighbour(int side) const { return neighbours_[side]; }
+    const Hex* neighbour(int side) const { return m_neighbours[side]; }
     // Used once by the World.
-    void setNeighbours(const std::array<const Hex*, 6>& neighbours) { neighbours_ = neighbours; }
+    void setNeighbours(const std::array<const Hex*, 6>& neighbours) { m_neighbours = neighbours; }
     // The side leading to `other`, or -1 when it is not a neighbour.
     int sideTowards(const Hex& other) const;
     // Facing (0-5) of the direction from this centre to `other`'s; -1 for null.
@@ -59,28 +59,28 @@ public:
     // Steps between the two hexes.
     int distanceTo(const Hex& other) const
     {
-        const int q1 = col_ - ((row_ + 1) >> 1);
-        const int q2 = other.col_ - ((other.row_ + 1) >> 1);
+        const int q1 = m_col - ((m_row + 1) >> 1);
+        const int q2 = other.m_col - ((other.m_row + 1) >> 1);
         const int dq = q2 - q1;
-        const int dr = other.row_ - row_;
+        const int dr = other.m_row - m_row;
         return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
     }
 
     // ---- Position and identity ----
-    ax::Vec2 centre() const { return {x_, y_}; }
+    ax::Vec2 centre() const { return {m_x, m_y}; }
     // Ground height at the centre, in map units (set when the World is built).
-    float z() const { return z_; }
-    int32_t index() const { return index_; }
-    int32_t col() const { return col_; }
-    int32_t row() const { return row_; }
-    int32_t height() const { return height_; }
-    int32_t secondaryVariant() const { return secondaryVariant_; }
+    float z() const { return m_z; }
+    int32_t index() const { return m_index; }
+    int32_t col() const { return m_col; }
+    int32_t row() const { return m_row; }
+    int32_t height() const { return m_height; }
+    int32_t secondaryVariant() const { return m_secondaryVariant; }
 
     // ---- Terrain ----
-    HexTerrainType terrainType() const { return terrainType_; }
-    const HexTerrain& terrain() const { return *terrain_; }
-    SecondaryHexTerrainType secondaryType() const { return secondaryType_; }
-    const SecondaryHexTerrain& secondaryTerrain() const { return *secondary_; }
+    HexTerrainType terrainType() const { return m_terrainType; }
+    const HexTerrain& terrain() const { return *m_terrain; }
+    SecondaryHexTerrainType secondaryType() const { return m_secondaryType; }
+    const SecondaryHexTerrain& secondaryTerrain() const { return *m_secondary; }
 
     // Whether `side` carries `type`; false unless the side is 0-5 and the type 0-13.
     bool hasHexSideTerrain(int side, HexSideTerrainType type) const;
@@ -91,7 +91,7 @@ public:
     // Side mask of the sides carrying `type`.
     int hexSideTerrainMask(HexSideTerrainType type) const;
     // Every hex-side terrain of `side` (0-5, unchecked): bit t set when the side carries type t.
-    uint16_t sideTerrainFlags(int side) const { return sideFlags_[static_cast<std::size_t>(side)]; }
+    uint16_t sideTerrainFlags(int side) const { return m_sideFlags[static_cast<std::size_t>(side)]; }
 
     // Side masks of the sides whose neighbour is missing or matches this hex: the same terrain (or
     // Blocked next to Water or Impassable), the same secondary type, a height not below this one.
@@ -108,20 +108,20 @@ public:
     void updateHeight(const HeightModel& heightModel);
 
 private:
-    HexTerrainType terrainType_;
-    const HexTerrain* terrain_;
-    SecondaryHexTerrainType secondaryType_;
-    const SecondaryHexTerrain* secondary_;
-    std::array<const Hex*, 6> neighbours_{};
-    int32_t height_;
-    std::array<uint16_t, 6> sideFlags_{}; // bit t of side s: the side carries HexSideTerrainType t
-    float x_;
-    float y_;
-    float z_ = 0.0f;
-    int32_t index_;
-    int32_t col_;
-    int32_t row_;
-    int32_t secondaryVariant_;
+    HexTerrainType m_terrainType;
+    const HexTerrain* m_terrain;
+    SecondaryHexTerrainType m_secondaryType;
+    const SecondaryHexTerrain* m_secondary;
+    std::array<const Hex*, 6> m_neighbours{};
+    int32_t m_height;
+    std::array<uint16_t, 6> m_sideFlags{}; // bit t of side s: the side carries HexSideTerrainType t
+    float m_x;
+    float m_y;
+    float m_z = 0.0f;
+    int32_t m_index;
+    int32_t m_col;
+    int32_t m_row;
+    int32_t m_secondaryVariant;
 };
 
 } // namespace staticmodel

@@ -13,19 +13,19 @@ const char* drawModeName(HexSideTerrainDrawMode mode) { return hexSideTerrainDra
 } // namespace
 
 HexSideTerrain::HexSideTerrain(HexSideTerrainType type, HexSideTerrainValues values)
-    : name_(hexSideTerrainTypeNames.nameOf(type)), type_(type), effect_(hexSideTerrainEffectOf(type)),
-      values_(std::move(values))
+    : m_name(hexSideTerrainTypeNames.nameOf(type)), m_type(type), m_effect(hexSideTerrainEffectOf(type)),
+      m_values(std::move(values))
 {
-    for (auto& c : name_)
+    for (auto& c : m_name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     // Each effect allows only some draw modes; a wrong one is corrected, and reported when the
     // file chose it.
     const char* typeName = hexSideTerrainTypeNames.nameOf(type);
-    auto& mode = values_.drawMode;
-    const bool report = values_.definedInFile;
+    auto& mode = m_values.drawMode;
+    const bool report = m_values.definedInFile;
     if (mode != HexSideTerrainDrawMode::None) {
-        switch (effect_) {
+        switch (m_effect) {
         case HexSideTerrainEffectType::Path:
         case HexSideTerrainEffectType::HexTerrain:
             if (mode != HexSideTerrainDrawMode::WholeHex64 && mode != HexSideTerrainDrawMode::Overlay64) {
@@ -56,16 +56,16 @@ HexSideTerrain::HexSideTerrain(HexSideTerrainType type, HexSideTerrainValues val
         }
     }
 
-    if (values_.interpenetrationType && effect_ == HexSideTerrainEffectType::Path) {
+    if (m_values.interpenetrationType && m_effect == HexSideTerrainEffectType::Path) {
         logger_log(LOGGER_WARNING,
             "Hex side terrain '%s': An interpenetrationType was set, but this is invalid for side terrain with the '%s' effect.",
-            typeName, hexSideTerrainEffectTypeNames.nameOf(effect_));
-        values_.interpenetrationType = nullptr;
+            typeName, hexSideTerrainEffectTypeNames.nameOf(m_effect));
+        m_values.interpenetrationType = nullptr;
     }
-    if (values_.hexTerrainEffect != TerrainEndsMovement::None && effect_ != HexSideTerrainEffectType::HexTerrain)
+    if (m_values.hexTerrainEffect != TerrainEndsMovement::None && m_effect != HexSideTerrainEffectType::HexTerrain)
         logger_log(LOGGER_WARNING,
             "Hex side terrain '%s': A hex terrain effect was set, but this is invalid for side terrain with the '%s' effect.",
-            typeName, hexSideTerrainEffectTypeNames.nameOf(effect_));
+            typeName, hexSideTerrainEffectTypeNames.nameOf(m_effect));
 }
 
 } // namespace staticmodel

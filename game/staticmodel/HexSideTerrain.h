@@ -27,27 +27,27 @@ public:
     HexSideTerrain(HexSideTerrainType type, HexSideTerrainValues values);
 
     // The type name in lower case ("farmwall").
-    const std::string& name() const { return name_; }
-    const std::string& displayName() const { return values_.displayName; }
+    const std::string& name() const { return m_name; }
+    const std::string& displayName() const { return m_values.displayName; }
     // Null when the terrain has none.
-    const InterpenetrationType* interpenetrationType() const { return values_.interpenetrationType; }
-    HexSideTerrainType type() const { return type_; }
-    HexSideTerrainEffectType effect() const { return effect_; }
-    HexSideTerrainDrawMode drawMode() const { return values_.drawMode; }
-    bool isDefinedInFile() const { return values_.definedInFile; }
+    const InterpenetrationType* interpenetrationType() const { return m_values.interpenetrationType; }
+    HexSideTerrainType type() const { return m_type; }
+    HexSideTerrainEffectType effect() const { return m_effect; }
+    HexSideTerrainDrawMode drawMode() const { return m_values.drawMode; }
+    bool isDefinedInFile() const { return m_values.definedInFile; }
     // The map art draws such terrain in its low layer.
-    bool isLowLayer() const { return values_.lowLayer; }
-    TerrainEndsMovement hexTerrainEffect() const { return values_.hexTerrainEffect; }
-    TerrainCover softCover() const { return values_.softCover; }
-    TerrainCover hardCover() const { return values_.hardCover; }
-    TerrainCover hexTerrainSoftCover() const { return values_.hexTerrainSoftCover; }
-    TerrainCover hexTerrainHardCover() const { return values_.hexTerrainHardCover; }
+    bool isLowLayer() const { return m_values.lowLayer; }
+    TerrainEndsMovement hexTerrainEffect() const { return m_values.hexTerrainEffect; }
+    TerrainCover softCover() const { return m_values.softCover; }
+    TerrainCover hardCover() const { return m_values.hardCover; }
+    TerrainCover hexTerrainSoftCover() const { return m_values.hexTerrainSoftCover; }
+    TerrainCover hexTerrainHardCover() const { return m_values.hexTerrainHardCover; }
 
 private:
-    std::string name_;
-    HexSideTerrainType type_;
-    HexSideTerrainEffectType effect_;
-    HexSideTerrainValues values_;
+    std::string m_name;
+    HexSideTerrainType m_type;
+    HexSideTerrainEffectType m_effect;
+    HexSideTerrainValues m_values;
 };
 
 } // namespace staticmodel

@@ -68,21 +68,21 @@ HexSideTerrainList::HexSideTerrainList(const rapidjson::Value& value, const Inte
             if (entry.HasMember("cost"))
                 logger_log(LOGGER_WARNING, "Hex side terrain '%s': Obsolete key 'cost'", typeName);
         }
-        terrains_.push_back(std::make_unique<HexSideTerrain>(type, std::move(values)));
+        m_terrains.push_back(std::make_unique<HexSideTerrain>(type, std::move(values)));
     }
 }
 
 const HexSideTerrain* HexSideTerrainList::get(HexSideTerrainType type) const
 {
     auto index = static_cast<int>(type);
-    return index >= 0 && index < HexSideTerrainTypeCount ? terrains_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < HexSideTerrainTypeCount ? m_terrains[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 std::array<const InterpenetrationType*, HexSideTerrainTypeCount> HexSideTerrainList::collectPerType() const
 {
     std::array<const InterpenetrationType*, HexSideTerrainTypeCount> result{};
-    for (std::size_t i = 0; i < terrains_.size(); ++i)
-        result[i] = terrains_[i]->interpenetrationType();
+    for (std::size_t i = 0; i < m_terrains.size(); ++i)
+        result[i] = m_terrains[i]->interpenetrationType();
     return result;
 }
 

@@ -27,7 +27,7 @@ public:
     std::array<const InterpenetrationType*, HexSideTerrainTypeCount> collectPerType() const;
 
 private:
-    std::vector<std::unique_ptr<HexSideTerrain>> terrains_;
+    std::vector<std::unique_ptr<HexSideTerrain>> m_terrains;
 };
 
 } // namespace staticmodel

@@ -10,19 +10,19 @@ namespace staticmodel {
 class HexTerrain {
 public:
     HexTerrain(HexTerrainType type, std::string tileName, bool blocksLineOfSight)
-        : type_(type), tileName_(std::move(tileName)), blocksLineOfSight_(blocksLineOfSight)
+        : m_type(type), m_tileName(std::move(tileName)), m_blocksLineOfSight(blocksLineOfSight)
     {
     }
 
-    HexTerrainType type() const { return type_; }
+    HexTerrainType type() const { return m_type; }
     // Base name of this terrain's frame in the tile set.
-    const std::string& tileName() const { return tileName_; }
-    bool blocksLineOfSight() const { return blocksLineOfSight_; }
+    const std::string& tileName() const { return m_tileName; }
+    bool blocksLineOfSight() const { return m_blocksLineOfSight; }
 
 private:
-    HexTerrainType type_;
-    std::string tileName_;
-    bool blocksLineOfSight_;
+    HexTerrainType m_type;
+    std::string m_tileName;
+    bool m_blocksLineOfSight;
 };
 
 } // namespace staticmodel

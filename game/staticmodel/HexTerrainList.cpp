@@ -19,20 +19,20 @@ HexTerrainList::HexTerrainList(const rapidjson::Value& value)
         std::string tileName = requireString(element, "tilename");
         bool blocks = optionalBool(element, "blocksLineOfSight", false);
         if (i < static_cast<rapidjson::SizeType>(HexTerrainTypeCount))
-            terrains_.push_back(std::make_unique<HexTerrain>(static_cast<HexTerrainType>(i), std::move(tileName), blocks));
+            m_terrains.push_back(std::make_unique<HexTerrain>(static_cast<HexTerrainType>(i), std::move(tileName), blocks));
     }
 }
 
 HexTerrainList::HexTerrainList()
 {
     for (int i = 0; i < HexTerrainTypeCount; ++i)
-        terrains_.push_back(std::make_unique<HexTerrain>(static_cast<HexTerrainType>(i), std::string(), false));
+        m_terrains.push_back(std::make_unique<HexTerrain>(static_cast<HexTerrainType>(i), std::string(), false));
 }
 
 const HexTerrain* HexTerrainList::get(HexTerrainType type) const
 {
     auto index = static_cast<int>(type);
-    return index >= 0 && index < HexTerrainTypeCount ? terrains_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < HexTerrainTypeCount ? m_terrains[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 } // namespace staticmodel

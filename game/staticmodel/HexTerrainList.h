@@ -23,7 +23,7 @@ public:
     const HexTerrain* get(HexTerrainType type) const;
 
 private:
-    std::vector<std::unique_ptr<HexTerrain>> terrains_;
+    std::vector<std::unique_ptr<HexTerrain>> m_terrains;
 };
 
 } // namespace staticmodel

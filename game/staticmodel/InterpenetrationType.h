@@ -17,28 +17,28 @@ public:
 
     InterpenetrationType(int32_t index, std::vector<uint8_t> relations, std::vector<float> moveCosts,
         std::string morphIcon, std::string description)
-        : relations_(std::move(relations)), moveCosts_(std::move(moveCosts)), index_(index),
-          morphIcon_(std::move(morphIcon)), description_(std::move(description))
+        : m_relations(std::move(relations)), m_moveCosts(std::move(moveCosts)), m_index(index),
+          m_morphIcon(std::move(morphIcon)), m_description(std::move(description))
     {
     }
 
     // How a mover of this type relates to a hex holding the type of index `other` (0 to 3).
-    uint8_t relationTo(int32_t other) const { return inRange(other) ? relations_[other] : NotListed; }
+    uint8_t relationTo(int32_t other) const { return inRange(other) ? m_relations[other] : NotListed; }
     // Extra movement cost of entering a hex holding the type of index `other`.
-    float moveCostInto(int32_t other) const { return inRange(other) ? moveCosts_[other] : 0.0f; }
+    float moveCostInto(int32_t other) const { return inRange(other) ? m_moveCosts[other] : 0.0f; }
     // Position of this type in its list.
-    int32_t index() const { return index_; }
-    const std::string& morphIcon() const { return morphIcon_; }
-    const std::string& description() const { return description_; }
+    int32_t index() const { return m_index; }
+    const std::string& morphIcon() const { return m_morphIcon; }
+    const std::string& description() const { return m_description; }
 
 private:
-    bool inRange(int32_t other) const { return other >= 0 && static_cast<std::size_t>(other) < relations_.size(); }
+    bool inRange(int32_t other) const { return other >= 0 && static_cast<std::size_t>(other) < m_relations.size(); }
 
-    std::vector<uint8_t> relations_;
-    std::vector<float> moveCosts_;
-    int32_t index_;
-    std::string morphIcon_;
-    std::string description_;
+    std::vector<uint8_t> m_relations;
+    std::vector<float> m_moveCosts;
+    int32_t m_index;
+    std::string m_morphIcon;
+    std::string m_description;
 };
 
 } // namespace staticmodel

@@ -35,11 +35,11 @@ InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value
     std::unordered_map<std::string, int32_t> indexOf;
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
         std::string name(it->name.GetString(), it->name.GetStringLength());
-        indexOf.emplace(name, static_cast<int32_t>(names_.size()));
-        names_.push_back(std::move(name));
+        indexOf.emplace(name, static_cast<int32_t>(m_names.size()));
+        m_names.push_back(std::move(name));
     }
 
-    const std::size_t count = names_.size();
+    const std::size_t count = m_names.size();
     int32_t index = 0;
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it, ++index) {
         const auto& entry = it->value;
@@ -86,22 +86,22 @@ InterpenetrationTypeList::InterpenetrationTypeList(const rapidjson::Value& value
         auto type = std::make_unique<InterpenetrationType>(index, std::move(relations), std::move(moveCosts),
             text("morphIcon"), text("description"));
         // A repeated member name keeps the first record under that name.
-        byName_.emplace(names_[static_cast<std::size_t>(index)], type.get());
-        types_.push_back(std::move(type));
+        m_byName.emplace(m_names[static_cast<std::size_t>(index)], type.get());
+        m_types.push_back(std::move(type));
     }
 }
 
 const InterpenetrationType* InterpenetrationTypeList::find(std::string_view name) const
 {
-    auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : it->second;
+    auto it = m_byName.find(std::string(name));
+    return it == m_byName.end() ? nullptr : it->second;
 }
 
 const std::string& InterpenetrationTypeList::nameOf(const InterpenetrationType& type) const
 {
     static const std::string none;
     auto index = static_cast<std::size_t>(type.index());
-    return index < types_.size() && types_[index].get() == &type ? names_[index] : none;
+    return index < m_types.size() && m_types[index].get() == &type ? m_names[index] : none;
 }
 
 } // namespace staticmodel

@@ -25,15 +25,15 @@ public:
     // The name of `type`, by its index; empty for a type of another list.
     const std::string& nameOf(const InterpenetrationType& type) const;
 
-    std::size_t size() const { return types_.size(); }
+    std::size_t size() const { return m_types.size(); }
     // The type at list position `index`, or null.
-    const InterpenetrationType* at(std::size_t index) const { return index < types_.size() ? types_[index].get() : nullptr; }
-    const std::vector<std::string>& names() const { return names_; }
+    const InterpenetrationType* at(std::size_t index) const { return index < m_types.size() ? m_types[index].get() : nullptr; }
+    const std::vector<std::string>& names() const { return m_names; }
 
 private:
-    std::vector<std::string> names_;
-    std::unordered_map<std::string, const InterpenetrationType*> byName_;
-    std::vector<std::unique_ptr<InterpenetrationType>> types_;
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, const InterpenetrationType*> m_byName;
+    std::vector<std::unique_ptr<InterpenetrationType>> m_types;
 };
 
 } // namespace staticmodel

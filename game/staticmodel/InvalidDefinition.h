@@ -15,14 +15,14 @@ public:
     // `where` is the offending value (or the object that lacks a key) inside the parsed document;
     // null when the fault has no place of its own.
     InvalidDefinition(const std::string& reason, const rapidjson::Value* where)
-        : std::runtime_error(reason), where_(where)
+        : std::runtime_error(reason), m_where(where)
     {
     }
 
-    const rapidjson::Value* where() const { return where_; }
+    const rapidjson::Value* where() const { return m_where; }
 
 private:
-    const rapidjson::Value* where_;
+    const rapidjson::Value* m_where;
 };
 
 } // namespace staticmodel

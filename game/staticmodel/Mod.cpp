@@ -126,30 +126,30 @@ std::string resourcePath(const std::string& resource)
 
 Mod::Mod(SideSpecList& sides, ArtDefinition art, core::Config& config, float hitPointsFontScale, float generalUIScale,
     const std::string& modFile)
-    : sides_(sides), art_(art), config_(config)
+    : m_sides(sides), m_art(art), m_config(config)
 {
     // Every table exists even when the file cannot be read, so accessors stay safe on an unbuilt Mod.
     static const rapidjson::Value emptyArray(rapidjson::kArrayType);
     static const rapidjson::Value emptyObject(rapidjson::kObjectType);
-    hexTerrains_ = std::make_unique<HexTerrainList>();
-    interpenetrationTypes_ = std::make_unique<InterpenetrationTypeList>();
-    secondaryHexTerrains_ = std::make_unique<SecondaryHexTerrainList>(emptyObject, *interpenetrationTypes_);
-    hexSideTerrains_ = std::make_unique<HexSideTerrainList>(emptyObject, *interpenetrationTypes_);
-    tankModifiers_ = std::make_unique<staticmodel::TankModifierTable>(staticmodel::readRangedModifiers(nullptr));
-    napoleonicRangedModifiers_ = std::make_unique<NapoleonicRangedModifierTable>(nullptr);
-    napoleonicCloseModifiers_ = std::make_unique<staticmodel::NapoleonicCloseModifierTable>(nullptr);
-    ancientCloseModifiers_ = std::make_unique<AncientCloseModifierTable>(nullptr);
-    napoleonicMoraleModifiers_ = std::make_unique<NapoleonicMoraleModifierTable>(nullptr);
-    leadershipTestModifiers_ = std::make_unique<staticmodel::MoraleModifierTable>(staticmodel::readMoraleModifiers(nullptr));
-    napoleonicTroops_ = std::make_unique<NapoleonicTroopList>(nullptr);
-    ancientTroops_ = std::make_unique<AncientTroopList>(nullptr);
-    campaigns_ = std::make_unique<CampaignList>(emptyArray, sides_);
-    scenarioPacks_ = std::make_unique<ScenarioPackList>();
-    achievements_ = std::make_unique<AchievementDefinitions>();
-    symbolLayout_ = std::make_unique<SymbolLayout>(emptyObject, hitPointsFontScale, std::string());
-    statTypeLists_ = std::make_unique<StatTypeLists>(emptyObject);
-    windowLayoutSpacings_ = std::make_unique<WindowLayoutSpacings>(emptyObject);
-    colours_ = readHexHighlightColours(emptyObject);
+    m_hexTerrains = std::make_unique<HexTerrainList>();
+    m_interpenetrationTypes = std::make_unique<InterpenetrationTypeList>();
+    m_secondaryHexTerrains = std::make_unique<SecondaryHexTerrainList>(emptyObject, *m_interpenetrationTypes);
+    m_hexSideTerrains = std::make_unique<HexSideTerrainList>(emptyObject, *m_interpenetrationTypes);
+    m_tankModifiers = std::make_unique<staticmodel::TankModifierTable>(staticmodel::readRangedModifiers(nullptr));
+    m_napoleonicRangedModifiers = std::make_unique<NapoleonicRangedModifierTable>(nullptr);
+    m_napoleonicCloseModifiers = std::make_unique<staticmodel::NapoleonicCloseModifierTable>(nullptr);
+    m_ancientCloseModifiers = std::make_unique<AncientCloseModifierTable>(nullptr);
+    m_napoleonicMoraleModifiers = std::make_unique<NapoleonicMoraleModifierTable>(nullptr);
+    m_leadershipTestModifiers = std::make_unique<staticmodel::MoraleModifierTable>(staticmodel::readMoraleModifiers(nullptr));
+    m_napoleonicTroops = std::make_unique<NapoleonicTroopList>(nullptr);
+    m_ancientTroops = std::make_unique<AncientTroopList>(nullptr);
+    m_campaigns = std::make_unique<CampaignList>(emptyArray, m_sides);
+    m_scenarioPacks = std::make_unique<ScenarioPackList>();
+    m_achievements = std::make_unique<AchievementDefinitions>();
+    m_symbolLayout = std::make_unique<SymbolLayout>(emptyObject, hitPointsFontScale, std::string());
+    m_statTypeLists = std::make_unique<StatTypeLists>(emptyObject);
+    m_windowLayoutSpacings = std::make_unique<WindowLayoutSpacings>(emptyObject);
+    m_colours = readHexHighlightColours(emptyObject);
     applyTileGeometry(TileGeometry{});
 
     build(modFile, hitPointsFontScale, generalUIScale);
@@ -178,7 +178,7 @@ void Mod::build(const std::string& modFile, float hitPointsFontScale, float gene
             throw InvalidDefinition("the mod file is not a JSON object", &document);
         readDocument(document, hitPointsFontScale, generalUIScale);
         warnOfUnknownKeys(document, modFile);
-        built_ = true;
+        m_built = true;
     } catch (const InvalidDefinition& fault) {
         std::string text;
         vdl::utils::readDocumentFile(resourcePath(modFile), text);
@@ -190,63 +190,65 @@ void Mod::build(const std::string& modFile, float hitPointsFontScale, float gene
 
 void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, float generalUIScale)
 {
-    hexTerrains_ = std::make_unique<HexTerrainList>(requireMember(root, "hexterrains"));
-    interpenetrationTypes_ = std::make_unique<InterpenetrationTypeList>(requireMember(root, "interpenetrationtypes"));
-    secondaryHexTerrains_ =
-        std::make_unique<SecondaryHexTerrainList>(requireMember(root, "secondaryhexterrains"), *interpenetrationTypes_);
-    hexSideTerrains_ = std::make_unique<HexSideTerrainList>(requireMember(root, "hexsideterrains"), *interpenetrationTypes_);
-    hillHeight_ = requireNumberWithin(requireMember(root, "hillheight"), "hillheight", kHillHeight);
-    forceTopDownCameraAngle_ = vdl::utils::readJsonBool(root, "forceTopDownCameraAngle", false);
-    groundScale_ = requireNumberWithin(requireMember(root, "physicsgroundscale"), "physicsgroundscale", kPhysicsScale);
-    gravity_ = requireNumberWithin(requireMember(root, "accelerationduetogravity"), "accelerationduetogravity", kPhysicsScale);
-    generalUIFont_ = "fonts/" + requireString(root, "generaluifont");
-    hitPointsFont_ = "fonts/" + requireString(root, "hitpointsfont");
-    hitPointsFontSize_ = scaledSize(requireUintWithin(root, "hitpointsfontsize", kDrawnSize), hitPointsFontScale);
-    generalUIFontSize_ = scaledSize(optionalIntValueWithin(root, "generaluifontsize", 32, kDrawnSize), generalUIScale);
-    generalUIScale_ = generalUIScale > 0.0f ? generalUIScale : 1.0f;
-    scenarioListFontSize_ = static_cast<int32_t>(
-        optionalUintWithin(root, "scenariolistfontsize", static_cast<uint32_t>(generalUIFontSize_), kDrawnSize));
+    m_hexTerrains = std::make_unique<HexTerrainList>(requireMember(root, "hexterrains"));
+    m_interpenetrationTypes = std::make_unique<InterpenetrationTypeList>(requireMember(root, "interpenetrationtypes"));
+    m_secondaryHexTerrains = std::make_unique<SecondaryHexTerrainList>(requireMember(root, "secondaryhexterrains"),
+                                                                       *m_interpenetrationTypes);
+    m_hexSideTerrains = std::make_unique<HexSideTerrainList>(requireMember(root, "hexsideterrains"), *m_interpenetrationTypes);
+    m_hillHeight = requireNumberWithin(requireMember(root, "hillheight"), "hillheight", kHillHeight);
+    m_forceTopDownCameraAngle = vdl::utils::readJsonBool(root, "forceTopDownCameraAngle", false);
+    m_groundScale = requireNumberWithin(requireMember(root, "physicsgroundscale"), "physicsgroundscale", kPhysicsScale);
+    m_gravity = requireNumberWithin(requireMember(root, "accelerationduetogravity"), "accelerationduetogravity", kPhysicsScale);
+    m_generalUIFont = "fonts/" + requireString(root, "generaluifont");
+    m_hitPointsFont = "fonts/" + requireString(root, "hitpointsfont");
+    m_hitPointsFontSize = scaledSize(requireUintWithin(root, "hitpointsfontsize", kDrawnSize), hitPointsFontScale);
+    m_generalUIFontSize = scaledSize(optionalIntValueWithin(root, "generaluifontsize", 32, kDrawnSize), generalUIScale);
+    m_generalUIScale = generalUIScale > 0.0f ? generalUIScale : 1.0f;
+    m_scenarioListFontSize = static_cast<int32_t>(
+        optionalUintWithin(root, "scenariolistfontsize", static_cast<uint32_t>(m_generalUIFontSize), kDrawnSize));
 
     // The simple switches, in the table's order.
-#define VANDREL_MOD_READ(kind, accessor, key, fallback, range) accessor##_ = readKey_##kind(root, key, fallback, range);
+#define VANDREL_MOD_READ(kind, accessor, key, fallback, range)                                                         \
+    m_##accessor = readKey_##kind(root, key, fallback, range);
     VANDREL_MOD_SIMPLE_KEYS(VANDREL_MOD_READ)
 #undef VANDREL_MOD_READ
 
-    tankModifiers_ = std::make_unique<staticmodel::TankModifierTable>(staticmodel::readRangedModifiers(optionalMember(root, "tankmodifiers")));
-    napoleonicRangedModifiers_ = std::make_unique<NapoleonicRangedModifierTable>(optionalMember(root, "napoleonicrangedmodifiers"));
-    napoleonicCloseModifiers_ =
+    m_tankModifiers = std::make_unique<staticmodel::TankModifierTable>(staticmodel::readRangedModifiers(optionalMember(root, "tankmodifiers")));
+    m_napoleonicRangedModifiers = std::make_unique<NapoleonicRangedModifierTable>(optionalMember(root, "napoleonicrangedmodifiers"));
+    m_napoleonicCloseModifiers =
         std::make_unique<staticmodel::NapoleonicCloseModifierTable>(optionalMember(root, "napoleonicclosemodifiers"));
-    ancientCloseModifiers_ = std::make_unique<AncientCloseModifierTable>(optionalMember(root, "ancientclosemodifiers"));
-    napoleonicTroops_ = std::make_unique<NapoleonicTroopList>(optionalMember(root, "napoleonictroops"));
-    ancientTroops_ = std::make_unique<AncientTroopList>(optionalMember(root, "ancienttroops"));
+    m_ancientCloseModifiers =
+        std::make_unique<AncientCloseModifierTable>(optionalMember(root, "ancientclosemodifiers"));
+    m_napoleonicTroops = std::make_unique<NapoleonicTroopList>(optionalMember(root, "napoleonictroops"));
+    m_ancientTroops = std::make_unique<AncientTroopList>(optionalMember(root, "ancienttroops"));
 
     const std::string era = requireString(root, "era");
-    era_ = Era::WW2;
-    if (!eraNames.find(era, era_)) {
+    m_era = Era::WW2;
+    if (!eraNames.find(era, m_era)) {
         logger_log(LOGGER_WARNING, "Invalid era '%s'", era.c_str());
-        era_ = Era::WW2;
+        m_era = Era::WW2;
     }
     std::string tileset = "green";
     if (const rapidjson::Value* value = optionalMember(root, "defaultTerrainTileset"); value && value->IsString())
         tileset = value->GetString();
-    applyTileGeometry(readTileGeometry(tileset, art_));
+    applyTileGeometry(readTileGeometry(tileset, m_art));
 
-    campaigns_ = std::make_unique<CampaignList>(requireMember(root, "campaigns"), sides_);
+    m_campaigns = std::make_unique<CampaignList>(requireMember(root, "campaigns"), m_sides);
     if (const rapidjson::Value* packs = optionalMember(root, "scenariopacks"))
-        scenarioPacks_ = std::make_unique<ScenarioPackList>(*packs);
-    achievements_ = std::make_unique<AchievementDefinitions>(requireMember(root, "achievements"));
-    rdns_ = requireString(root, "rdns");
+        m_scenarioPacks = std::make_unique<ScenarioPackList>(*packs);
+    m_achievements = std::make_unique<AchievementDefinitions>(requireMember(root, "achievements"));
+    m_rdns = requireString(root, "rdns");
 
     const auto& hudWindows = requireArray(root, "hudWindows");
     for (const auto& window : hudWindows.GetArray()) {
         if (!window.IsString())
             throw InvalidDefinition("an element of 'hudWindows' is not a string", &window);
-        hudWindows_.insert(window.GetString());
+        m_hudWindows.insert(window.GetString());
     }
 
-    if (healthBars_) {
-        maxHealthBarValue_ = std::max(optionalIntWithin(root, "maxHealthBarValue", 0, kDrawnSize), 1);
-        healthBarBorderSize_ = std::max(optionalIntWithin(root, "healthBarBorderSize", 0, kDrawnSize), 0);
+    if (m_healthBars) {
+        m_maxHealthBarValue = std::max(optionalIntWithin(root, "maxHealthBarValue", 0, kDrawnSize), 1);
+        m_healthBarBorderSize = std::max(optionalIntWithin(root, "healthBarBorderSize", 0, kDrawnSize), 0);
     }
     if (const rapidjson::Value* maxima = optionalMember(root, "statMaxima")) {
         if (!maxima->IsObject())
@@ -254,104 +256,104 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
         for (auto it = maxima->MemberBegin(); it != maxima->MemberEnd(); ++it) {
             if (!it->value.IsNumber())
                 throw InvalidDefinition("a value of 'statMaxima' is not a number", &it->value);
-            statMaxima_[it->name.GetString()] = requireNumberWithin(it->value, "statMaxima", kDrawnSize);
+            m_statMaxima[it->name.GetString()] = requireNumberWithin(it->value, "statMaxima", kDrawnSize);
         }
     }
-    fogOfWarAnimations_ = readInternedList(root, "fogOfWarAnimations");
-    fogOfWarAnimationsFar_ = readInternedList(root, "fogOfWarAnimationsFar");
-    animatedFogOfWarBaseTerrains_ = readInternedList(root, "animatedFogOfWarBaseTerrains");
+    m_fogOfWarAnimations = readInternedList(root, "fogOfWarAnimations");
+    m_fogOfWarAnimationsFar = readInternedList(root, "fogOfWarAnimationsFar");
+    m_animatedFogOfWarBaseTerrains = readInternedList(root, "animatedFogOfWarBaseTerrains");
     if (const rapidjson::Value* borders = optionalMember(root, "cameraMapBorders"); borders && borders->IsObject()) {
-        cameraMapBorders_.south = requireNumber(*borders, "south");
-        cameraMapBorders_.west = requireNumber(*borders, "west");
-        cameraMapBorders_.north = requireNumber(*borders, "north");
-        cameraMapBorders_.east = requireNumber(*borders, "east");
+        m_cameraMapBorders.south = requireNumber(*borders, "south");
+        m_cameraMapBorders.west = requireNumber(*borders, "west");
+        m_cameraMapBorders.north = requireNumber(*borders, "north");
+        m_cameraMapBorders.east = requireNumber(*borders, "east");
     }
-    napoleonicMoraleModifiers_ = std::make_unique<NapoleonicMoraleModifierTable>(optionalMember(root, "napoleonicmoralemodifiers"));
-    leadershipTestModifiers_ = std::make_unique<staticmodel::MoraleModifierTable>(
+    m_napoleonicMoraleModifiers = std::make_unique<NapoleonicMoraleModifierTable>(optionalMember(root, "napoleonicmoralemodifiers"));
+    m_leadershipTestModifiers = std::make_unique<staticmodel::MoraleModifierTable>(
         staticmodel::readMoraleModifiers(optionalMember(root, "napoleonicmoralemodifiers")));
-    statTypeLists_ = std::make_unique<StatTypeLists>(root);
-    if (getMaxArmySize_ < getMinArmySize_) {
-        logger_log(LOGGER_WARNING, "maxArmySize = %d < minArmySize = %d", getMaxArmySize_, getMinArmySize_);
-        getMaxArmySize_ = getMinArmySize_;
+    m_statTypeLists = std::make_unique<StatTypeLists>(root);
+    if (m_getMaxArmySize < m_getMinArmySize) {
+        logger_log(LOGGER_WARNING, "maxArmySize = %d < minArmySize = %d", m_getMaxArmySize, m_getMinArmySize);
+        m_getMaxArmySize = m_getMinArmySize;
     }
     if (const rapidjson::Value* meters = optionalMember(root, "lossesMeters"); meters && meters->IsArray()) {
         for (const auto& element : meters->GetArray())
-            lossesMeterArcs_.push_back(std::make_unique<LossesMeterArc>(element));
+            m_lossesMeterArcs.push_back(std::make_unique<LossesMeterArc>(element));
     }
     if (const rapidjson::Value* thresholds = optionalMember(root, "detailedViewThresholdArray"); thresholds && thresholds->IsArray()) {
         for (const auto& threshold : thresholds->GetArray())
             if (threshold.IsNumber())
                 requireNumberWithin(threshold, "detailedViewThresholdArray", kFloat);
     }
-    detailedViewThresholds_ = vdl::utils::readJsonFloatArray(root, "detailedViewThresholdArray", detailedViewThresholds_);
+    m_detailedViewThresholds = vdl::utils::readJsonFloatArray(root, "detailedViewThresholdArray", m_detailedViewThresholds);
     if (const rapidjson::Value* alliances = optionalMember(root, "alliances"); alliances && alliances->IsObject()) {
         for (auto it = alliances->MemberBegin(); it != alliances->MemberEnd(); ++it)
             if (it->value.IsObject())
-                alliances_[it->name.GetString()] =
+                m_alliances[it->name.GetString()] =
                     vdl::utils::readJsonColor3B(it->value, "colour", ax::Color3B(255, 255, 255));
     }
 
     // The application identifier comes from the platform's bundle information; on this
     // platform there is none, so it stays empty.
-    applicationIdentifier_.clear();
-    multiplayerVersion_ = vdl::utils::VersionNumber(readKey_STRING(root, "multiplayerVersion", "", kNoNumber));
+    m_applicationIdentifier.clear();
+    m_multiplayerVersion = vdl::utils::VersionNumber(readKey_STRING(root, "multiplayerVersion", "", kNoNumber));
     if (const int build = vdl::utils::getBuildNumber(); build != vdl::utils::kNoBuildNumber)
-        multiplayerVersion_ = vdl::utils::VersionNumber(multiplayerVersion_.getMajor(), multiplayerVersion_.getMinor(), build);
+        m_multiplayerVersion = vdl::utils::VersionNumber(m_multiplayerVersion.getMajor(), m_multiplayerVersion.getMinor(), build);
 
-    symbolLayout_ = std::make_unique<SymbolLayout>(root, hitPointsFontScale, resourcePath("data/mod.json"));
-    windowLayoutSpacings_ = std::make_unique<WindowLayoutSpacings>(root);
-    colours_ = readHexHighlightColours(root);
+    m_symbolLayout = std::make_unique<SymbolLayout>(root, hitPointsFontScale, resourcePath("data/mod.json"));
+    m_windowLayoutSpacings = std::make_unique<WindowLayoutSpacings>(root);
+    m_colours = readHexHighlightColours(root);
 }
 
 void Mod::applyTileGeometry(const TileGeometry& tile)
 {
-    columnSpacing_ = tile.width / kHexWidth;
-    rowSpacing_ = tile.rowHeight;
-    tileWidth_ = tile.width;
-    rowHeight_ = tile.rowHeight;
-    artDensity_ = tile.density;
-    viewAngle_ = std::acos(tile.rowHeight / columnSpacing_);
-    unforcedHeightFactor_ = std::cos(1.5707964f - viewAngle_);
-    heightFactor_ = forceTopDownCameraAngle_ ? 0.0f : unforcedHeightFactor_;
+    m_columnSpacing = tile.width / kHexWidth;
+    m_rowSpacing = tile.rowHeight;
+    m_tileWidth = tile.width;
+    m_rowHeight = tile.rowHeight;
+    m_artDensity = tile.density;
+    m_viewAngle = std::acos(tile.rowHeight / m_columnSpacing);
+    m_unforcedHeightFactor = std::cos(1.5707964f - m_viewAngle);
+    m_heightFactor = m_forceTopDownCameraAngle ? 0.0f : m_unforcedHeightFactor;
 }
 
 int32_t Mod::heightToHillLevel(float height) const
 {
-    return vdl::utils::truncatedToInt32(std::nearbyint(height / hillHeight_));
+    return vdl::utils::truncatedToInt32(std::nearbyint(height / m_hillHeight));
 }
 
 std::array<int32_t, 2> Mod::getHexSize() const
 {
-    return {static_cast<int32_t>(tileWidth_), static_cast<int32_t>(rowHeight_)};
+    return {static_cast<int32_t>(m_tileWidth), static_cast<int32_t>(m_rowHeight)};
 }
 
 const LossesMeterArc* Mod::getLossesMeterArc(std::size_t index) const
 {
-    return index < lossesMeterArcs_.size() ? lossesMeterArcs_[index].get() : nullptr;
+    return index < m_lossesMeterArcs.size() ? m_lossesMeterArcs[index].get() : nullptr;
 }
 
 float Mod::getStatMaximum(std::string_view stat) const
 {
-    auto it = statMaxima_.find(std::string(stat));
-    return it == statMaxima_.end() ? 5.0f : it->second;
+    auto it = m_statMaxima.find(std::string(stat));
+    return it == m_statMaxima.end() ? 5.0f : it->second;
 }
 
 ax::Color3B Mod::getAllianceColour(std::string_view alliance) const
 {
-    auto it = alliances_.find(std::string(alliance));
-    return it == alliances_.end() ? ax::Color3B(255, 255, 255) : it->second;
+    auto it = m_alliances.find(std::string(alliance));
+    return it == m_alliances.end() ? ax::Color3B(255, 255, 255) : it->second;
 }
 
 bool Mod::isAnimatedFogOfWarBaseTerrain(vdl::utils::StringPool::Handle terrain) const
 {
-    return std::find(animatedFogOfWarBaseTerrains_.begin(), animatedFogOfWarBaseTerrains_.end(), terrain) !=
-        animatedFogOfWarBaseTerrains_.end();
+    return std::find(m_animatedFogOfWarBaseTerrains.begin(), m_animatedFogOfWarBaseTerrains.end(), terrain) !=
+        m_animatedFogOfWarBaseTerrains.end();
 }
 
 float Mod::getDetailedViewThreshold() const
 {
-    const int setting = std::clamp(config_.getInt("detailed-view-threshold"), 0, 3);
-    return static_cast<std::size_t>(setting) < detailedViewThresholds_.size() ? detailedViewThresholds_[static_cast<std::size_t>(setting)] : 0.0f;
+    const int setting = std::clamp(m_config.getInt("detailed-view-threshold"), 0, 3);
+    return static_cast<std::size_t>(setting) < m_detailedViewThresholds.size() ? m_detailedViewThresholds[static_cast<std::size_t>(setting)] : 0.0f;
 }
 
 } // namespace staticmodel

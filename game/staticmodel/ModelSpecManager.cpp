@@ -52,11 +52,11 @@ std::unique_ptr<ModelSpec> readModelSpec(const rapidjson::Document& document, co
     return spec;
 }
 
-ModelSpecManager::ModelSpecManager() : specs_("data/models/", "ModelSpecManager") {}
+ModelSpecManager::ModelSpecManager() : m_specs("data/models/", "ModelSpecManager") {}
 
 const ModelSpec* ModelSpecManager::getModelSpec(const std::string& name)
 {
-    return specs_.get(name, readModelSpec);
+    return m_specs.get(name, readModelSpec);
 }
 
 } // namespace staticmodel

@@ -24,7 +24,7 @@ public:
     bool hasModelSpec(const std::string& name) { return getModelSpec(name) != nullptr; }
 
 private:
-    DefinitionCache<ModelSpec> specs_;
+    DefinitionCache<ModelSpec> m_specs;
 };
 
 } // namespace staticmodel

@@ -57,13 +57,13 @@ AncientCloseModifierTable::AncientCloseModifierTable(const rapidjson::Value* val
                 icon = iconValue.GetString();
             }
         }
-        modifiers_.emplace_back(static_cast<int32_t>(i), amount, std::move(description), std::move(icon));
+        m_modifiers.emplace_back(static_cast<int32_t>(i), amount, std::move(description), std::move(icon));
     }
 }
 
 const staticmodel::AncientCloseModifier& AncientCloseModifierTable::get(int type) const
 {
-    return modifiers_[type >= 0 && static_cast<std::size_t>(type) < modifiers_.size() ? static_cast<std::size_t>(type) : 0];
+    return m_modifiers[type >= 0 && static_cast<std::size_t>(type) < m_modifiers.size() ? static_cast<std::size_t>(type) : 0];
 }
 
 NapoleonicRangedModifierTable::NapoleonicRangedModifierTable(const rapidjson::Value* value)
@@ -79,32 +79,33 @@ NapoleonicRangedModifierTable::NapoleonicRangedModifierTable(const rapidjson::Va
             entry.amount = read.amount;
             entry.description = read.description;
         }
-        entries_.push_back(std::move(entry));
+        m_entries.push_back(std::move(entry));
     }
     if (value && value->IsObject()) {
         auto list = value->FindMember("attacksbyhp");
         if (list != value->MemberEnd() && list->value.IsArray()) {
             for (const auto& element : list->value.GetArray())
                 if (element.IsNumber())
-                    attacksByHitPoints_.push_back(requireNumberWithin(element, "attacksbyhp", vdl::utils::ranges::kAttackCount));
+                    m_attacksByHitPoints.push_back(requireNumberWithin(element, "attacksbyhp", vdl::utils::ranges::kAttackCount));
         }
     }
 }
 
 const RangedModifierEntry& NapoleonicRangedModifierTable::get(int type) const
 {
-    return entries_[type >= 0 && static_cast<std::size_t>(type) < entries_.size() ? static_cast<std::size_t>(type) : 0];
+    return m_entries[type >= 0 && static_cast<std::size_t>(type) < m_entries.size() ? static_cast<std::size_t>(type)
+                                                                                    : 0];
 }
 
 float NapoleonicRangedModifierTable::attacksByHitPoints(int hitPoints) const
 {
-    if (attacksByHitPoints_.empty())
+    if (m_attacksByHitPoints.empty())
         return static_cast<float>(hitPoints);
     if (hitPoints < 1)
         return 0.0f;
-    if (static_cast<std::size_t>(hitPoints) > attacksByHitPoints_.size())
-        return attacksByHitPoints_.back();
-    return attacksByHitPoints_[static_cast<std::size_t>(hitPoints) - 1];
+    if (static_cast<std::size_t>(hitPoints) > m_attacksByHitPoints.size())
+        return m_attacksByHitPoints.back();
+    return m_attacksByHitPoints[static_cast<std::size_t>(hitPoints) - 1];
 }
 
 NapoleonicMoraleModifierTable::NapoleonicMoraleModifierTable(const rapidjson::Value* value)
@@ -117,7 +118,7 @@ NapoleonicMoraleModifierTable::NapoleonicMoraleModifierTable(const rapidjson::Va
             entry.amount = read.amount;
             entry.description = read.description;
         }
-        entries_.push_back(std::move(entry));
+        m_entries.push_back(std::move(entry));
     }
 }
 

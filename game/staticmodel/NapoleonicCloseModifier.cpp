@@ -4,9 +4,9 @@ namespace staticmodel {
 
 const char* NapoleonicCloseModifier::typeName() const
 {
-    if (type_ < 0 || static_cast<std::size_t>(type_) >= napoleonicCloseModifierTypeNames.size())
+    if (m_type < 0 || static_cast<std::size_t>(m_type) >= napoleonicCloseModifierTypeNames.size())
         return "[Unknown NapoleonicCloseModifierType]";
-    return napoleonicCloseModifierTypeNames[static_cast<std::size_t>(type_)];
+    return napoleonicCloseModifierTypeNames[static_cast<std::size_t>(m_type)];
 }
 
 } // namespace staticmodel

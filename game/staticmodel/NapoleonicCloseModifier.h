@@ -19,23 +19,23 @@ inline constexpr std::array<const char*, 31> napoleonicCloseModifierTypeNames{"U
 class NapoleonicCloseModifier final : public CloseModifier {
 public:
     NapoleonicCloseModifier(int32_t type, int32_t amount, std::string description, std::string icon)
-        : type_(type), amount_(amount), description_(std::move(description)), icon_(std::move(icon))
+        : m_type(type), m_amount(amount), m_description(std::move(description)), m_icon(std::move(icon))
     {
     }
 
-    float amount() const override { return static_cast<float>(amount_); }
-    const std::string& description() const override { return description_; }
+    float amount() const override { return static_cast<float>(m_amount); }
+    const std::string& description() const override { return m_description; }
     // The type's identifier for 0 to 30, else "[Unknown NapoleonicCloseModifierType]".
     const char* typeName() const override;
-    const std::string& icon() const override { return icon_; }
-    int32_t type() const { return type_; }
-    int32_t integerAmount() const { return amount_; }
+    const std::string& icon() const override { return m_icon; }
+    int32_t type() const { return m_type; }
+    int32_t integerAmount() const { return m_amount; }
 
 private:
-    int32_t type_;
-    int32_t amount_;
-    std::string description_;
-    std::string icon_;
+    int32_t m_type;
+    int32_t m_amount;
+    std::string m_description;
+    std::string m_icon;
 };
 
 } // namespace staticmodel

@@ -31,13 +31,13 @@ NapoleonicCloseModifierTable::NapoleonicCloseModifierTable(const rapidjson::Valu
                 }
             }
         }
-        modifiers_.emplace_back(static_cast<int32_t>(i), amount, std::move(description), std::move(icon));
+        m_modifiers.emplace_back(static_cast<int32_t>(i), amount, std::move(description), std::move(icon));
     }
 }
 
 const NapoleonicCloseModifier& NapoleonicCloseModifierTable::get(std::size_t type) const
 {
-    return modifiers_[type < modifiers_.size() ? type : 0];
+    return m_modifiers[type < m_modifiers.size() ? type : 0];
 }
 
 } // namespace staticmodel

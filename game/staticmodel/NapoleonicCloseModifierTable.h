@@ -18,10 +18,10 @@ public:
 
     // The modifier of `type`; a type past the table gives type 0.
     const NapoleonicCloseModifier& get(std::size_t type) const;
-    std::size_t size() const { return modifiers_.size(); }
+    std::size_t size() const { return m_modifiers.size(); }
 
 private:
-    std::vector<NapoleonicCloseModifier> modifiers_;
+    std::vector<NapoleonicCloseModifier> m_modifiers;
 };
 
 } // namespace staticmodel

@@ -22,10 +22,10 @@ public:
     // lacks "amount" or "description".
     explicit NapoleonicMoraleModifierTable(const rapidjson::Value* value);
 
-    const ModifierEntry& get(NapoleonicMoraleModifierType type) const { return entries_[static_cast<std::size_t>(type)]; }
+    const ModifierEntry& get(NapoleonicMoraleModifierType type) const { return m_entries[static_cast<std::size_t>(type)]; }
 
 private:
-    std::vector<ModifierEntry> entries_;
+    std::vector<ModifierEntry> m_entries;
 };
 
 } // namespace staticmodel

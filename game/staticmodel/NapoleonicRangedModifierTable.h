@@ -24,14 +24,14 @@ public:
 
     // The entry of `type`; a type outside the table gives type 0.
     const RangedModifierEntry& get(int type) const;
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return m_entries.size(); }
     // Attacks of a unit with `hitPoints`: the hit points themselves without a list, 0 below 1,
     // the last element past the list, else element hitPoints - 1.
     float attacksByHitPoints(int hitPoints) const;
 
 private:
-    std::vector<RangedModifierEntry> entries_;
-    std::vector<float> attacksByHitPoints_;
+    std::vector<RangedModifierEntry> m_entries;
+    std::vector<float> m_attacksByHitPoints;
 };
 
 } // namespace staticmodel

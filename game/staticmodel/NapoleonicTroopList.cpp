@@ -24,13 +24,13 @@ NapoleonicTroopList::NapoleonicTroopList(const rapidjson::Value* value)
             modifiers.fill(0.0f);
             entry.description = entry.abbreviation = key;
         }
-        troops_.emplace_back(static_cast<int>(i), entry.description, entry.abbreviation, modifiers);
+        m_troops.emplace_back(static_cast<int>(i), entry.description, entry.abbreviation, modifiers);
     }
 }
 
 const NapoleonicTroop* NapoleonicTroopList::troopType(int index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < troops_.size() ? &troops_[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < m_troops.size() ? &m_troops[static_cast<std::size_t>(index)] : nullptr;
 }
 
 std::pair<int, int> NapoleonicTroopList::combatResult(int advantage)

@@ -24,25 +24,25 @@ public:
     static constexpr std::size_t Count = 9;
 
     NapoleonicTroop(int index, std::string description, std::string abbreviation, std::array<float, Count> modifiers)
-        : index_(index), description_(std::move(description)), abbreviation_(std::move(abbreviation)), modifiers_(modifiers)
+        : m_index(index), m_description(std::move(description)), m_abbreviation(std::move(abbreviation)), m_modifiers(modifiers)
     {
     }
 
     int modifierAgainst(std::size_t other) const override
     {
-        return other < Count ? static_cast<int>(modifiers_[other]) : 0;
+        return other < Count ? static_cast<int>(m_modifiers[other]) : 0;
     }
-    const std::string& abbreviation() const override { return abbreviation_; }
-    const std::string& description() const override { return description_; }
-    int index() const override { return index_; }
+    const std::string& abbreviation() const override { return m_abbreviation; }
+    const std::string& description() const override { return m_description; }
+    int index() const override { return m_index; }
     // ArmouredCavalry, HeavyCavalry, Lancers and LightCavalry.
-    bool isCavalry() const { return index_ >= static_cast<int>(NapoleonicTroopKind::ArmouredCavalry); }
+    bool isCavalry() const { return m_index >= static_cast<int>(NapoleonicTroopKind::ArmouredCavalry); }
 
 private:
-    int index_;
-    std::string description_;
-    std::string abbreviation_;
-    std::array<float, Count> modifiers_;
+    int m_index;
+    std::string m_description;
+    std::string m_abbreviation;
+    std::array<float, Count> m_modifiers;
 };
 
 class NapoleonicTroopList final : public TroopList {
@@ -56,7 +56,7 @@ public:
     static std::pair<int, int> combatResult(int advantage);
 
 private:
-    std::vector<NapoleonicTroop> troops_;
+    std::vector<NapoleonicTroop> m_troops;
 };
 
 } // namespace staticmodel

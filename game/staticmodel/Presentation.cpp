@@ -67,8 +67,8 @@ std::vector<StatTypeEntry> readStatList(const rapidjson::Value& root, const char
 } // namespace
 
 StatTypeLists::StatTypeLists(const rapidjson::Value& root)
-    : weapon_(readStatList(root, "weaponStatTypes", StatList::Weapon)),
-      unit_(readStatList(root, "unitStatTypes", StatList::Unit))
+    : m_weapon(readStatList(root, "weaponStatTypes", StatList::Weapon)),
+      m_unit(readStatList(root, "unitStatTypes", StatList::Unit))
 {
 }
 
@@ -77,17 +77,17 @@ WindowLayoutSpacings::WindowLayoutSpacings(const rapidjson::Value& root)
     auto layouts = root.FindMember("windowlayouts");
     if (layouts == root.MemberEnd() || !layouts->value.IsObject())
         return;
-    partHeading_ = optionalNumberWithin(layouts->value, "editArmyPartHeadingVSpacing", partHeading_, vdl::utils::ranges::kDrawnSize);
-    groupEnd_ = optionalNumberWithin(layouts->value, "editArmyGroupEndVSpacing", groupEnd_, vdl::utils::ranges::kDrawnSize);
+    m_partHeading = optionalNumberWithin(layouts->value, "editArmyPartHeadingVSpacing", m_partHeading, vdl::utils::ranges::kDrawnSize);
+    m_groupEnd = optionalNumberWithin(layouts->value, "editArmyGroupEndVSpacing", m_groupEnd, vdl::utils::ranges::kDrawnSize);
 }
 
 LossesMeterArc::LossesMeterArc(const rapidjson::Value& element)
 {
     if (!element.IsObject())
         throw InvalidDefinition("an element of 'lossesMeters' is not an object", &element);
-    radius_ = optionalNumberWithin(element, "radius", radius_, vdl::utils::ranges::kDrawnSize);
-    start_ = optionalNumberWithin(element, "startAngle", start_, vdl::utils::ranges::kDrawnSize);
-    end_ = optionalNumberWithin(element, "endAngle", end_, vdl::utils::ranges::kDrawnSize);
+    m_radius = optionalNumberWithin(element, "radius", m_radius, vdl::utils::ranges::kDrawnSize);
+    m_start = optionalNumberWithin(element, "startAngle", m_start, vdl::utils::ranges::kDrawnSize);
+    m_end = optionalNumberWithin(element, "endAngle", m_end, vdl::utils::ranges::kDrawnSize);
 }
 
 std::vector<ax::Color3B> readHexHighlightColours(const rapidjson::Value& root)

@@ -40,12 +40,12 @@ public:
     // InvalidDefinition on a structural fault.
     explicit StatTypeLists(const rapidjson::Value& root);
 
-    std::vector<StatTypeEntry> weaponStats() const { return weapon_; }
-    std::vector<StatTypeEntry> unitStats() const { return unit_; }
+    std::vector<StatTypeEntry> weaponStats() const { return m_weapon; }
+    std::vector<StatTypeEntry> unitStats() const { return m_unit; }
 
 private:
-    std::vector<StatTypeEntry> weapon_;
-    std::vector<StatTypeEntry> unit_;
+    std::vector<StatTypeEntry> m_weapon;
+    std::vector<StatTypeEntry> m_unit;
 };
 
 class WindowLayoutSpacings {
@@ -53,28 +53,28 @@ public:
     // Reads the object "windowlayouts" of the top-level object, if any.
     explicit WindowLayoutSpacings(const rapidjson::Value& root);
 
-    float editArmyPartHeadingVSpacing() const { return partHeading_; }
-    float editArmyGroupEndVSpacing() const { return groupEnd_; }
+    float editArmyPartHeadingVSpacing() const { return m_partHeading; }
+    float editArmyGroupEndVSpacing() const { return m_groupEnd; }
 
 private:
-    float partHeading_ = 0.7f;
-    float groupEnd_ = 0.8f;
+    float m_partHeading = 0.7f;
+    float m_groupEnd = 0.8f;
 };
 
 class LossesMeterArc {
 public:
     // Reads one element of "lossesMeters"; throws InvalidDefinition when it is not an object.
     explicit LossesMeterArc(const rapidjson::Value& element);
-    LossesMeterArc(float radius, float startAngle, float endAngle) : radius_(radius), start_(startAngle), end_(endAngle) {}
+    LossesMeterArc(float radius, float startAngle, float endAngle) : m_radius(radius), m_start(startAngle), m_end(endAngle) {}
 
-    float radius() const { return radius_; }
-    float startAngle() const { return start_; }
-    float endAngle() const { return end_; }
+    float radius() const { return m_radius; }
+    float startAngle() const { return m_start; }
+    float endAngle() const { return m_end; }
 
 private:
-    float radius_ = 50.0f;
-    float start_ = 0.0f;
-    float end_ = 180.0f;
+    float m_radius = 50.0f;
+    float m_start = 0.0f;
+    float m_end = 180.0f;
 };
 
 enum class HexHighlightColour : int {

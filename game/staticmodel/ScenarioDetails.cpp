@@ -42,31 +42,31 @@ ScenarioDetails::ScenarioDetails(const std::string& statePath, const CampaignLis
 {
     rapidjson::Document document;
     if (vdl::utils::loadJsonResource(document, statePath, "ScenarioDetails") && document.IsObject()) {
-        title_ = text(document, "title");
+        m_title = text(document, "title");
         if (const rapidjson::Value* desc = member(document, "desc")) {
             if (desc->IsArray()) {
                 for (const auto& element : desc->GetArray()) {
                     const rapidjson::Value* side = member(element, "for");
                     const rapidjson::Value* words = member(element, "text");
                     if (side && side->IsInt() && words && words->IsString())
-                        descriptions_[static_cast<uint32_t>(side->GetInt())] = words->GetString();
+                        m_descriptions[static_cast<uint32_t>(side->GetInt())] = words->GetString();
                 }
             } else if (desc->IsString()) {
-                descriptions_[0] = desc->GetString();
+                m_descriptions[0] = desc->GetString();
             }
         }
-        originalState_ = text(document, "originalstate");
+        m_originalState = text(document, "originalstate");
         if (const rapidjson::Value* battle = member(document, "battle"); battle && battle->IsObject()) {
-            hasBattleRecord_ = true;
-            battleKind_ = text(*battle, "kind");
-            battleCampaignId_ = text(*battle, "campaignId");
+            m_hasBattleRecord = true;
+            m_battleKind = text(*battle, "kind");
+            m_battleCampaignId = text(*battle, "campaignId");
         }
         if (const rapidjson::Value* world = member(document, "world"); world && world->IsString())
-            worldPath_ = vdl::utils::directoryOf(statePath) + world->GetString();
+            m_worldPath = vdl::utils::directoryOf(statePath) + world->GetString();
         if (const rapidjson::Value* ai = member(document, "aiSides"); ai && ai->IsArray())
             for (const auto& side : ai->GetArray())
                 if (side.IsUint())
-                    aiSides_.insert(side.GetUint());
+                    m_aiSides.insert(side.GetUint());
         if (const rapidjson::Value* entities = member(document, "entities"); entities && entities->IsArray()) {
             uint32_t id = 0xFFFFFFFFu;
             for (const auto& element : entities->GetArray()) {
@@ -78,89 +78,89 @@ ScenarioDetails::ScenarioDetails(const std::string& statePath, const CampaignLis
                     continue;
                 if (const rapidjson::Value* side = componentOf(element, "Side", "side"); side && side->IsObject()) {
                     if (const rapidjson::Value* code = member(*side, "code"); code && code->IsString()) {
-                        sideCodes_[id] = code->GetString();
-                        sideEntityIds_.push_back(id);
+                        m_sideCodes[id] = code->GetString();
+                        m_sideEntityIds.push_back(id);
                         const rapidjson::Value* aid = member(*side, "aid");
-                        if (aid && aid->IsString() && aiSides_.count(id) != 0) {
+                        if (aid && aid->IsString() && m_aiSides.count(id) != 0) {
                             for (int32_t i = 0; i < 3; ++i)
                                 if (std::string(aid->GetString()) == kDifficulties[i])
-                                    difficulty_ = i;
+                                    m_difficulty = i;
                         }
                     }
                 }
                 if (const rapidjson::Value* counter = componentOf(element, "TurnCounter", "tc"); counter && counter->IsObject()) {
                     if (const rapidjson::Value* turn = member(*counter, "gt"); turn && turn->IsInt())
-                        gameTurn_ = turn->GetInt();
+                        m_gameTurn = turn->GetInt();
                     if (const rapidjson::Value* phasing = member(*counter, "ps"); phasing && phasing->IsUint())
-                        phasingSide_ = phasing->GetUint();
+                        m_phasingSide = phasing->GetUint();
                 }
                 id = 0xFFFFFFFFu;
             }
         }
-        if (phasingSide_ < sideCodes_.size())
-            phasingSideCode_ = sideCodes_[phasingSide_];
+        if (m_phasingSide < m_sideCodes.size())
+            m_phasingSideCode = m_sideCodes[m_phasingSide];
     }
-    std::sort(sideEntityIds_.begin(), sideEntityIds_.end());
+    std::sort(m_sideEntityIds.begin(), m_sideEntityIds.end());
     if (auto found = campaigns.findScenarioCampaign(statePath))
-        campaign_ = found->first;
-    if (descriptions_.empty())
-        descriptions_[0] = std::string();
+        m_campaign = found->first;
+    if (m_descriptions.empty())
+        m_descriptions[0] = std::string();
 }
 
 std::string ScenarioDetails::defaultDescription() const
 {
-    return descriptions_.empty() ? std::string() : descriptions_.begin()->second;
+    return m_descriptions.empty() ? std::string() : m_descriptions.begin()->second;
 }
 
 std::string ScenarioDetails::description(uint32_t side) const
 {
-    auto it = descriptions_.find(side);
-    return it == descriptions_.end() ? defaultDescription() : it->second;
+    auto it = m_descriptions.find(side);
+    return it == m_descriptions.end() ? defaultDescription() : it->second;
 }
 
 int32_t ScenarioDetails::loadMapInfo()
 {
-    if (hexCount_ != -1)
-        return hexCount_;
+    if (m_hexCount != -1)
+        return m_hexCount;
     rapidjson::Document document;
-    if (worldPath_.empty() || !vdl::utils::loadJsonResource(document, worldPath_, "ScenarioDetails") || !document.IsObject())
-        return hexCount_;
+    if (m_worldPath.empty() || !vdl::utils::loadJsonResource(document, m_worldPath, "ScenarioDetails") || !document.IsObject())
+        return m_hexCount;
     if (const rapidjson::Value* map = member(document, "map"))
         if (const rapidjson::Value* hexes = member(*map, "hexes"); hexes && hexes->IsArray())
-            hexCount_ = static_cast<int32_t>(hexes->Size());
-    genre_ = text(document, "genre");
+            m_hexCount = static_cast<int32_t>(hexes->Size());
+    m_genre = text(document, "genre");
     if (const rapidjson::Value* first = member(document, "humanfirst"); first && first->IsBool())
-        humanFirst_ = first->GetBool();
-    return hexCount_;
+        m_humanFirst = first->GetBool();
+    return m_hexCount;
 }
 
 bool ScenarioDetails::humanFirst()
 {
     loadMapInfo();
-    return humanFirst_;
+    return m_humanFirst;
 }
 
 uint32_t ScenarioDetails::sideMovingFirst(uint32_t player)
 {
     // As the state reader decides when the battle starts: only with a computer side to go after.
     const bool computerOpponent =
-        std::any_of(sideEntityIds_.begin(), sideEntityIds_.end(), [player](uint32_t side) { return side != player; });
-    return computerOpponent && humanFirst() ? player : phasingSide_;
+        std::any_of(m_sideEntityIds.begin(), m_sideEntityIds.end(), [player](uint32_t side) { return side != player; });
+    return computerOpponent && humanFirst() ? player : m_phasingSide;
 }
 
 const std::string& ScenarioDetails::getMapInfo()
 {
-    if (hexCount_ == -1)
+    if (m_hexCount == -1)
         loadMapInfo();
-    return genre_;
+    return m_genre;
 }
 
 std::string ScenarioDetails::worldFolderName() const
 {
-    const std::size_t slash = worldPath_.rfind('/');
+    const std::size_t slash = m_worldPath.rfind('/');
     if (slash == std::string::npos)
-        return worldPath_;
-    const std::string folder = worldPath_.substr(0, slash);
+        return m_worldPath;
+    const std::string folder = m_worldPath.substr(0, slash);
     const std::size_t before = folder.rfind('/');
     return before == std::string::npos ? folder : folder.substr(before + 1);
 }

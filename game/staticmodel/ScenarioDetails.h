@@ -22,32 +22,32 @@ public:
     // the facts empty. The campaign holding the scenario is looked up in `campaigns`.
     ScenarioDetails(const std::string& statePath, const CampaignList& campaigns);
 
-    const std::string& title() const { return title_; }
+    const std::string& title() const { return m_title; }
     // The description of the lowest described side.
     std::string defaultDescription() const;
     // The description of `side`, else the default description.
     std::string description(uint32_t side) const;
-    const std::string& originalState() const { return originalState_; }
-    const std::string& worldPath() const { return worldPath_; }
+    const std::string& originalState() const { return m_originalState; }
+    const std::string& worldPath() const { return m_worldPath; }
     // Ids of the entities that carry a side, ascending.
-    const std::vector<uint32_t>& sideEntityIds() const { return sideEntityIds_; }
-    const std::unordered_map<uint32_t, std::string>& sideCodes() const { return sideCodes_; }
-    const std::set<uint32_t>& aiSides() const { return aiSides_; }
-    const Campaign* campaign() const { return campaign_; }
-    uint32_t phasingSide() const { return phasingSide_; }
-    const std::string& phasingSideCode() const { return phasingSideCode_; }
-    int32_t gameTurn() const { return gameTurn_; }
+    const std::vector<uint32_t>& sideEntityIds() const { return m_sideEntityIds; }
+    const std::unordered_map<uint32_t, std::string>& sideCodes() const { return m_sideCodes; }
+    const std::set<uint32_t>& aiSides() const { return m_aiSides; }
+    const Campaign* campaign() const { return m_campaign; }
+    uint32_t phasingSide() const { return m_phasingSide; }
+    const std::string& phasingSideCode() const { return m_phasingSideCode; }
+    int32_t gameTurn() const { return m_gameTurn; }
     // 0 Casual, 1 Standard, 2 Hard.
-    int32_t difficulty() const { return difficulty_; }
+    int32_t difficulty() const { return m_difficulty; }
     // A saved game's record of the kind of battle it is ("battle"): whether it has one, the kind as
     // written and the campaign it was started in (empty for none).
-    bool hasBattleRecord() const { return hasBattleRecord_; }
-    const std::string& battleKind() const { return battleKind_; }
-    const std::string& battleCampaignId() const { return battleCampaignId_; }
+    bool hasBattleRecord() const { return m_hasBattleRecord; }
+    const std::string& battleKind() const { return m_battleKind; }
+    const std::string& battleCampaignId() const { return m_battleCampaignId; }
 
-    void setTitle(const std::string& title) { title_ = title; }
-    void setOriginalState(const std::string& path) { originalState_ = path; }
-    void setCampaign(const Campaign* campaign) { campaign_ = campaign; }
+    void setTitle(const std::string& title) { m_title = title; }
+    void setOriginalState(const std::string& path) { m_originalState = path; }
+    void setCampaign(const Campaign* campaign) { m_campaign = campaign; }
 
     // The number of hexes of the world, reading the world file the first time; -1 while it
     // cannot be read.
@@ -65,24 +65,24 @@ public:
     std::string worldFolderName() const;
 
 private:
-    std::string title_;
-    std::map<uint32_t, std::string> descriptions_; // ordered: the first is the lowest described side
-    std::string originalState_;
-    std::string worldPath_;
-    std::vector<uint32_t> sideEntityIds_;
-    std::unordered_map<uint32_t, std::string> sideCodes_;
-    std::set<uint32_t> aiSides_;
-    const Campaign* campaign_ = nullptr;
-    uint32_t phasingSide_ = 0;
-    std::string phasingSideCode_;
-    std::string genre_;
-    int32_t gameTurn_ = 0;
-    int32_t difficulty_ = 1;
-    int32_t hexCount_ = -1;
-    bool hasBattleRecord_ = false;
-    std::string battleKind_;
-    std::string battleCampaignId_;
-    bool humanFirst_ = true;
+    std::string m_title;
+    std::map<uint32_t, std::string> m_descriptions; // ordered: the first is the lowest described side
+    std::string m_originalState;
+    std::string m_worldPath;
+    std::vector<uint32_t> m_sideEntityIds;
+    std::unordered_map<uint32_t, std::string> m_sideCodes;
+    std::set<uint32_t> m_aiSides;
+    const Campaign* m_campaign = nullptr;
+    uint32_t m_phasingSide = 0;
+    std::string m_phasingSideCode;
+    std::string m_genre;
+    int32_t m_gameTurn = 0;
+    int32_t m_difficulty = 1;
+    int32_t m_hexCount = -1;
+    bool m_hasBattleRecord = false;
+    std::string m_battleKind;
+    std::string m_battleCampaignId;
+    bool m_humanFirst = true;
 };
 
 } // namespace staticmodel

@@ -16,7 +16,7 @@ std::string ScenarioPack::scenarioPath(std::size_t index) const
 
 const PackScenario* ScenarioPack::findScenario(const std::string& path) const
 {
-    for (const auto& scenario : scenarios_)
+    for (const auto& scenario : m_scenarios)
         if (scenarioPathOf(scenario) == path)
             return &scenario;
     return nullptr;
@@ -57,22 +57,22 @@ ScenarioPackList::ScenarioPackList(const rapidjson::Value& value)
             logger_log(LOGGER_WARNING, "Invalid pack at index %d in packs list", position);
             continue;
         }
-        packs_.push_back(std::make_unique<ScenarioPack>(std::move(dir), std::move(uniqueId), std::move(title),
+        m_packs.push_back(std::make_unique<ScenarioPack>(std::move(dir), std::move(uniqueId), std::move(title),
             std::move(scenarios), skippedOver));
     }
 }
 
 uint32_t ScenarioPackList::indexOf(const ScenarioPack* pack) const
 {
-    for (std::size_t i = 0; i < packs_.size(); ++i)
-        if (packs_[i].get() == pack)
+    for (std::size_t i = 0; i < m_packs.size(); ++i)
+        if (m_packs[i].get() == pack)
             return static_cast<uint32_t>(i);
     return 4294967295u;
 }
 
 const ScenarioPack* ScenarioPackList::findScenarioPack(const std::string& scenarioPath) const
 {
-    for (const auto& pack : packs_)
+    for (const auto& pack : m_packs)
         if (pack->containsScenario(scenarioPath))
             return pack.get();
     return nullptr;

@@ -24,32 +24,35 @@ struct PackScenario {
 class ScenarioPack {
 public:
     ScenarioPack(std::string dir, std::string uniqueId, std::string title, std::vector<PackScenario> scenarios, bool skippedOver)
-        : dir_(std::move(dir)), uniqueId_(std::move(uniqueId)), title_(std::move(title)), scenarios_(std::move(scenarios)),
-          skippedOver_(skippedOver)
+        : m_dir(std::move(dir)), m_uniqueId(std::move(uniqueId)), m_title(std::move(title)), m_scenarios(std::move(scenarios)),
+          m_skippedOver(skippedOver)
     {
     }
 
-    std::size_t scenarioCount() const { return scenarios_.size(); }
-    const PackScenario* scenarioAt(std::size_t index) const { return index < scenarios_.size() ? &scenarios_[index] : nullptr; }
+    std::size_t scenarioCount() const { return m_scenarios.size(); }
+    const PackScenario* scenarioAt(std::size_t index) const { return index < m_scenarios.size() ? &m_scenarios[index] : nullptr; }
     // "data/" + dir + state + ".json".
-    std::string scenarioPathOf(const PackScenario& scenario) const { return "data/" + dir_ + scenario.state + ".json"; }
+    std::string scenarioPathOf(const PackScenario& scenario) const
+    {
+        return "data/" + m_dir + scenario.state + ".json";
+    }
     // The path of the entry at `index`; empty past the end.
     std::string scenarioPath(std::size_t index) const;
     const PackScenario* findScenario(const std::string& path) const;
     bool containsScenario(const std::string& path) const { return findScenario(path) != nullptr; }
 
-    const std::string& getDir() const { return dir_; }
-    const std::string& getUniqueId() const { return uniqueId_; }
-    const std::string& getTitle() const { return title_; }
+    const std::string& getDir() const { return m_dir; }
+    const std::string& getUniqueId() const { return m_uniqueId; }
+    const std::string& getTitle() const { return m_title; }
     // The single-window chooser passes over such packs.
-    bool isSkippedOver() const { return skippedOver_; }
+    bool isSkippedOver() const { return m_skippedOver; }
 
 private:
-    std::string dir_;
-    std::string uniqueId_;
-    std::string title_;
-    std::vector<PackScenario> scenarios_;
-    bool skippedOver_;
+    std::string m_dir;
+    std::string m_uniqueId;
+    std::string m_title;
+    std::vector<PackScenario> m_scenarios;
+    bool m_skippedOver;
 };
 
 class ScenarioPackList {
@@ -60,15 +63,15 @@ public:
     // InvalidDefinition on a structural fault.
     explicit ScenarioPackList(const rapidjson::Value& value);
 
-    std::size_t size() const { return packs_.size(); }
-    const ScenarioPack* at(std::size_t index) const { return index < packs_.size() ? packs_[index].get() : nullptr; }
+    std::size_t size() const { return m_packs.size(); }
+    const ScenarioPack* at(std::size_t index) const { return index < m_packs.size() ? m_packs[index].get() : nullptr; }
     // The index of `pack`, 4294967295 when it is not in the list.
     uint32_t indexOf(const ScenarioPack* pack) const;
     // The first pack holding a scenario of path `scenarioPath`, or null.
     const ScenarioPack* findScenarioPack(const std::string& scenarioPath) const;
 
 private:
-    std::vector<std::unique_ptr<ScenarioPack>> packs_;
+    std::vector<std::unique_ptr<ScenarioPack>> m_packs;
 };
 
 } // namespace staticmodel

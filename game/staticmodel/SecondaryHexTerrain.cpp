@@ -11,17 +11,17 @@ bool secondaryTerrainBlocksSight(SecondaryHexTerrainType type)
 }
 
 SecondaryHexTerrain::SecondaryHexTerrain(SecondaryHexTerrainType type, SecondaryHexTerrainValues values)
-    : name_(secondaryHexTerrainTypeNames.nameOf(type)), type_(type), values_(std::move(values))
+    : m_name(secondaryHexTerrainTypeNames.nameOf(type)), m_type(type), m_values(std::move(values))
 {
-    for (auto& c : name_)
+    for (auto& c : m_name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 int32_t SecondaryHexTerrain::treeCount(int32_t variant) const
 {
-    if (variant < 0 || static_cast<std::size_t>(variant) >= values_.treeCounts.size())
+    if (variant < 0 || static_cast<std::size_t>(variant) >= m_values.treeCounts.size())
         return 3;
-    return values_.treeCounts[static_cast<std::size_t>(variant)];
+    return m_values.treeCounts[static_cast<std::size_t>(variant)];
 }
 
 } // namespace staticmodel

@@ -29,25 +29,25 @@ public:
     SecondaryHexTerrain(SecondaryHexTerrainType type, SecondaryHexTerrainValues values);
 
     // The type name in lower case ("lightwoods").
-    const std::string& name() const { return name_; }
-    SecondaryHexTerrainType type() const { return type_; }
-    bool hasSecondaryTerrain() const { return type_ != SecondaryHexTerrainType::None; }
-    TerrainEndsMovement endsMovement() const { return values_.endsMovement; }
-    TerrainCover softCover() const { return values_.softCover; }
-    TerrainCover hardCover() const { return values_.hardCover; }
-    bool isDisordering() const { return values_.disordering; }
-    TerrainTiles tiles() const { return values_.tiles; }
+    const std::string& name() const { return m_name; }
+    SecondaryHexTerrainType type() const { return m_type; }
+    bool hasSecondaryTerrain() const { return m_type != SecondaryHexTerrainType::None; }
+    TerrainEndsMovement endsMovement() const { return m_values.endsMovement; }
+    TerrainCover softCover() const { return m_values.softCover; }
+    TerrainCover hardCover() const { return m_values.hardCover; }
+    bool isDisordering() const { return m_values.disordering; }
+    TerrainTiles tiles() const { return m_values.tiles; }
     // Null when the terrain has none.
-    const InterpenetrationType* interpenetrationType() const { return values_.interpenetrationType; }
-    const std::vector<int32_t>& treeCounts() const { return values_.treeCounts; }
+    const InterpenetrationType* interpenetrationType() const { return m_values.interpenetrationType; }
+    const std::vector<int32_t>& treeCounts() const { return m_values.treeCounts; }
     // Trees drawn for art variant `variant`; 3 for a variant the list does not cover.
     int32_t treeCount(int32_t variant) const;
-    float movementCost() const { return values_.movementCost; }
+    float movementCost() const { return m_values.movementCost; }
 
 private:
-    std::string name_;
-    SecondaryHexTerrainType type_;
-    SecondaryHexTerrainValues values_;
+    std::string m_name;
+    SecondaryHexTerrainType m_type;
+    SecondaryHexTerrainValues m_values;
 };
 
 } // namespace staticmodel

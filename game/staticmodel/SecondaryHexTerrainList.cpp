@@ -61,14 +61,14 @@ SecondaryHexTerrainList::SecondaryHexTerrainList(
             }
             values.movementCost = optionalNumberWithin(entry, "cost", values.movementCost, vdl::utils::ranges::kMoveCost);
         }
-        terrains_.push_back(std::make_unique<SecondaryHexTerrain>(type, std::move(values)));
+        m_terrains.push_back(std::make_unique<SecondaryHexTerrain>(type, std::move(values)));
     }
 }
 
 const SecondaryHexTerrain* SecondaryHexTerrainList::get(SecondaryHexTerrainType type) const
 {
     auto index = static_cast<int>(type);
-    return index >= 0 && index < SecondaryHexTerrainTypeCount ? terrains_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < SecondaryHexTerrainTypeCount ? m_terrains[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 } // namespace staticmodel

@@ -24,7 +24,7 @@ public:
     const SecondaryHexTerrain* get(SecondaryHexTerrainType type) const;
 
 private:
-    std::vector<std::unique_ptr<SecondaryHexTerrain>> terrains_;
+    std::vector<std::unique_ptr<SecondaryHexTerrain>> m_terrains;
 };
 
 } // namespace staticmodel

@@ -10,7 +10,7 @@
 
 namespace staticmodel {
 
-SideSpecList::SideSpecList() : sides_("data/sides/", "SideSpecList")
+SideSpecList::SideSpecList() : m_sides("data/sides/", "SideSpecList")
 {
     for (const auto& entry : vdl::utils::listDirectory(vdl::utils::getExecutableDirectory() + "data/sides/")) {
         if (!entry.isFolder && entry.name.size() > 5 && vdl::utils::endsWith(entry.name, ".json"))
@@ -20,7 +20,7 @@ SideSpecList::SideSpecList() : sides_("data/sides/", "SideSpecList")
 
 const SideSpec* SideSpecList::get(const std::string& code)
 {
-    const SideSpec* found = sides_.get(code, [](const rapidjson::Document& document, const std::string& requested) {
+    const SideSpec* found = m_sides.get(code, [](const rapidjson::Document& document, const std::string& requested) {
         std::unique_ptr<SideSpec> side;
         if (!document.IsObject()) {
             logger_log(LOGGER_WARNING, "SideSpecList: '%s' is not an object", requested.c_str());
@@ -37,15 +37,15 @@ const SideSpec* SideSpecList::get(const std::string& code)
         }
         return side;
     });
-    if (found && !std::binary_search(codes_.begin(), codes_.end(), code))
-        codes_.insert(std::upper_bound(codes_.begin(), codes_.end(), code), code);
+    if (found && !std::binary_search(m_codes.begin(), m_codes.end(), code))
+        m_codes.insert(std::upper_bound(m_codes.begin(), m_codes.end(), code), code);
     return found;
 }
 
 const SideSpec* SideSpecList::findByDisplayName(std::string_view displayName) const
 {
-    for (const auto& code : codes_) {
-        const SideSpec* side = sides_.cached(code);
+    for (const auto& code : m_codes) {
+        const SideSpec* side = m_sides.cached(code);
         if (side && side->displayName == displayName)
             return side;
     }

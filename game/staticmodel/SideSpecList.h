@@ -22,8 +22,8 @@ public:
     const SideSpec* findByDisplayName(std::string_view displayName) const;
 
 private:
-    DefinitionCache<SideSpec> sides_;
-    std::vector<std::string> codes_; // sorted, for a defined lookup order
+    DefinitionCache<SideSpec> m_sides;
+    std::vector<std::string> m_codes; // sorted, for a defined lookup order
 };
 
 } // namespace staticmodel

@@ -23,24 +23,24 @@ struct StaticItemSpecValues {
 
 class StaticItemSpec {
 public:
-    StaticItemSpec(std::string name, StaticItemSpecValues values) : name_(std::move(name)), values_(std::move(values)) {}
+    StaticItemSpec(std::string name, StaticItemSpecValues values) : m_name(std::move(name)), m_values(std::move(values)) {}
 
-    const std::string& name() const { return name_; }
-    bool isTopAnimated() const { return values_.topAnimated; }
-    bool isMidAnimated() const { return values_.midAnimated; }
-    bool isBaseAnimated() const { return values_.baseAnimated; }
-    int32_t topAnimationDelay() const { return values_.topAnimationDelay; }
-    int32_t midAnimationDelay() const { return values_.midAnimationDelay; }
-    int32_t baseAnimationDelay() const { return values_.baseAnimationDelay; }
-    const std::string& topTileName() const { return values_.topTileName; }
-    const std::string& midTileName() const { return values_.midTileName; }
-    const std::string& baseTileName() const { return values_.baseTileName; }
+    const std::string& name() const { return m_name; }
+    bool isTopAnimated() const { return m_values.topAnimated; }
+    bool isMidAnimated() const { return m_values.midAnimated; }
+    bool isBaseAnimated() const { return m_values.baseAnimated; }
+    int32_t topAnimationDelay() const { return m_values.topAnimationDelay; }
+    int32_t midAnimationDelay() const { return m_values.midAnimationDelay; }
+    int32_t baseAnimationDelay() const { return m_values.baseAnimationDelay; }
+    const std::string& topTileName() const { return m_values.topTileName; }
+    const std::string& midTileName() const { return m_values.midTileName; }
+    const std::string& baseTileName() const { return m_values.baseTileName; }
     // The secondary terrain the item gives its hex; None for none.
-    SecondaryHexTerrainType secondaryTerrain() const { return values_.secondaryTerrain; }
+    SecondaryHexTerrainType secondaryTerrain() const { return m_values.secondaryTerrain; }
 
 private:
-    std::string name_;
-    StaticItemSpecValues values_;
+    std::string m_name;
+    StaticItemSpecValues m_values;
 };
 
 } // namespace staticmodel

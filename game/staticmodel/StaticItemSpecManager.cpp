@@ -62,11 +62,11 @@ std::unique_ptr<StaticItemSpec> readSpec(const rapidjson::Document& document, co
 
 } // namespace
 
-StaticItemSpecManager::StaticItemSpecManager() : specs_("data/static-item-specs/", "StaticItemSpecManager") {}
+StaticItemSpecManager::StaticItemSpecManager() : m_specs("data/static-item-specs/", "StaticItemSpecManager") {}
 
 const StaticItemSpec* StaticItemSpecManager::get(const std::string& name)
 {
-    return specs_.get(name, readSpec);
+    return m_specs.get(name, readSpec);
 }
 
 } // namespace staticmodel

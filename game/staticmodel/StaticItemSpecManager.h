@@ -16,7 +16,7 @@ public:
     const StaticItemSpec* get(const std::string& name);
 
 private:
-    DefinitionCache<StaticItemSpec> specs_;
+    DefinitionCache<StaticItemSpec> m_specs;
 };
 
 } // namespace staticmodel

@@ -10,18 +10,18 @@
 namespace staticmodel {
 
 SymbolLayout::SymbolLayout(const rapidjson::Value& root, float hitPointsFontScale, std::string modPath)
-    : modPath_(std::move(modPath))
+    : m_modPath(std::move(modPath))
 {
     using namespace vdl::utils;
     // Places on the symbol, in points.
     const auto offset = [](const rapidjson::Value& object, const char* key) {
         return optionalPairWithin(object, key, ranges::kDrawnSize);
     };
-    qualityOffset_ = offset(root, "qualityoffset");
-    hitPointsFontOffset_ = offset(root, "hitpointsfontoffset");
-    hitPointsFontOffsetLarge_ = root.HasMember("hitpointsfontoffsetlarge") ? offset(root, "hitpointsfontoffsetlarge")
-                                                                          : hitPointsFontOffset_;
-    lowAmmoOffset_ = offset(root, "lowammooffset");
+    m_qualityOffset = offset(root, "qualityoffset");
+    m_hitPointsFontOffset = offset(root, "hitpointsfontoffset");
+    m_hitPointsFontOffsetLarge = root.HasMember("hitpointsfontoffsetlarge") ? offset(root, "hitpointsfontoffsetlarge")
+                                                                          : m_hitPointsFontOffset;
+    m_lowAmmoOffset = offset(root, "lowammooffset");
 
     static const rapidjson::Value emptyObject(rapidjson::kObjectType);
     auto layoutMember = root.FindMember("statslayout");
@@ -32,25 +32,25 @@ SymbolLayout::SymbolLayout(const rapidjson::Value& root, float hitPointsFontScal
     if (positions != layout.MemberEnd() && positions->value.IsObject()) {
         for (std::size_t i = 0; i < buffTypeNames.size(); ++i)
             if (positions->value.HasMember(buffTypeNames.names[i]))
-                fixedBuffPositions_[i] = offset(positions->value, buffTypeNames.names[i]);
+                m_fixedBuffPositions[i] = offset(positions->value, buffTypeNames.names[i]);
     }
-    designationOffset_ = offset(layout, "designationoffset");
-    sizeOffset_ = offset(layout, "sizeoffset");
-    coreEquipmentOffset_ = offset(layout, "coreequipmentoffset");
+    m_designationOffset = offset(layout, "designationoffset");
+    m_sizeOffset = offset(layout, "sizeoffset");
+    m_coreEquipmentOffset = offset(layout, "coreequipmentoffset");
     if (present)
-        designationFont_ = "fonts/" + readJsonString(layout, "designationfont");
-    designationFontSize_ = static_cast<int>(
+        m_designationFont = "fonts/" + readJsonString(layout, "designationfont");
+    m_designationFontSize = static_cast<int>(
         std::nearbyint(static_cast<float>(optionalIntValueWithin(layout, "designationfontsize", 32, ranges::kDrawnSize)) * hitPointsFontScale));
-    designationFontColour_ = readJsonColor3B(layout, "designationfontcolour", ax::Color3B(0, 0, 0));
-    hitPointsBorder_ = readJsonInt(layout, "hitpointsborder", 1) == 1;
-    showAverageQuality_ = readJsonInt(layout, "showaveragequality", 0) == 1;
-    showCanMount_ = readJsonInt(layout, "showcanmount", 1) == 1;
+    m_designationFontColour = readJsonColor3B(layout, "designationfontcolour", ax::Color3B(0, 0, 0));
+    m_hitPointsBorder = readJsonInt(layout, "hitpointsborder", 1) == 1;
+    m_showAverageQuality = readJsonInt(layout, "showaveragequality", 0) == 1;
+    m_showCanMount = readJsonInt(layout, "showcanmount", 1) == 1;
 }
 
 std::optional<ax::Vec2> SymbolLayout::fixedBuffPosition(BuffType type) const
 {
     auto index = static_cast<std::size_t>(type);
-    return index < fixedBuffPositions_.size() ? fixedBuffPositions_[index] : std::nullopt;
+    return index < m_fixedBuffPositions.size() ? m_fixedBuffPositions[index] : std::nullopt;
 }
 
 } // namespace staticmodel

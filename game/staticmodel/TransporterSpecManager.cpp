@@ -34,7 +34,7 @@ TransporterSpecManager::TransporterSpecManager()
             spec->containedUnitsCannotLeave = optionalBool(document, "contained-units-cannot-leave", false);
             spec->leaveMapOnUnload = optionalBool(document, "leave-map-on-unload", false);
             spec->name = name;
-            specs_[name] = std::move(spec);
+            m_specs[name] = std::move(spec);
         } catch (const InvalidDefinition& fault) {
             logger_log(LOGGER_WARNING, "TransporterSpecManager: Invalid data in '%s': %s", name.c_str(), fault.what());
         }
@@ -43,8 +43,8 @@ TransporterSpecManager::TransporterSpecManager()
 
 const TransporterSpec* TransporterSpecManager::find(const std::string& name) const
 {
-    auto it = specs_.find(name);
-    return it == specs_.end() ? nullptr : it->second.get();
+    auto it = m_specs.find(name);
+    return it == m_specs.end() ? nullptr : it->second.get();
 }
 
 } // namespace staticmodel

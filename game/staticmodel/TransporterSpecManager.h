@@ -18,7 +18,7 @@ public:
     const TransporterSpec* find(const std::string& name) const;
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<TransporterSpec>> specs_;
+    std::unordered_map<std::string, std::unique_ptr<TransporterSpec>> m_specs;
 };
 
 } // namespace staticmodel

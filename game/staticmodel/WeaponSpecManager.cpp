@@ -313,7 +313,7 @@ bool WeaponSpec::isFormationAvailable(int32_t formation) const
     return std::find(unavailableFormations.begin(), unavailableFormations.end(), formation) == unavailableFormations.end();
 }
 
-WeaponSpecManager::WeaponSpecManager() : ranged_("data/weapons/", "WeaponSpecManager"), close_("data/weapons/", "WeaponSpecManager")
+WeaponSpecManager::WeaponSpecManager() : m_ranged("data/weapons/", "WeaponSpecManager"), m_close("data/weapons/", "WeaponSpecManager")
 {
 }
 
@@ -331,7 +331,7 @@ const RangedWeaponSpec* WeaponSpecManager::loadRanged(const std::string& name, M
 {
     if (name == "none")
         return nullptr;
-    return ranged_.get(name, [mode](const rapidjson::Document& document, const std::string& weapon) {
+    return m_ranged.get(name, [mode](const rapidjson::Document& document, const std::string& weapon) {
         return guarded<RangedWeaponSpec>(weapon, [&] { return readRanged(document, weapon, mode == Mode::Display); });
     });
 }
@@ -340,7 +340,7 @@ const WeaponSpec* WeaponSpecManager::load(const std::string& name)
 {
     if (name == "none")
         return nullptr;
-    return close_.get(name, [](const rapidjson::Document& document, const std::string& weapon) {
+    return m_close.get(name, [](const rapidjson::Document& document, const std::string& weapon) {
         return guarded<WeaponSpec>(weapon, [&] { return readClose(document, weapon); });
     });
 }

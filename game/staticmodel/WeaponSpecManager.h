@@ -27,8 +27,8 @@ private:
     enum class Mode { Normal, Display };
     const RangedWeaponSpec* loadRanged(const std::string& name, Mode mode);
 
-    DefinitionCache<RangedWeaponSpec> ranged_;
-    DefinitionCache<WeaponSpec> close_;
+    DefinitionCache<RangedWeaponSpec> m_ranged;
+    DefinitionCache<WeaponSpec> m_close;
 };
 
 } // namespace staticmodel

@@ -21,35 +21,35 @@ std::atomic<uint64_t>& nextSerial()
 } // namespace
 
 World::World(std::unique_ptr<MapGrid> grid, WorldContents contents, const Mod& mod, std::string name)
-    : grid_(std::move(grid)), cols_(grid_->cols()), rows_(grid_->rows()), contents_(std::move(contents)),
-      name_(std::move(name)), serial_(nextSerial().fetch_add(1, std::memory_order_relaxed))
+    : m_grid(std::move(grid)), m_cols(m_grid->cols()), m_rows(m_grid->rows()), m_contents(std::move(contents)),
+      m_name(std::move(name)), m_serial(nextSerial().fetch_add(1, std::memory_order_relaxed))
 {
-    assert(cols_ >= 0 && rows_ >= 0 && contents_.hexes.size() == static_cast<std::size_t>(cols_) * rows_);
-    grid_->setWorld(this);
+    assert(m_cols >= 0 && m_rows >= 0 && m_contents.hexes.size() == static_cast<std::size_t>(m_cols) * m_rows);
+    m_grid->setWorld(this);
 
-    for (int32_t row = 0; row < rows_; ++row) {
+    for (int32_t row = 0; row < m_rows; ++row) {
         const auto& offsets = (row & 1) ? kOddRow : kEvenRow;
-        for (int32_t col = 0; col < cols_; ++col) {
+        for (int32_t col = 0; col < m_cols; ++col) {
             std::array<const Hex*, 6> neighbours{};
             for (int side = 0; side < 6; ++side) {
                 const int32_t r = row + offsets[side][0];
                 const int32_t c = col + offsets[side][1];
-                if (r >= 0 && r < rows_ && c >= 0 && c < cols_)
-                    neighbours[static_cast<std::size_t>(side)] = &contents_.hexes[static_cast<std::size_t>(r * cols_ + c)];
+                if (r >= 0 && r < m_rows && c >= 0 && c < m_cols)
+                    neighbours[static_cast<std::size_t>(side)] = &m_contents.hexes[static_cast<std::size_t>(r * m_cols + c)];
             }
-            contents_.hexes[static_cast<std::size_t>(row * cols_ + col)].setNeighbours(neighbours);
+            m_contents.hexes[static_cast<std::size_t>(row * m_cols + col)].setNeighbours(neighbours);
         }
     }
 
-    heightModel_ = std::make_unique<HeightModel>(mod, *this);
-    for (auto& hex : contents_.hexes)
-        hex.updateHeight(*heightModel_);
+    m_heightModel = std::make_unique<HeightModel>(mod, *this);
+    for (auto& hex : m_contents.hexes)
+        hex.updateHeight(*m_heightModel);
 }
 
 const Area* World::findArea(std::string_view name) const
 {
-    auto it = contents_.areas.find(std::string(name));
-    return it == contents_.areas.end() ? nullptr : it->second.get();
+    auto it = m_contents.areas.find(std::string(name));
+    return it == m_contents.areas.end() ? nullptr : it->second.get();
 }
 
 namespace world_areas {
@@ -67,7 +67,7 @@ void inFileOrder(std::vector<const Area*>& out, std::size_t from)
 void World::areasContainingHex(int32_t hexIndex, std::vector<const Area*>& out) const
 {
     const std::size_t from = out.size();
-    for (const auto& [name, area] : contents_.areas)
+    for (const auto& [name, area] : m_contents.areas)
         if (area->contains(hexIndex))
             out.push_back(area.get());
     world_areas::inFileOrder(out, from);
@@ -76,7 +76,7 @@ void World::areasContainingHex(int32_t hexIndex, std::vector<const Area*>& out) 
 void World::areasWithPrefix(std::string_view prefix, std::vector<const Area*>& out) const
 {
     const std::size_t from = out.size();
-    for (const auto& [name, area] : contents_.areas)
+    for (const auto& [name, area] : m_contents.areas)
         if (std::string_view(name).substr(0, prefix.size()) == prefix)
             out.push_back(area.get());
     world_areas::inFileOrder(out, from);
@@ -85,7 +85,7 @@ void World::areasWithPrefix(std::string_view prefix, std::vector<const Area*>& o
 std::vector<const DeploymentPoint*> World::deploymentsContaining(std::string_view text) const
 {
     std::vector<const DeploymentPoint*> result;
-    for (const auto& [id, point] : contents_.deploymentPoints)
+    for (const auto& [id, point] : m_contents.deploymentPoints)
         if (point->name.find(text) != std::string::npos)
             result.push_back(point.get());
     return result;
@@ -94,7 +94,7 @@ std::vector<const DeploymentPoint*> World::deploymentsContaining(std::string_vie
 std::vector<const DeploymentPoint*> World::deploymentsNamed(std::string_view name, int32_t al) const
 {
     std::vector<const DeploymentPoint*> result;
-    for (const auto& [id, point] : contents_.deploymentPoints)
+    for (const auto& [id, point] : m_contents.deploymentPoints)
         if (point->name == name && point->al == al)
             result.push_back(point.get());
     return result;
@@ -102,8 +102,8 @@ std::vector<const DeploymentPoint*> World::deploymentsNamed(std::string_view nam
 
 int32_t World::depfValue(std::string_view name) const
 {
-    auto it = contents_.depf.find(std::string(name));
-    return it == contents_.depf.end() ? -1 : it->second;
+    auto it = m_contents.depf.find(std::string(name));
+    return it == m_contents.depf.end() ? -1 : it->second;
 }
 
 } // namespace staticmodel

@@ -47,33 +47,33 @@ public:
 
     // A number no other World of this process has had, so that what is kept for a World can tell
     // it from a later one built where it was freed.
-    uint64_t serial() const { return serial_; }
+    uint64_t serial() const { return m_serial; }
 
     // ---- Hexes ----
-    const MapGrid& grid() const { return *grid_; }
-    int32_t cols() const { return cols_; }
-    int32_t rows() const { return rows_; }
-    int32_t hexCount() const { return cols_ * rows_; }
+    const MapGrid& grid() const { return *m_grid; }
+    int32_t cols() const { return m_cols; }
+    int32_t rows() const { return m_rows; }
+    int32_t hexCount() const { return m_cols * m_rows; }
     // Null when the index is negative or not below the number of hexes.
     const Hex* hexAt(int32_t index) const
     {
-        return index >= 0 && index < hexCount() ? &contents_.hexes[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < hexCount() ? &m_contents.hexes[static_cast<std::size_t>(index)] : nullptr;
     }
     // The hex under `point`, null off the map.
-    const Hex* hexAtPoint(ax::Vec2 point) const { return hexAt(Hex::pointToHexIndex(*grid_, point)); }
+    const Hex* hexAtPoint(ax::Vec2 point) const { return hexAt(Hex::pointToHexIndex(*m_grid, point)); }
 
     // ---- Heights ----
-    const HeightModel& heightModel() const { return *heightModel_; }
+    const HeightModel& heightModel() const { return *m_heightModel; }
     // Ground height at `point`; 0 off the map.
     float groundHeightAt(ax::Vec2 point, HeightScale scale) const
     {
-        return heightModel_->groundHeightAt(scale, point.x, point.y);
+        return m_heightModel->groundHeightAt(scale, point.x, point.y);
     }
 
     // ---- Static items ----
-    std::size_t staticItemCount() const { return contents_.staticItems.size(); }
+    std::size_t staticItemCount() const { return m_contents.staticItems.size(); }
     // No range check: callers stay below staticItemCount().
-    const StaticItem& staticItemAt(std::size_t position) const { return contents_.staticItems[position]; }
+    const StaticItem& staticItemAt(std::size_t position) const { return m_contents.staticItems[position]; }
 
     // ---- Areas ----
     // The area named exactly `name`, or null.
@@ -92,27 +92,27 @@ public:
     int32_t depfValue(std::string_view name) const;
 
     // ---- Flags of the file ----
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return m_name; }
     // Interned name of the base terrain tile set, or null.
-    vdl::utils::StringPool::Handle baseTerrain() const { return contents_.baseTerrain; }
-    bool isHumanFirst() const { return contents_.humanFirst; }
-    bool safFlag() const { return contents_.saf; }
+    vdl::utils::StringPool::Handle baseTerrain() const { return m_contents.baseTerrain; }
+    bool isHumanFirst() const { return m_contents.humanFirst; }
+    bool safFlag() const { return m_contents.saf; }
 
 private:
     // The builder places static items' terrain before anyone else sees the World.
     friend class WorldBuilder;
     Hex* editableHexAt(int32_t index)
     {
-        return index >= 0 && index < hexCount() ? &contents_.hexes[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < hexCount() ? &m_contents.hexes[static_cast<std::size_t>(index)] : nullptr;
     }
 
-    std::unique_ptr<MapGrid> grid_;
-    int32_t cols_;
-    int32_t rows_;
-    WorldContents contents_;
-    std::string name_;
-    std::unique_ptr<HeightModel> heightModel_;
-    uint64_t serial_;
+    std::unique_ptr<MapGrid> m_grid;
+    int32_t m_cols;
+    int32_t m_rows;
+    WorldContents m_contents;
+    std::string m_name;
+    std::unique_ptr<HeightModel> m_heightModel;
+    uint64_t m_serial;
 };
 
 } // namespace staticmodel

@@ -14,14 +14,14 @@
 namespace staticmodel {
 
 WorldBuilder::WorldBuilder(const Mod& mod, StaticItemSpecManager& staticItemSpecs)
-    : mod_(mod), staticItemSpecs_(staticItemSpecs)
+    : m_mod(mod), m_staticItemSpecs(staticItemSpecs)
 {
 }
 
 std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string& name) const
 {
     const std::size_t length = text.size();
-    WorldFileHandler handler(mod_.hexTerrains(), mod_.secondaryHexTerrains(), staticItemSpecs_, length);
+    WorldFileHandler handler(m_mod.hexTerrains(), m_mod.secondaryHexTerrains(), m_staticItemSpecs, length);
     rapidjson::InsituStringStream stream(text.data());
     const ax::json::ParseOutcome parsed =
         ax::json::parse<rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, handler);
@@ -48,15 +48,15 @@ std::unique_ptr<World> WorldBuilder::build(std::string& text, const std::string&
         return nullptr;
     }
 
-    auto world = std::make_unique<World>(std::move(handler.grid()), std::move(handler.contents()), mod_, name);
+    auto world = std::make_unique<World>(std::move(handler.grid()), std::move(handler.contents()), m_mod, name);
     for (std::size_t i = 0; i < world->staticItemCount(); ++i) {
         const StaticItem& item = world->staticItemAt(i);
-        const SecondaryHexTerrain* secondary = mod_.secondaryHexTerrains().get(item.spec->secondaryTerrain());
+        const SecondaryHexTerrain* secondary = m_mod.secondaryHexTerrains().get(item.spec->secondaryTerrain());
         if (!secondary || !secondary->hasSecondaryTerrain())
             continue;
         const int32_t index = Hex::pointToHexIndex(world->grid(), ax::Vec2(item.position.x, item.position.y));
         if (Hex* hex = world->editableHexAt(index))
-            hex->placeStaticItemTerrain(*secondary, mod_);
+            hex->placeStaticItemTerrain(*secondary, m_mod);
     }
     return world;
 }

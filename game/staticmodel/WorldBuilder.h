@@ -20,8 +20,8 @@ public:
     std::unique_ptr<World> build(std::string& text, const std::string& name) const;
 
 private:
-    const Mod& mod_;
-    StaticItemSpecManager& staticItemSpecs_;
+    const Mod& m_mod;
+    StaticItemSpecManager& m_staticItemSpecs;
 };
 
 } // namespace staticmodel

@@ -46,60 +46,60 @@ constexpr KeyName kKeys[] = {
 
 WorldFileHandler::WorldFileHandler(const HexTerrainList& terrains, const SecondaryHexTerrainList& secondaryTerrains,
     StaticItemSpecManager& staticItemSpecs, std::size_t textLength)
-    : terrains_(terrains), secondaryTerrains_(secondaryTerrains), staticItemSpecs_(staticItemSpecs), textLength_(textLength)
+    : m_terrains(terrains), m_secondaryTerrains(secondaryTerrains), m_staticItemSpecs(staticItemSpecs), m_textLength(textLength)
 {
 }
 
 bool WorldFileHandler::String(const char* text, unsigned length, bool)
 {
     const std::string_view value(text, length);
-    switch (state_) {
+    switch (m_state) {
     case State::TopLevel:
-        if (pendingKey_ == Genre) {
-            pendingKey_ = None;
+        if (m_pendingKey == Genre) {
+            m_pendingKey = None;
             return true;
         }
         break;
     case State::Map:
-        if (pendingKey_ == BaseTerrain) {
-            contents_.baseTerrain = vdl::utils::StringPool::intern(std::string(value));
-            pendingKey_ = None;
+        if (m_pendingKey == BaseTerrain) {
+            m_contents.baseTerrain = vdl::utils::StringPool::intern(std::string(value));
+            m_pendingKey = None;
             return true;
         }
         break;
     case State::Hex:
-        if (pendingKey_ == S) {
-            sideText_.assign(value);
-            pendingKey_ = None;
+        if (m_pendingKey == S) {
+            m_sideText.assign(value);
+            m_pendingKey = None;
             return true;
         }
         break;
     case State::StaticItems:
-        if (pendingKey_ == Spec) {
+        if (m_pendingKey == Spec) {
             if (value.empty()) {
                 logger_log(LOGGER_WARNING, "Empty string for spec");
                 return false;
             }
-            specName_.assign(value);
-            pendingKey_ = None;
+            m_specName.assign(value);
+            m_pendingKey = None;
             return true;
         }
         break;
     case State::Areas:
-        if (pendingKey_ == None) {
-            areaName_.assign(value);
+        if (m_pendingKey == None) {
+            m_areaName.assign(value);
             return true;
         }
         break;
     case State::Deployments:
-        if (pendingKey_ == N) {
-            point_.name.assign(value);
-            pendingKey_ = None;
+        if (m_pendingKey == N) {
+            m_point.name.assign(value);
+            m_pendingKey = None;
             return true;
         }
         break;
     case State::Depf:
-        depfName_.assign(value);
+        m_depfName.assign(value);
         return true;
     default:
         break;
@@ -107,81 +107,81 @@ bool WorldFileHandler::String(const char* text, unsigned length, bool)
 
     for (const auto& key : kKeys) {
         if (value == key.name) {
-            pendingKey_ = key.key;
+            m_pendingKey = key.key;
             return true;
         }
     }
     // The unknown key's value must not be taken for the previous key's.
-    pendingKey_ = None;
+    m_pendingKey = None;
     logger_log(LOGGER_WARNING, "WorldBuilder: Unrecognised string '%s'", std::string(value).c_str());
     return true;
 }
 
 bool WorldFileHandler::Bool(bool value)
 {
-    if (pendingKey_ == HumanFirst) {
-        contents_.humanFirst = value;
-        pendingKey_ = None;
+    if (m_pendingKey == HumanFirst) {
+        m_contents.humanFirst = value;
+        m_pendingKey = None;
     }
     return true;
 }
 
 bool WorldFileHandler::Uint(unsigned value)
 {
-    switch (state_) {
+    switch (m_state) {
     case State::Map:
-        if (pendingKey_ == Cols)
-            cols_ = value;
-        else if (pendingKey_ == Rows)
-            rows_ = value;
-        else if (pendingKey_ == Hsttc) {
+        if (m_pendingKey == Cols)
+            m_cols = value;
+        else if (m_pendingKey == Rows)
+            m_rows = value;
+        else if (m_pendingKey == Hsttc) {
             if (value > static_cast<unsigned>(HexSideTerrainTypeCount)) {
                 logger_log(LOGGER_WARNING, "WorldBuilder: Invalid hsttc %u (there are %d hex side terrain types)", value,
                     HexSideTerrainTypeCount);
                 return false;
             }
-            sideTypeCount_ = value;
-        } else if (pendingKey_ == Saf)
-            contents_.saf = value == 1;
+            m_sideTypeCount = value;
+        } else if (m_pendingKey == Saf)
+            m_contents.saf = value == 1;
         break;
     case State::Hex:
-        if (pendingKey_ == T) {
+        if (m_pendingKey == T) {
             if (value >= static_cast<unsigned>(HexTerrainTypeCount)) {
-                logger_log(LOGGER_WARNING, "WorldBuilder: Invalid hex terrain type %u in hex %d", value, hexCounter_);
+                logger_log(LOGGER_WARNING, "WorldBuilder: Invalid hex terrain type %u in hex %d", value, m_hexCounter);
                 return false;
             }
-            terrain_ = value;
-        } else if (pendingKey_ == T2) {
+            m_terrain = value;
+        } else if (m_pendingKey == T2) {
             if (value >= static_cast<unsigned>(SecondaryHexTerrainTypeCount)) {
                 logger_log(LOGGER_WARNING, "WorldBuilder: Invalid secondary hex terrain type %u in hex %d", value,
-                    hexCounter_);
+                    m_hexCounter);
                 return false;
             }
-            secondary_ = value;
-        } else if (pendingKey_ == T2v)
-            secondaryVariant_ = static_cast<int32_t>(value);
-        else if (pendingKey_ == E)
+            m_secondary = value;
+        } else if (m_pendingKey == T2v)
+            m_secondaryVariant = static_cast<int32_t>(value);
+        else if (m_pendingKey == E)
             return readElevation(value);
         break;
     case State::StaticItemPos:
         nextPositionComponent(static_cast<float>(value));
         break;
     case State::Areas:
-        if (pendingKey_ == None)
-            areaHexes_.insert(static_cast<int32_t>(value));
+        if (m_pendingKey == None)
+            m_areaHexes.insert(static_cast<int32_t>(value));
         break;
     case State::Deployments:
-        if (pendingKey_ == Id) {
-            point_.id = static_cast<int32_t>(value);
-            pendingKey_ = None;
-        } else if (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0)
+        if (m_pendingKey == Id) {
+            m_point.id = static_cast<int32_t>(value);
+            m_pendingKey = None;
+        } else if (m_pointPositionCounter >= 0 || m_pointFacingCounter >= 0)
             nextDeploymentComponent(static_cast<float>(value));
-        else if (pendingKey_ == Al)
-            point_.al = static_cast<int32_t>(value);
+        else if (m_pendingKey == Al)
+            m_point.al = static_cast<int32_t>(value);
         break;
     case State::Depf:
-        contents_.depf[depfName_] = static_cast<int32_t>(value);
-        depfName_.clear();
+        m_contents.depf[m_depfName] = static_cast<int32_t>(value);
+        m_depfName.clear();
         break;
     default:
         break;
@@ -191,20 +191,20 @@ bool WorldFileHandler::Uint(unsigned value)
 
 bool WorldFileHandler::Int(int value)
 {
-    switch (state_) {
+    switch (m_state) {
     case State::Hex:
-        if (pendingKey_ == E)
+        if (m_pendingKey == E)
             return readElevation(value);
         break;
     case State::StaticItemPos:
         nextPositionComponent(static_cast<float>(value));
         break;
     case State::Areas:
-        if (pendingKey_ == None)
-            areaHexes_.insert(value);
+        if (m_pendingKey == None)
+            m_areaHexes.insert(value);
         break;
     case State::Deployments:
-        if (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0)
+        if (m_pointPositionCounter >= 0 || m_pointFacingCounter >= 0)
             nextDeploymentComponent(static_cast<float>(value));
         break;
     default:
@@ -215,15 +215,15 @@ bool WorldFileHandler::Int(int value)
 
 bool WorldFileHandler::Double(double value)
 {
-    const bool coordinate = state_ == State::StaticItemPos ||
-        (state_ == State::Deployments && (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0));
+    const bool coordinate = m_state == State::StaticItemPos ||
+        (m_state == State::Deployments && (m_pointPositionCounter >= 0 || m_pointFacingCounter >= 0));
     if (coordinate && !vdl::utils::ranges::kWorldCoordinate.holds(value)) {
-        refusal_ = fmt::format("coordinate {} is out of range {}", value, vdl::utils::ranges::kWorldCoordinate.text());
+        m_refusal = fmt::format("coordinate {} is out of range {}", value, vdl::utils::ranges::kWorldCoordinate.text());
         return false;
     }
-    if (state_ == State::StaticItemPos)
+    if (m_state == State::StaticItemPos)
         nextPositionComponent(static_cast<float>(value));
-    else if (state_ == State::Deployments && (pointPositionCounter_ >= 0 || pointFacingCounter_ >= 0))
+    else if (m_state == State::Deployments && (m_pointPositionCounter >= 0 || m_pointFacingCounter >= 0))
         nextDeploymentComponent(static_cast<float>(value));
     return true;
 }
@@ -231,181 +231,181 @@ bool WorldFileHandler::Double(double value)
 bool WorldFileHandler::readElevation(double value)
 {
     if (!vdl::utils::ranges::kElevation.holds(value)) {
-        refusal_ = fmt::format("elevation 'e' {} of hex {} is out of range {}", value, hexCounter_,
+        m_refusal = fmt::format("elevation 'e' {} of hex {} is out of range {}", value, m_hexCounter,
             vdl::utils::ranges::kElevation.text());
         return false;
     }
-    height_ = static_cast<int32_t>(value);
+    m_height = static_cast<int32_t>(value);
     return true;
 }
 
 void WorldFileHandler::nextPositionComponent(float value)
 {
-    if (itemPositionCounter_ == 0)
-        itemPosition_.x = value;
-    else if (itemPositionCounter_ == 1)
-        itemPosition_.y = value;
-    else if (itemPositionCounter_ == 2)
-        itemPosition_.z = value;
-    if (itemPositionCounter_ < 3)
-        ++itemPositionCounter_;
+    if (m_itemPositionCounter == 0)
+        m_itemPosition.x = value;
+    else if (m_itemPositionCounter == 1)
+        m_itemPosition.y = value;
+    else if (m_itemPositionCounter == 2)
+        m_itemPosition.z = value;
+    if (m_itemPositionCounter < 3)
+        ++m_itemPositionCounter;
 }
 
 void WorldFileHandler::nextDeploymentComponent(float value)
 {
-    if (pointPositionCounter_ >= 0) {
-        if (pointPositionCounter_ == 0)
-            point_.position.x = value;
-        else if (pointPositionCounter_ == 1)
-            point_.position.y = value;
-        else if (pointPositionCounter_ == 2)
-            point_.position.z = value;
-        if (pointPositionCounter_ < 3)
-            ++pointPositionCounter_;
+    if (m_pointPositionCounter >= 0) {
+        if (m_pointPositionCounter == 0)
+            m_point.position.x = value;
+        else if (m_pointPositionCounter == 1)
+            m_point.position.y = value;
+        else if (m_pointPositionCounter == 2)
+            m_point.position.z = value;
+        if (m_pointPositionCounter < 3)
+            ++m_pointPositionCounter;
     } else {
-        if (pointFacingCounter_ == 0)
-            point_.facing.x = value;
-        else if (pointFacingCounter_ == 1)
-            point_.facing.y = value;
-        if (pointFacingCounter_ < 2)
-            ++pointFacingCounter_;
+        if (m_pointFacingCounter == 0)
+            m_point.facing.x = value;
+        else if (m_pointFacingCounter == 1)
+            m_point.facing.y = value;
+        if (m_pointFacingCounter < 2)
+            ++m_pointFacingCounter;
     }
 }
 
 bool WorldFileHandler::StartObject()
 {
-    switch (state_) {
+    switch (m_state) {
     case State::Start:
-        state_ = State::TopLevel;
+        m_state = State::TopLevel;
         return true;
     case State::TopLevel:
-        if (pendingKey_ == Map) {
-            state_ = State::Map;
-        } else if (pendingKey_ == Areas) {
-            state_ = State::Areas;
-            pendingKey_ = None;
-            areaName_.clear();
-        } else if (pendingKey_ == Depf) {
-            state_ = State::Depf;
-            depfName_.clear();
+        if (m_pendingKey == Map) {
+            m_state = State::Map;
+        } else if (m_pendingKey == Areas) {
+            m_state = State::Areas;
+            m_pendingKey = None;
+            m_areaName.clear();
+        } else if (m_pendingKey == Depf) {
+            m_state = State::Depf;
+            m_depfName.clear();
         } else {
-            logger_log(LOGGER_WARNING, "WorldBuilder: Unrecognised object key %d", pendingKey_);
+            logger_log(LOGGER_WARNING, "WorldBuilder: Unrecognised object key %d", m_pendingKey);
         }
         return true;
     case State::Hexes:
-        if (grid_ && static_cast<int64_t>(hexCounter_) >= static_cast<int64_t>(grid_->cols()) * grid_->rows()) {
-            logger_log(LOGGER_WARNING, "WorldBuilder: More hexes than the %d x %d map holds", grid_->cols(), grid_->rows());
+        if (m_grid && static_cast<int64_t>(m_hexCounter) >= static_cast<int64_t>(m_grid->cols()) * m_grid->rows()) {
+            logger_log(LOGGER_WARNING, "WorldBuilder: More hexes than the %d x %d map holds", m_grid->cols(), m_grid->rows());
             return false;
         }
-        state_ = State::Hex;
-        terrain_ = 0;
-        secondary_ = 0;
-        secondaryVariant_ = 0;
-        height_ = 0;
-        sideText_.clear();
+        m_state = State::Hex;
+        m_terrain = 0;
+        m_secondary = 0;
+        m_secondaryVariant = 0;
+        m_height = 0;
+        m_sideText.clear();
         return true;
     case State::StaticItems:
-        specName_.clear();
-        itemPosition_ = ax::Vec3();
-        itemPositionCounter_ = 0;
+        m_specName.clear();
+        m_itemPosition = ax::Vec3();
+        m_itemPositionCounter = 0;
         return true;
     case State::Deployments:
-        point_ = DeploymentPoint();
-        pointPositionCounter_ = -1;
-        pointFacingCounter_ = -1;
+        m_point = DeploymentPoint();
+        m_pointPositionCounter = -1;
+        m_pointFacingCounter = -1;
         return true;
     default:
-        logger_log(LOGGER_WARNING, "WorldBuilder: Unrecognised object key %d", pendingKey_);
+        logger_log(LOGGER_WARNING, "WorldBuilder: Unrecognised object key %d", m_pendingKey);
         return true;
     }
 }
 
 bool WorldFileHandler::EndObject(unsigned)
 {
-    switch (state_) {
+    switch (m_state) {
     case State::TopLevel:
-        state_ = State::Done;
+        m_state = State::Done;
         return true;
     case State::Map:
     case State::Areas:
     case State::Depf:
-        state_ = State::TopLevel;
+        m_state = State::TopLevel;
         return true;
     case State::Hex:
-        state_ = State::Hexes;
+        m_state = State::Hexes;
         return addHex();
     case State::StaticItems:
-        if (const StaticItemSpec* spec = staticItemSpecs_.get(specName_))
-            contents_.staticItems.push_back(StaticItem{spec, itemPosition_});
+        if (const StaticItemSpec* spec = m_staticItemSpecs.get(m_specName))
+            m_contents.staticItems.push_back(StaticItem{spec, m_itemPosition});
         else
-            logger_log(LOGGER_WARNING, "Could not find a StaticItem called '%s'", specName_.c_str());
+            logger_log(LOGGER_WARNING, "Could not find a StaticItem called '%s'", m_specName.c_str());
         return true;
     case State::Deployments:
-        contents_.deploymentPoints[point_.id] = std::make_unique<DeploymentPoint>(point_);
+        m_contents.deploymentPoints[m_point.id] = std::make_unique<DeploymentPoint>(m_point);
         return true;
     default:
-        logger_log(LOGGER_WARNING, "WorldBuilder: EndObject: Unhandled state %d", static_cast<int>(state_));
+        logger_log(LOGGER_WARNING, "WorldBuilder: EndObject: Unhandled state %d", static_cast<int>(m_state));
         return false;
     }
 }
 
 bool WorldFileHandler::StartArray()
 {
-    switch (state_) {
+    switch (m_state) {
     case State::TopLevel:
-        if (pendingKey_ == Dep) {
-            state_ = State::Deployments;
-            pendingKey_ = None;
-            contents_.deploymentPoints.clear();
+        if (m_pendingKey == Dep) {
+            m_state = State::Deployments;
+            m_pendingKey = None;
+            m_contents.deploymentPoints.clear();
             return true;
         }
-        if (pendingKey_ == StaticItems) {
-            state_ = State::StaticItems;
+        if (m_pendingKey == StaticItems) {
+            m_state = State::StaticItems;
             return true;
         }
         return false;
     case State::Map:
-        if (pendingKey_ != Hexes)
+        if (m_pendingKey != Hexes)
             return false;
-        if (grid_) {
+        if (m_grid) {
             logger_log(LOGGER_WARNING, "WorldBuilder: The map has a second hex list");
             return false;
         }
-        state_ = State::Hexes;
-        validDimensions_ = cols_ > 0 && rows_ > 0 &&
-            static_cast<uint64_t>(cols_) * rows_ <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-        if (!validDimensions_)
+        m_state = State::Hexes;
+        m_validDimensions = m_cols > 0 && m_rows > 0 &&
+            static_cast<uint64_t>(m_cols) * m_rows <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+        if (!m_validDimensions)
             logger_log(LOGGER_WARNING, "WorldBuilder: Invalid map dimensions.");
-        if (validDimensions_ && static_cast<uint64_t>(cols_) * rows_ > kMaxMapHexes) {
-            refusal_ = fmt::format("the map of {} x {} hexes ({}) is larger than the largest the game plays, {} hexes",
-                cols_, rows_, static_cast<uint64_t>(cols_) * rows_, kMaxMapHexes);
+        if (m_validDimensions && static_cast<uint64_t>(m_cols) * m_rows > kMaxMapHexes) {
+            m_refusal = fmt::format("the map of {} x {} hexes ({}) is larger than the largest the game plays, {} hexes",
+                m_cols, m_rows, static_cast<uint64_t>(m_cols) * m_rows, kMaxMapHexes);
             return false;
         }
-        grid_ = std::make_unique<MapGrid>(static_cast<int32_t>(cols_), static_cast<int32_t>(rows_));
-        if (validDimensions_)
-            contents_.hexes.reserve(std::min<std::size_t>(static_cast<std::size_t>(cols_) * rows_, textLength_ / 2 + 1));
+        m_grid = std::make_unique<MapGrid>(static_cast<int32_t>(m_cols), static_cast<int32_t>(m_rows));
+        if (m_validDimensions)
+            m_contents.hexes.reserve(std::min<std::size_t>(static_cast<std::size_t>(m_cols) * m_rows, m_textLength / 2 + 1));
         return true;
     case State::StaticItems:
-        if (pendingKey_ != Pos)
+        if (m_pendingKey != Pos)
             return false;
-        state_ = State::StaticItemPos;
+        m_state = State::StaticItemPos;
         return true;
     case State::Areas:
-        if (pendingKey_ != None)
+        if (m_pendingKey != None)
             return false;
-        areaHexes_.clear();
+        m_areaHexes.clear();
         return true;
     case State::Deployments:
-        if (pendingKey_ == F) {
-            point_.facing = ax::Vec2(0.0f, 1.0f);
-            pointFacingCounter_ = 0;
-            pendingKey_ = None;
+        if (m_pendingKey == F) {
+            m_point.facing = ax::Vec2(0.0f, 1.0f);
+            m_pointFacingCounter = 0;
+            m_pendingKey = None;
             return true;
         }
-        if (pendingKey_ == Pos) {
-            point_.position = ax::Vec3();
-            pointPositionCounter_ = 0;
-            pendingKey_ = None;
+        if (m_pendingKey == Pos) {
+            m_point.position = ax::Vec3();
+            m_pointPositionCounter = 0;
+            m_pendingKey = None;
             return true;
         }
         return false;
@@ -416,31 +416,31 @@ bool WorldFileHandler::StartArray()
 
 bool WorldFileHandler::EndArray(unsigned)
 {
-    switch (state_) {
+    switch (m_state) {
     case State::Hexes:
-        state_ = State::Map;
+        m_state = State::Map;
         break;
     case State::StaticItemPos:
-        state_ = State::StaticItems;
+        m_state = State::StaticItems;
         break;
     case State::Areas:
-        if (!areaName_.empty() && !areaHexes_.empty() && contents_.areas.count(areaName_) == 0) {
-            auto index = static_cast<int32_t>(contents_.areas.size());
-            contents_.areas.emplace(areaName_, std::make_unique<Area>(std::move(areaHexes_), areaName_, index));
+        if (!m_areaName.empty() && !m_areaHexes.empty() && m_contents.areas.count(m_areaName) == 0) {
+            auto index = static_cast<int32_t>(m_contents.areas.size());
+            m_contents.areas.emplace(m_areaName, std::make_unique<Area>(std::move(m_areaHexes), m_areaName, index));
         }
-        areaName_.clear();
-        areaHexes_.clear();
+        m_areaName.clear();
+        m_areaHexes.clear();
         break;
     case State::Deployments:
-        if (pointPositionCounter_ >= 0)
-            pointPositionCounter_ = -1;
-        else if (pointFacingCounter_ >= 0)
-            pointFacingCounter_ = -1;
+        if (m_pointPositionCounter >= 0)
+            m_pointPositionCounter = -1;
+        else if (m_pointFacingCounter >= 0)
+            m_pointFacingCounter = -1;
         else
-            state_ = State::TopLevel;
+            m_state = State::TopLevel;
         break;
     case State::StaticItems:
-        state_ = State::TopLevel;
+        m_state = State::TopLevel;
         break;
     default:
         break;
@@ -450,21 +450,22 @@ bool WorldFileHandler::EndArray(unsigned)
 
 bool WorldFileHandler::addHex()
 {
-    const HexTerrain* terrain = terrains_.get(static_cast<HexTerrainType>(terrain_));
-    const SecondaryHexTerrain* secondary = secondaryTerrains_.get(static_cast<SecondaryHexTerrainType>(secondary_));
-    if (!grid_ || !validDimensions_ || !terrain || !secondary)
+    const HexTerrain* terrain = m_terrains.get(static_cast<HexTerrainType>(m_terrain));
+    const SecondaryHexTerrain* secondary = m_secondaryTerrains.get(static_cast<SecondaryHexTerrainType>(m_secondary));
+    if (!m_grid || !m_validDimensions || !terrain || !secondary)
         return true; // the file is refused once the parse ends; keep reading for its messages
-    const ax::Vec2 centre = Hex::pointForIndex(*grid_, hexCounter_);
-    const std::size_t needed = (sideText_.size() / 4) * 3 + 3;
-    if (scratch_.size() < needed)
-        scratch_.resize(needed);
-    contents_.hexes.emplace_back(*terrain, *secondary, secondaryVariant_, height_, static_cast<int32_t>(sideTypeCount_),
-        sideText_, centre, hexCounter_, column_, row_, &scratch_);
-    if (++column_ >= grid_->cols()) {
-        column_ = 0;
-        ++row_;
+    const ax::Vec2 centre = Hex::pointForIndex(*m_grid, m_hexCounter);
+    const std::size_t needed = (m_sideText.size() / 4) * 3 + 3;
+    if (m_scratch.size() < needed)
+        m_scratch.resize(needed);
+    m_contents.hexes.emplace_back(*terrain, *secondary, m_secondaryVariant, m_height,
+                                  static_cast<int32_t>(m_sideTypeCount), m_sideText, centre, m_hexCounter, m_column,
+                                  m_row, &m_scratch);
+    if (++m_column >= m_grid->cols()) {
+        m_column = 0;
+        ++m_row;
     }
-    ++hexCounter_;
+    ++m_hexCounter;
     return true;
 }
 

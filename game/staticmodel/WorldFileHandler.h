@@ -48,63 +48,63 @@ public:
 
     // ---- Results ----
     // The grid, once the hex list began; null before.
-    std::unique_ptr<MapGrid>& grid() { return grid_; }
-    WorldContents& contents() { return contents_; }
+    std::unique_ptr<MapGrid>& grid() { return m_grid; }
+    WorldContents& contents() { return m_contents; }
     // Whether the map's size is usable (positive, and the hex count fits 32 bits).
-    bool hasValidDimensions() const { return validDimensions_; }
+    bool hasValidDimensions() const { return m_validDimensions; }
     // Why the read stopped at a number out of its field's range; empty otherwise.
-    const std::string& refusal() const { return refusal_; }
+    const std::string& refusal() const { return m_refusal; }
 
 private:
-    std::string refusal_;
+    std::string m_refusal;
     bool addHex();
     // A hex's elevation within its range; false (the refusal kept) stops the read.
     bool readElevation(double value);
     void nextPositionComponent(float value);
     void nextDeploymentComponent(float value);
 
-    const HexTerrainList& terrains_;
-    const SecondaryHexTerrainList& secondaryTerrains_;
-    StaticItemSpecManager& staticItemSpecs_;
-    std::size_t textLength_;
+    const HexTerrainList& m_terrains;
+    const SecondaryHexTerrainList& m_secondaryTerrains;
+    StaticItemSpecManager& m_staticItemSpecs;
+    std::size_t m_textLength;
 
-    State state_ = State::Start;
-    int pendingKey_ = 0;
+    State m_state = State::Start;
+    int m_pendingKey = 0;
 
-    uint32_t cols_ = 0;
-    uint32_t rows_ = 0;
-    uint32_t sideTypeCount_ = 0;
-    bool validDimensions_ = false;
-    std::unique_ptr<MapGrid> grid_;
+    uint32_t m_cols = 0;
+    uint32_t m_rows = 0;
+    uint32_t m_sideTypeCount = 0;
+    bool m_validDimensions = false;
+    std::unique_ptr<MapGrid> m_grid;
 
     // The hex being read and where the next one goes.
-    int32_t hexCounter_ = 0;
-    int32_t column_ = 0;
-    int32_t row_ = 0;
-    uint32_t terrain_ = 0;
-    uint32_t secondary_ = 0;
-    int32_t secondaryVariant_ = 0;
-    int32_t height_ = 0;
-    std::string sideText_;
-    std::vector<std::uint8_t> scratch_;
+    int32_t m_hexCounter = 0;
+    int32_t m_column = 0;
+    int32_t m_row = 0;
+    uint32_t m_terrain = 0;
+    uint32_t m_secondary = 0;
+    int32_t m_secondaryVariant = 0;
+    int32_t m_height = 0;
+    std::string m_sideText;
+    std::vector<std::uint8_t> m_scratch;
 
     // The static item being read.
-    std::string specName_;
-    ax::Vec3 itemPosition_;
-    int itemPositionCounter_ = 0;
+    std::string m_specName;
+    ax::Vec3 m_itemPosition;
+    int m_itemPositionCounter = 0;
 
     // The area being read.
-    std::string areaName_;
-    std::set<int32_t> areaHexes_;
+    std::string m_areaName;
+    std::set<int32_t> m_areaHexes;
 
     // The deployment point being read.
-    DeploymentPoint point_;
-    int pointPositionCounter_ = -1;
-    int pointFacingCounter_ = -1;
+    DeploymentPoint m_point;
+    int m_pointPositionCounter = -1;
+    int m_pointFacingCounter = -1;
 
-    std::string depfName_;
+    std::string m_depfName;
 
-    WorldContents contents_;
+    WorldContents m_contents;
 };
 
 } // namespace staticmodel
