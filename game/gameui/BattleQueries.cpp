@@ -11,17 +11,41 @@
 #include "gamerules/SightQuery.h"
 #include "gameui/combat/CombatServices.h"
 #include "gameui/hud/HudSupport.h"
-#include "gameui/input/SelectionOrders.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/OffMapEntities.h"
 #include "state/EntityManager.h"
+#include "logic/CombatInfo.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/WeaponSpec.h"
 #include "staticmodel/World.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace gameui {
+
+std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmodel::Hex& origin,
+    const std::vector<const staticmodel::RangedWeaponSpec*>& weapons, const staticmodel::RangedWeaponSpec* only)
+{
+    int32_t reach = 0;
+    int32_t nearest = INT_MAX;
+    for (const staticmodel::RangedWeaponSpec* spec : weapons) {
+        if (spec == nullptr || (only != nullptr && spec != only))
+            continue;
+        reach = std::max(reach, spec->maximumRange);
+        nearest = std::min(nearest, spec->minimumRange);
+    }
+    std::set<int32_t> hexes;
+    if (reach <= 0)
+        return hexes;
+    for (int32_t i = 0; i < world.hexCount(); ++i) {
+        const int distance = origin.distanceTo(*world.hexAt(i));
+        if (distance > 0 && distance <= reach && distance >= nearest)
+            hexes.insert(i);
+    }
+    return hexes;
+}
 
 using components::ComponentType;
 
@@ -194,9 +218,12 @@ bool BattleQueries::hasPlan(int32_t unit) const
 
 std::set<int32_t> BattleQueries::rangeOf(uint32_t unit, const staticmodel::RangedWeaponSpec* only) const
 {
-    if (m_world == nullptr)
+    const staticmodel::Hex* origin = m_world != nullptr ? m_combat.positions.getHex(unit) : nullptr;
+    if (origin == nullptr)
         return {};
-    return rangeHexesOf(m_combat, *m_world, unit, only);
+    std::vector<logic::WeaponHolder> holders;
+    m_combat.combat.getRangedWeapons(unit, holders);
+    return hexesInRange(*m_world, *origin, rangedWeaponsOf(holders), only);
 }
 
 bool BattleQueries::autoSelectsRangedWeapon() const { return m_combat.mod.autoSelectRangedWeapon(); }

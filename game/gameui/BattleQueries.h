@@ -97,4 +97,9 @@ private:
     const staticmodel::World* m_world = nullptr;
 };
 
+// The hexes from `origin` at a distance from the nearest minimum range to the farthest maximum
+// range of `weapons` (only of `only`, when given), `origin` left out; empty when none reaches.
+std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmodel::Hex& origin,
+    const std::vector<const staticmodel::RangedWeaponSpec*>& weapons, const staticmodel::RangedWeaponSpec* only);
+
 } // namespace gameui

@@ -18,7 +18,6 @@
 #include "staticmodel/World.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace gameui {
 
@@ -31,39 +30,6 @@ int32_t startingWeapon(const WeaponStart& start)
     if (start.meleeLike && !start.rangedLike && !start.closeWaits && !start.closeChosen)
         return start.firstClose;
     return -1;
-}
-
-std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmodel::Hex& origin,
-    const std::vector<const staticmodel::RangedWeaponSpec*>& weapons, const staticmodel::RangedWeaponSpec* only)
-{
-    int32_t reach = 0;
-    int32_t nearest = INT_MAX;
-    for (const staticmodel::RangedWeaponSpec* spec : weapons) {
-        if (spec == nullptr || (only != nullptr && spec != only))
-            continue;
-        reach = std::max(reach, spec->maximumRange);
-        nearest = std::min(nearest, spec->minimumRange);
-    }
-    std::set<int32_t> hexes;
-    if (reach <= 0)
-        return hexes;
-    for (int32_t i = 0; i < world.hexCount(); ++i) {
-        const int distance = origin.distanceTo(*world.hexAt(i));
-        if (distance > 0 && distance <= reach && distance >= nearest)
-            hexes.insert(i);
-    }
-    return hexes;
-}
-
-std::set<int32_t> rangeHexesOf(const CombatServices& combat, const staticmodel::World& world, uint32_t unit,
-    const staticmodel::RangedWeaponSpec* only)
-{
-    const staticmodel::Hex* origin = combat.positions.getHex(unit);
-    if (origin == nullptr)
-        return {};
-    std::vector<logic::WeaponHolder> holders;
-    combat.combat.getRangedWeapons(unit, holders);
-    return hexesInRange(world, *origin, rangedWeaponsOf(holders), only);
 }
 
 void chooseStartingWeapon(BoundHud& hud, const CombatServices& combat, const core::PlayerManager& players,

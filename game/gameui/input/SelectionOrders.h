@@ -1,7 +1,6 @@
-// What a newly selected unit is offered: the weapon it starts with, the player's choices on the
-// HUD that sort its orders by hex (gameui/input/HexOrderSorting.h), and the band of hexes its ranged
-// weapons reach, outlined on the map. The two rules on their own are pure; the rest reads the
-// bound HUD and the battle's services.
+// What a newly selected unit is offered: the weapon it starts with and the player's choices on the
+// HUD that sort its orders by hex (gameui/input/HexOrderSorting.h). The rule on its own is pure;
+// the rest reads the bound HUD and the battle's services.
 #pragma once
 
 #include "gameui/Forward.h"
@@ -31,15 +30,6 @@ struct WeaponStart {
 // weapon when all the unit's attacks are ranged and none is chosen; the first close weapon when
 // all are close, none is chosen and none waits.
 int32_t startingWeapon(const WeaponStart& start);
-
-// The hexes from `origin` at a distance from the nearest minimum range to the farthest maximum
-// range of `weapons` (only of `only`, when given), `origin` left out; empty when none reaches.
-std::set<int32_t> hexesInRange(const staticmodel::World& world, const staticmodel::Hex& origin,
-    const std::vector<const staticmodel::RangedWeaponSpec*>& weapons, const staticmodel::RangedWeaponSpec* only);
-
-// The band the unit's ranged weapons (only `only`, when given) reach from its hex.
-std::set<int32_t> rangeHexesOf(const CombatServices& combat, const staticmodel::World& world, uint32_t unit,
-    const staticmodel::RangedWeaponSpec* only);
 
 // Chooses the unit's starting weapon on the bound weapon buttons (see `startingWeapon`).
 // The ancient troop lists' wait reads the battle's mod and units from `combat`.

@@ -8,7 +8,9 @@
 #include "components/TurnCounterComponent.h"
 #include "game/gameui/QueriesFixture.h"
 #include "orders/OffMapEntities.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
+#include "staticmodel/World.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,45 @@ TEST(BattleQueries, OffMapUnitsAndPositions)
     EXPECT_FLOAT_EQ(at.x, centre.x);
     EXPECT_FLOAT_EQ(at.y, centre.y);
     EXPECT_FALSE(q.queries.positionOf(12, at)) << "an off-map unit without a position record";
+}
+
+TEST(BattleQueries, TheRangeBandRunsFromTheNearestMinimumToTheFarthestMaximum)
+{
+    vdl::test::Battle battle(9, 9);
+    const staticmodel::Hex& origin = *battle.world->hexAt(40); // the middle hex
+    staticmodel::RangedWeaponSpec musket;
+    musket.minimumRange = 1;
+    musket.maximumRange = 2;
+    staticmodel::RangedWeaponSpec mortar;
+    mortar.minimumRange = 3;
+    mortar.maximumRange = 4;
+    staticmodel::RangedWeaponSpec unarmed; // no range at all
+    // The hexes at a distance from the origin in [low, high].
+    const auto band = [&](int low, int high) {
+        std::set<int32_t> hexes;
+        for (int32_t i = 0; i < battle.world->hexCount(); ++i) {
+            const int distance = origin.distanceTo(*battle.world->hexAt(i));
+            if (distance >= low && distance <= high)
+                hexes.insert(i);
+        }
+        return hexes;
+    };
+    const struct {
+        std::vector<const staticmodel::RangedWeaponSpec*> weapons;
+        const staticmodel::RangedWeaponSpec* only;
+        std::set<int32_t> expected;
+        const char* why;
+    } cases[] = {
+        {{&musket}, nullptr, band(1, 2), "one weapon: its band, the unit's own hex left out"},
+        {{&mortar}, nullptr, band(3, 4), "the hexes nearer than the minimum range are left out"},
+        {{&musket, &mortar}, nullptr, band(1, 4), "two weapons: from the nearer minimum to the farther maximum"},
+        {{&musket, &mortar}, &mortar, band(3, 4), "only the chosen weapon"},
+        {{&musket}, &mortar, {}, "a chosen weapon the unit lacks reaches nothing"},
+        {{&unarmed, nullptr}, nullptr, {}, "no weapon with a range"},
+        {{}, nullptr, {}, "no weapons"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gameui::hexesInRange(*battle.world, origin, c.weapons, c.only), c.expected) << c.why;
 }
 
 } // namespace battle_queries_test
