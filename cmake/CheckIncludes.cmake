@@ -75,10 +75,10 @@ set(namespaceExceptions
   "game/menuui/MessageWindows.cpp|wincontrollers|the message windows the window manager opens itself"
   "game/menuui/TooltipCollection.h|wincontrollers|the tooltips the window manager shows"
   "game/menuui/TooltipCollection.cpp|wincontrollers|the tooltips the window manager shows"
-  "game/gameui/hud/PerformanceMonitor.h|vdl::utils|the performance monitor stands on the battle HUD's labels"
-  "game/gameui/hud/PerformanceMonitor.cpp|vdl::utils|the performance monitor stands on the battle HUD's labels"
+  "game/gameui/input/PerformanceMonitor.h|vdl::utils|the performance monitor stands on the battle HUD's labels"
+  "game/gameui/input/PerformanceMonitor.cpp|vdl::utils|the performance monitor stands on the battle HUD's labels"
   "game/gameui/combat/ShootingModifierViews.h|(global)|defines combat::ShootingModifierViewSetup, which the combat rules declare"
-  "game/gameui/hud/HudSupport.h|logic|repeats logic's alias WeaponHolder instead of including it"
+  "game/gameui/common/HudSupport.h|logic|repeats logic's alias WeaponHolder instead of including it"
 )
 
 include("${CMAKE_CURRENT_LIST_DIR}/ReadManifest.cmake")
