@@ -11,7 +11,7 @@
 #include "gameui/panels/HelpUnitImages.h"
 #include "gameui/InGameUI.h"
 #include "gameui/input/InputHandler.h"
-#include "gameui/hud/PerformanceMonitor.h"
+#include "gameui/input/PerformanceMonitor.h"
 #include "gameui/input/StackManager.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "gameui/input/BattleInputPorts.h"
-#include "gameui/combat/CombatServices.h"
-#include "gameui/Forward.h"
+#include "gameui/common/CombatServices.h"
+#include "gameui/common/Forward.h"
 #include "utils/ScopedLink.h"
 
 #include "base/RefPtr.h"

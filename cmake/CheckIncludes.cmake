@@ -16,6 +16,11 @@
 # include each other's headers: each pair is a cycle that one piece breaks with a narrow interface
 # or a record of its own.
 #
+# Layers inside a library: the subfolders of a library listed below stand in the order given, bottom
+# first, as the libraries do between them. A file (in a subfolder, or at the top of the folder, ".")
+# includes headers of its own layer and of the layers listed before it only; a subfolder the list
+# does not name fails too, so that a new one is given its place.
+#
 # Namespaces: every file of a library declares only in the library's namespace (or namespaces
 # inside it: `net::client` is `net`'s). Forward declarations of other namespaces' classes are
 # fine; anything else (a definition, a function or variable declaration, an alias) in a chain of
@@ -31,6 +36,16 @@ set(forbiddenReaches
 
 # Libraries whose files include one another one way only.
 set(acyclicLibraries game_gameui)
+
+# "library|its subfolders, bottom first|why": the layers inside a library.
+set(layeredLibraries
+  "game_gameui|common input overlays panels combat hud selection .|the battle screen's parts: the seams, the queries and the helpers every part shares; the input and camera handlers the overlays place themselves by; the map overlays; the panels and the weapon buttons; the combat views; the HUD, which binds the panels and combat panes into one record; the selection with its offers, taps and display, which drives the HUD, the preview and the overlays; and at the top the in-game UI and the battle's scope, commands and turn flow that compose them"
+)
+foreach(rule IN LISTS layeredLibraries)
+  string(REGEX REPLACE "^([^|]*)\\|([^|]*)\\|.*$" "\\1" layeredName "${rule}")
+  string(REGEX REPLACE "^([^|]*)\\|([^|]*)\\|.*$" "\\2" layeredOrder "${rule}")
+  string(REPLACE " " ";" layers_${layeredName} "${layeredOrder}")
+endforeach()
 
 # "file (from the repository root)|namespace|why": declarations outside the folder's namespace.
 set(namespaceExceptions
@@ -75,10 +90,10 @@ set(namespaceExceptions
   "game/menuui/MessageWindows.cpp|wincontrollers|the message windows the window manager opens itself"
   "game/menuui/TooltipCollection.h|wincontrollers|the tooltips the window manager shows"
   "game/menuui/TooltipCollection.cpp|wincontrollers|the tooltips the window manager shows"
-  "game/gameui/hud/PerformanceMonitor.h|vdl::utils|the performance monitor stands on the battle HUD's labels"
-  "game/gameui/hud/PerformanceMonitor.cpp|vdl::utils|the performance monitor stands on the battle HUD's labels"
+  "game/gameui/input/PerformanceMonitor.h|vdl::utils|the performance monitor stands on the battle HUD's labels"
+  "game/gameui/input/PerformanceMonitor.cpp|vdl::utils|the performance monitor stands on the battle HUD's labels"
   "game/gameui/combat/ShootingModifierViews.h|(global)|defines combat::ShootingModifierViewSetup, which the combat rules declare"
-  "game/gameui/hud/HudSupport.h|logic|repeats logic's alias WeaponHolder instead of including it"
+  "game/gameui/common/HudSupport.h|logic|repeats logic's alias WeaponHolder instead of including it"
 )
 
 include("${CMAKE_CURRENT_LIST_DIR}/ReadManifest.cmake")
@@ -219,6 +234,32 @@ foreach(name IN LISTS names)
       endif()
     endforeach()
     file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    if(DEFINED layers_${name})
+      # The file's layer: its first subfolder under the library's folder, "." at the top.
+      file(RELATIVE_PATH inLibrary "${folder}" "${path}")
+      set(ownLayer ".")
+      if(inLibrary MATCHES "^([^/]+)/")
+        set(ownLayer "${CMAKE_MATCH_1}")
+      endif()
+      list(FIND layers_${name} "${ownLayer}" ownRank)
+      if(ownRank EQUAL -1)
+        list(APPEND failures "${path}: in ${name}'s subfolder \"${ownLayer}\", which its layers in cmake/CheckIncludes.cmake do not place")
+      elseif(includes)
+        foreach(directive IN LISTS includes)
+          if(directive MATCHES "^[ \t]*#[ \t]*include[ \t]*\"${prefix_${name}}/(([^/\"]+)/)?[^/\"]*(/[^\"]*)?\"")
+            set(layer ".")
+            if(CMAKE_MATCH_2)
+              set(layer "${CMAKE_MATCH_2}")
+            endif()
+            list(FIND layers_${name} "${layer}" rank)
+            if(rank GREATER ownRank)
+              string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${directive}")
+              list(APPEND failures "${path}: includes \"${header}\" of the layer \"${layer}\", above its own \"${ownLayer}\" in ${name}")
+            endif()
+          endif()
+        endforeach()
+      endif()
+    endif()
     if(NOT includes)
       continue()
     endif()
@@ -287,7 +328,9 @@ if(failures)
     "lies below), or cut the dependency with a narrow interface declared below and implemented above. A "
     "declaration outside the folder's namespace: move it to its namespace's folder (a library of its own in a "
     "subfolder there when it must stand lower), or list it with its reason in cmake/CheckIncludes.cmake. Two "
-    "files that include each other: break the cycle with an interface or a record of its own that one includes.")
+    "files that include each other: break the cycle with an interface or a record of its own that one includes. "
+    "An include of a higher layer of its own library: move what both need to a lower layer, or the piece that "
+    "includes it up.")
 endif()
 message(STATUS "include check: ${fileCount} files, every include within the libraries linked and every "
   "declaration in its folder's namespace")

@@ -4,7 +4,7 @@
 // turns with them over the battle's current local player.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "staticmodel/Forward.h"
 
 #include <cstdint>

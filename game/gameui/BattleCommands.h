@@ -4,11 +4,11 @@
 // Registered (empty help, this object as owner) while it lives; each works on the battle screen's
 // selection and the HUD's bound parts, and does nothing outside a battle. It calls the parts that
 // act (`BattleCommandParts`); the battle's turn and orders and the bound HUD through the one role
-// each answers (gameui/BattlePorts.h), as neither can be built small. Main thread only.
+// each answers (gameui/common/BattlePorts.h), as neither can be built small. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/Forward.h"
+#include "gameui/common/HudPorts.h"
 
 #include <cstdint>
 #include <string>

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "gameui/ActionFollowUp.h"
-#include "gameui/BattlePorts.h"
-#include "gameui/Forward.h"
-#include "gameui/Signal.h"
+#include "gameui/common/BattlePorts.h"
+#include "gameui/common/Forward.h"
+#include "gameui/common/Signal.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,15 +1,15 @@
 // The battle screen's coordinator. One instance lives as long as the battle screen: it joins the
 // parts that show and change the battle: what one scenario lends the screen (gameui/BattleScope.h),
-// the selection (gameui/input/UnitSelection.h), the turns (gameui/TurnFlow.h), the taps on the map
-// (gameui/input/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
+// the selection (gameui/selection/UnitSelection.h), the turns (gameui/TurnFlow.h), the taps on the map
+// (gameui/selection/MapTaps.h), the preview of an order (gameui/combat/OrderPreview.h), the HUD over the map
 // (gameui/hud/HudParts.h, bound to the window "map-overlay" whenever a battle starts or resumes), the
-// map's display of the selection (gameui/overlays/SelectionDisplay.h) and the battle screen's script
+// map's display of the selection (gameui/selection/SelectionDisplay.h) and the battle screen's script
 // commands (gameui/BattleCommands.h). The turns, the taps, the preview and the commands reach what
 // a test cannot build small through one seam per owner (the scope, the HUD, the display, the
-// queries, the windows; gameui/BattlePorts.h, gameui/MapDrawingPort.h, gameui/MapQueries.h) and take
+// queries, the windows; gameui/common/BattlePorts.h, gameui/common/MapDrawingPort.h, gameui/common/MapQueries.h) and take
 // the rest as it is (the selection, the order preview, the camera, the facing, plan and deployment
 // views, the event log, the notification strip); the HUD's buttons and panels, the facing view and the
-// deployment view tell it through `HudSignals` (gameui/hud/HudPorts.h). It changes the battle only
+// deployment view tell it through `HudSignals` (gameui/common/HudPorts.h). It changes the battle only
 // through the local player's possible orders (`orders::PossibleOrders::issueOrder`).
 //
 // Index of InGameUI.cpp: construction and events; per battle; the frame and the window; selection.
@@ -17,20 +17,20 @@
 #pragma once
 
 #include "gameui/input/BattleInputPorts.h"
-#include "gameui/BattleQueries.h"
+#include "gameui/common/BattleQueries.h"
 #include "gameui/BattleScope.h"
-#include "gameui/combat/CombatServices.h"
-#include "gameui/Forward.h"
-#include "gameui/input/HexOrderSorting.h"
+#include "gameui/common/CombatServices.h"
+#include "gameui/common/Forward.h"
+#include "gameui/common/HexOrderSorting.h"
 #include "gameui/combat/OrderPreview.h"
 #include "gameui/hud/HudParts.h"
-#include "gameui/panels/SideColumn.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/hud/SideColumn.h"
+#include "gameui/common/HudPorts.h"
 #include "gameui/InGameUIServices.h"
-#include "gameui/hud/NotificationView.h"
-#include "gameui/hud/PulseValue.h"
-#include "gameui/overlays/SelectionDisplay.h"
-#include "gameui/input/UnitSelection.h"
+#include "gameui/common/NotificationView.h"
+#include "gameui/common/PulseValue.h"
+#include "gameui/selection/SelectionDisplay.h"
+#include "gameui/selection/UnitSelection.h"
 #include "sound/SoundPlayer.h"
 #include "systems/ReplayServices.h"
 #include "utils/ScopedLink.h"
@@ -110,7 +110,7 @@ public:
     // ---- systems::ReplayPresenter ----
     void showMessageThenRun(const std::string& text, const std::string& command) override;
 
-    // ---- The selection (gameui/input/UnitSelection.h), for the composition and tests ----
+    // ---- The selection (gameui/selection/UnitSelection.h), for the composition and tests ----
     // Selects the unit and shows its orders.
     void selectEntity(int32_t entity, SelectMode mode);
     // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
@@ -199,7 +199,7 @@ private:
     std::unique_ptr<SelectionDisplay> m_display;
     std::unique_ptr<BattleScope> m_battle;
     std::unique_ptr<OrderPreview> m_preview;
-    // The selection asks each part for what it holds (gameui/input/SelectionRoles.h).
+    // The selection asks each part for what it holds (gameui/selection/SelectionRoles.h).
     std::unique_ptr<UnitSelection> m_selection;
     std::unique_ptr<TurnFlow> m_turns;
     std::unique_ptr<MapTaps> m_taps;

@@ -3,7 +3,7 @@
 // that part uses, in the part's own record (`BattleScopeServices`, `TurnFlowServices`, ...).
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <array>
 #include <functional>

@@ -7,8 +7,8 @@
 // launch) themselves. Lives as long as the in-game UI; its timers go with it. Main thread only.
 #pragma once
 
-#include "gameui/BattlePorts.h"
-#include "gameui/Forward.h"
+#include "gameui/common/BattlePorts.h"
+#include "gameui/common/Forward.h"
 #include "sound/SoundPlayer.h"
 
 #include <cstdint>

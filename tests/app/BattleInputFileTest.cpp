@@ -16,7 +16,7 @@
 #include "BattleScreen.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/hud/EventLogView.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "logic/EntityInfo.h"
 #include "orders/RangedAttackOrder.h"
 #include "menuui/UILookup.h"

@@ -12,7 +12,7 @@
 #include "components/SideComponent.h"
 #include "core/Config.h"
 #include "gameui/combat/CombatAnalysis.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"

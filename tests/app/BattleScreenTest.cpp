@@ -19,7 +19,7 @@
 #include "gameui/hud/EndTurnButton.h"
 #include "gameui/overlays/HexHighlight.h"
 #include "gameui/overlays/SelectionRing.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "orders/PossibleOrders.h"
 #include "orders/RangedAttackOrder.h"
 #include "state/SaveFiles.h"

@@ -6,11 +6,11 @@
 // unused, never destroyed while the markers live.
 #pragma once
 
-#include "gameui/combat/CombatServices.h"
+#include "gameui/common/CombatServices.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <memory>
 #include <set>

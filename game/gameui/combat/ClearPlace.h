@@ -4,7 +4,7 @@
 // something in the way (or of the screen), which is where the nearest one always lies.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Rect.h"
 #include "base/Vec2.h"

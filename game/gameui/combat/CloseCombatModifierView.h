@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gameui/combat/CloseCombatModifiersColumn.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/combat/ModifierView.h"
 
 namespace gameui {

@@ -3,7 +3,7 @@
 // hit), then one row per close-combat modifier of the side, last the side's modifier total.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/combat/ModifierColumn.h"
 
 namespace gameui {

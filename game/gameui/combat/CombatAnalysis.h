@@ -7,12 +7,12 @@
 #pragma once
 
 #include "gameui/combat/CloseCombatModifierView.h"
-#include "gameui/combat/CombatServices.h"
+#include "gameui/common/CombatServices.h"
 #include "gameui/combat/ModifierView.h"
 
 #include "base/Rect.h"
 #include "base/Vec2.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <functional>
 #include <memory>

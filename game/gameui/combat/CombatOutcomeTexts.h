@@ -4,7 +4,7 @@
 // before an attack is confirmed. Both services only read the game state.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <string>
 

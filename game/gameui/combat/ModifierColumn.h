@@ -5,7 +5,7 @@
 // nodes is owned: they belong to the layout's node tree.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <string>
 #include <string_view>

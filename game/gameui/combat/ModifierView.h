@@ -4,7 +4,7 @@
 #pragma once
 
 #include "combat/ShootingModifierView.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/combat/OddsPanel.h"
 
 #include <utility>

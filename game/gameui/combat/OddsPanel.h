@@ -3,7 +3,7 @@
 // the half-transparent boxes behind the texts outside the panel.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <string>
 #include <vector>

@@ -3,14 +3,14 @@
 // target's hex; a charge or melee draws the path to where it strikes and marks its target's hex.
 // The camera keeps clear of the analysis's views whenever they change. Lives as long as the in-game
 // UI and keeps nothing of the order itself: the pane holds it. The pane is the HUD's (asked through
-// `TurnHudPort`); the map and its drawing are asked through their seams (gameui/MapQueries.h,
-// gameui/MapDrawingPort.h).
+// `TurnHudPort`); the map and its drawing are asked through their seams (gameui/common/MapQueries.h,
+// gameui/common/MapDrawingPort.h).
 #pragma once
 
-#include "gameui/BattlePorts.h"
-#include "gameui/MapDrawingPort.h"
-#include "gameui/MapQueries.h"
-#include "gameui/input/HexOrderSorting.h"
+#include "gameui/common/BattlePorts.h"
+#include "gameui/common/MapDrawingPort.h"
+#include "gameui/common/MapQueries.h"
+#include "gameui/common/HexOrderSorting.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 // summary beside the panel and its modifier column; the defender's view shows only its column.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/combat/ModifierView.h"
 #include "gameui/combat/OddsPanel.h"
 #include "gameui/combat/ShootingModifiersColumns.h"

@@ -7,7 +7,7 @@
 // modifiers and the modified value.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/combat/ModifierColumn.h"
 
 namespace gameui {

@@ -5,7 +5,7 @@
 // (when points are charged). A finished battle keeps the row its last turn ended with.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/hud/FinishedTurn.h"
 
 #include "base/Size.h"

@@ -15,7 +15,7 @@
 #include "gameui/hud/SidePointPanels.h"
 #include "gameui/panels/SpaceStatViews.h"
 #include "gameui/hud/UnitButtonGroup.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 
 namespace gameui {
 

@@ -3,7 +3,7 @@
 // nothing outlives the controls it points at. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <memory>
 #include <vector>

@@ -6,7 +6,7 @@
 // the moves into a transport.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <vector>

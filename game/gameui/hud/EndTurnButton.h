@@ -5,7 +5,7 @@
 // its highlight pulses until the player has looked. The layout's button scripts run the commands.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 namespace gameui {
 

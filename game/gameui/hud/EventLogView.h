@@ -7,7 +7,7 @@
 // game state.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 #include "behaviours/NodeServices.h"

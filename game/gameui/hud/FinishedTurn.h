@@ -6,7 +6,7 @@
 // finished stands elsewhere and shows its own counter.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,8 +5,8 @@
 // "leaderSelectButton" passes the selection to another unit in the same hex.
 #pragma once
 
-#include "gameui/Forward.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/Forward.h"
+#include "gameui/common/HudPorts.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // only.
 #pragma once
 
-#include "gameui/Forward.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/Forward.h"
+#include "gameui/common/HudPorts.h"
 
 #include <cstdint>
 #include <set>

@@ -1,7 +1,7 @@
 #include "gameui/hud/HudLabels.h"
 
 #include "art/Frames.h"
-#include "gameui/combat/CombatServices.h"
+#include "gameui/common/CombatServices.h"
 #include "gameui/hud/FormationButtons.h"
 #include "gameui/hud/ObserverLabel.h"
 #include "gameui/hud/OffMapButtons.h"

@@ -4,9 +4,9 @@
 // them back. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
-#include "gameui/hud/HudPorts.h"
-#include "gameui/hud/NotificationView.h"
+#include "gameui/common/Forward.h"
+#include "gameui/common/HudPorts.h"
+#include "gameui/common/NotificationView.h"
 
 #include <cstdint>
 #include <memory>

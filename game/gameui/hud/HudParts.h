@@ -1,20 +1,20 @@
 // The HUD over the battle map: the buttons, panels and labels of the window "map-overlay" with
 // the objects that drive them, in five pieces, each built over the services it uses: the labels
 // that live as long as the battle screen (gameui/hud/HudLabels.h), the buttons (gameui/hud/HudButtons.h),
-// the attack's preview panes (gameui/combat/CombatPanes.h), the side column (gameui/panels/SideColumn.h) and the
-// selected unit's panels (gameui/panels/UnitPanels.h). What a binding of the window's controls builds
+// the attack's preview panes (gameui/hud/CombatPanes.h), the side column (gameui/hud/SideColumn.h) and the
+// selected unit's panels (gameui/hud/UnitPanels.h). What a binding of the window's controls builds
 // lives in one `BoundHud` and goes when it is unbound, so nothing outlives the controls it points
 // at. The in-game UI decides what they show; this class binds the pieces in turn, and answers what
 // the turns, the preview, the taps, the selection and the script commands ask of the bound parts:
 // for the selection, the weapon, leader and load buttons following the unit, its starting weapon,
 // the choices that sort its orders, and its buttons and panels; for the turns and the script
 // commands, the end-turn button, the side panels, the unit's action buttons, its panel's tabs and
-// weapons, and the end of the deployment (`TurnHudPort`, gameui/BattlePorts.h). Main thread only.
+// weapons, and the end of the deployment (`TurnHudPort`, gameui/common/BattlePorts.h). Main thread only.
 #pragma once
 
-#include "gameui/BattlePorts.h"
+#include "gameui/common/BattlePorts.h"
 #include "gameui/hud/BoundHud.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "staticmodel/Forward.h"
 #include "wincontrollers/MapOverlayPorts.h"
 

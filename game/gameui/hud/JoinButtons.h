@@ -5,7 +5,7 @@
 // while the unit is force-marching. Their presses are in-game UI commands that call them.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstddef>
 #include <cstdint>

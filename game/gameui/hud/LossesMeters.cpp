@@ -7,7 +7,7 @@
 #include "base/Director.h"
 #include "base/GLView.h"
 #include "components/SideComponent.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/HudPorts.h"
 #include "gameui/panels/PanelText.h"
 #include "logic/EntityInfo.h"
 #include "renderer/Texture2D.h"

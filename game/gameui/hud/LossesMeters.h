@@ -4,7 +4,7 @@
 // redraws them after every completed action and every destroyed entity.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "2d/PolygonInfo.h"
 #include "base/Color3B.h"

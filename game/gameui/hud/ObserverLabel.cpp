@@ -6,7 +6,7 @@
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
 #include "gameui/hud/EndTurnButton.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/HudPorts.h"
 #include "gameui/hud/OffMapButtons.h"
 #include "logic/EntityInfo.h"
 #include "orders/OrderRecorder.h"

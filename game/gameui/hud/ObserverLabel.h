@@ -4,7 +4,7 @@
 // button whether it may be offered.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "systems/ReplayServices.h"
 
 #include <string>

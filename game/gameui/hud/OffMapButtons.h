@@ -5,7 +5,7 @@
 // in which the in-game UI offers only those targets.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 

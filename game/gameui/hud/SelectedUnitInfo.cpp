@@ -1,6 +1,6 @@
 #include "gameui/hud/SelectedUnitInfo.h"
 
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/HudPorts.h"
 #include "scripting/CommandManager.h"
 #include "ui/Button.h"
 

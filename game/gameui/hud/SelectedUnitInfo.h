@@ -3,7 +3,7 @@
 // unit. The button shows only while a unit is selected and the local player takes part.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 

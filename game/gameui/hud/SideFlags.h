@@ -2,7 +2,7 @@
 // view of that name).
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/hud/FinishedTurn.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // For each side with action points, a bar of its special points in the HUD's "sp0" or "sp1".
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstddef>
 #include <vector>

@@ -6,7 +6,7 @@
 // themselves they keep the layout's arrangement; only the block moves. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Rect.h"
 #include "base/Vec2.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "gameui/input/BattleInputPorts.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 #include "base/Vec3.h"

@@ -3,7 +3,7 @@
 // keyboard settings screen searches by label.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "menuui/KeyDescriptions.h"
 

@@ -17,7 +17,7 @@
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "core/Config.h"
-#include "gameui/hud/PerformanceMonitor.h"
+#include "gameui/input/PerformanceMonitor.h"
 #include "menuui/WheelAmount.h"
 #include "staticmodel/HexMetrics.h"
 #include "staticmodel/Mod.h"

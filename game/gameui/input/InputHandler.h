@@ -14,7 +14,7 @@
 #pragma once
 
 #include "gameui/input/BattleInputPorts.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "utils/ScopedLink.h"
 
 #include "base/Vec2.h"

@@ -6,7 +6,7 @@
 // order, without inner units (a ParentLink to a parent); the top is stack[count - 1 - cursor].
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <set>

@@ -5,7 +5,7 @@
 // buttons and the key bindings run with 60 and -60. Map points given here are in map units.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 

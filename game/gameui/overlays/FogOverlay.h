@@ -7,7 +7,7 @@
 // Sprites are reused, never destroyed. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 #include "gameui/overlays/OverlaySupport.h"

@@ -11,7 +11,7 @@
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
 #include "gameui/input/InputHandler.h"
-#include "gameui/hud/PulseValue.h"
+#include "gameui/common/PulseValue.h"
 #include "logic/PositionInfo.h"
 #include "orders/ChargeOrder.h"
 #include "orders/PossibleOrder.h"

@@ -5,7 +5,7 @@
 // spare lists and are reused with their program states. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Color3B.h"
 #include "base/Vec2.h"

@@ -3,7 +3,7 @@
 // height. Pieces live from one showPath to the next showPath or hide. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/RefPtr.h"
 #include "base/Vec3.h"

@@ -16,7 +16,7 @@
 #include "gameui/input/CameraHandler.h"
 #include "gameui/input/InputHandler.h"
 #include "gameui/overlays/OverlaySupport.h"
-#include "gameui/hud/PulseValue.h"
+#include "gameui/common/PulseValue.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"
 #include "staticmodel/Mod.h"

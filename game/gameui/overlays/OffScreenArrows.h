@@ -3,7 +3,7 @@
 // fifty, weighted towards the nearest. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 #include "gameui/overlays/OverlaySupport.h"

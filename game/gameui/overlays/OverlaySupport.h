@@ -3,7 +3,7 @@
 // overlay frame with the height mask of a hex that has a lower neighbour.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 #include "renderer/backend/Types.h"

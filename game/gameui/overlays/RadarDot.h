@@ -3,7 +3,7 @@
 // hidden and dropped. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <set>

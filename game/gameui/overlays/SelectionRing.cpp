@@ -8,7 +8,7 @@
 #include "components/ObstructionComponent.h"
 #include "components/PositionComponent.h"
 #include "gameui/input/InputHandler.h"
-#include "gameui/hud/PulseValue.h"
+#include "gameui/common/PulseValue.h"
 #include "orders/OffMapEntities.h"
 #include "orders/PossibleOrders.h"
 #include "staticmodel/Hex.h"

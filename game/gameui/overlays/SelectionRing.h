@@ -4,7 +4,7 @@
 // unit waits off the map. The pulse's phase is its angle. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <set>

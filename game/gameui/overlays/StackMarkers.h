@@ -4,7 +4,7 @@
 // only when the stacks change. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Size.h"
 #include "base/Vec2.h"

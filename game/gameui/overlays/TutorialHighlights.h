@@ -3,7 +3,7 @@
 // each one the overlay holds in a pulsing highlight when it binds the overlay.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <set>
 #include <string>

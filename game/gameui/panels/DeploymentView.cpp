@@ -12,7 +12,7 @@
 #include "components/SelectableComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/HudPorts.h"
 #include "gameui/overlays/HexHighlight.h"
 #include "orders/OrderType.h"
 #include "logic/PositionInfo.h"

@@ -6,7 +6,7 @@
 // the player then gives on the map. Made once for the process; bound with the map overlay.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <map>

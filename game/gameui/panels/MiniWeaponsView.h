@@ -6,7 +6,7 @@
 // controls (or its "disclosureTriangle") stays as the layout has it and ignores every call.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // of its controls never changes. Rebuilt by the HUD at every binding of the overlay.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // every completed action.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <optional>

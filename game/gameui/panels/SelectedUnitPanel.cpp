@@ -1,6 +1,6 @@
 #include "gameui/panels/SelectedUnitPanel.h"
 
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/HudPorts.h"
 #include "logic/PositionInfo.h"
 #include "menuui/UILookup.h"
 #include "ui/Button.h"

@@ -5,7 +5,7 @@
 // unit's hex. Every control is optional. Made once by the HUD and kept across scenarios.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include <cstdint>
 #include <set>

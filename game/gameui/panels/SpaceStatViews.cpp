@@ -22,7 +22,7 @@
 #include "components/VictoryPointsComponent.h"
 #include "gameui/panels/HelpUnitImages.h"
 #include "gameui/panels/PanelStrings.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "logic/CombatInfo.h"
 #include "logic/EntityInfo.h"

@@ -7,7 +7,7 @@
 // when a weapon-group panel is missing.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/panels/SpaceWeaponStatView.h"
 #include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "gameui/panels/StatView.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/Vec2.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/panels/StatView.h"
 
 #include "base/Vec2.h"

@@ -4,7 +4,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "art/Frames.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "staticmodel/Mod.h"
 #include "ui/Button.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "base/Vec2.h"
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "gameui/panels/SpaceWeaponStatView.h"
 #include "logic/CombatInfo.h"
 #include "menuui/ScopedTouch.h"

@@ -5,7 +5,7 @@
 // attaches tooltips. Any of the controls may be missing. Held by value; owns nothing.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 #include "staticmodel/Presentation.h"
 
 #include <string>

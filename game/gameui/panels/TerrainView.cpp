@@ -5,7 +5,7 @@
 // first other hex-side terrain on any side, with its edge tiles placed where the map draws them.
 #include "gameui/panels/TerrainView.h"
 
-#include "gameui/hud/HudSupport.h"
+#include "gameui/common/HudSupport.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"

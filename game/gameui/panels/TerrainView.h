@@ -7,7 +7,7 @@
 // with the map overlay. Main thread only.
 #pragma once
 
-#include "gameui/Forward.h"
+#include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
 

@@ -8,11 +8,11 @@
 // parts read alike.
 #pragma once
 
-#include "gameui/BattlePorts.h"
-#include "gameui/MapDrawingPort.h"
-#include "gameui/MapQueries.h"
-#include "gameui/hud/HudPorts.h"
-#include "gameui/input/HexOrderSorting.h"
+#include "gameui/common/BattlePorts.h"
+#include "gameui/common/MapDrawingPort.h"
+#include "gameui/common/MapQueries.h"
+#include "gameui/common/HudPorts.h"
+#include "gameui/common/HexOrderSorting.h"
 #include "orders/Order.h"
 
 #include <cstdint>

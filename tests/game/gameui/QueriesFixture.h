@@ -7,8 +7,8 @@
 #include "components/PlanComponent.h"
 #include "components/SelectableComponent.h"
 #include "game/combat/CombatFixture.h"
-#include "gameui/BattleQueries.h"
-#include "gameui/combat/CombatServices.h"
+#include "gameui/common/BattleQueries.h"
+#include "gameui/common/CombatServices.h"
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
 #include "gameui/combat/ShootingModifierViews.h"
-#include "gameui/hud/NotificationView.h"
+#include "gameui/common/NotificationView.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"

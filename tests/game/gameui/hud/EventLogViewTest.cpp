@@ -12,7 +12,7 @@
 #include "core/Config.h"
 #include "game/combat/CombatFixture.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
-#include "gameui/combat/CombatServices.h"
+#include "gameui/common/CombatServices.h"
 #include "gameui/hud/EventLogView.h"
 #include "orders/RangedAttackOrder.h"
 #include "platform/FileUtils.h"

@@ -11,7 +11,7 @@
 #include "core/Config.h"
 #include "core/PlayerRoster.h"
 #include "game/orders/OrdersFixture.h"
-#include "gameui/hud/HudPorts.h"
+#include "gameui/common/HudPorts.h"
 #include "menuui/TooltipCollection.h"
 #include "orders/Order.h"
 #include "scripting/CommandManager.h"

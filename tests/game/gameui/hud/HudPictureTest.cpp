@@ -19,7 +19,7 @@
 #include "gameui/hud/JoinButtons.h"
 #include "gameui/hud/ObserverLabel.h"
 #include "gameui/hud/SideFlags.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "orders/SideOrders.h"
 #include "orders/UnitOrders.h"

@@ -11,7 +11,7 @@
 #include "game/logic/BattleFixture.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/input/InputHandler.h"
-#include "gameui/hud/PerformanceMonitor.h"
+#include "gameui/input/PerformanceMonitor.h"
 #include "scripting/CommandManager.h"
 #include "scripting/QueryManager.h"
 #include "scripting/ScriptMethodFactory.h"

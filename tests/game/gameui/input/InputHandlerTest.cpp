@@ -9,7 +9,7 @@
 #include "base/Touch.h"
 #include "core/Config.h"
 #include "game/staticmodel/StaticModelFixtures.h"
-#include "gameui/hud/PerformanceMonitor.h"
+#include "gameui/input/PerformanceMonitor.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 

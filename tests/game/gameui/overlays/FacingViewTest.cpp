@@ -8,7 +8,7 @@
 #include "components/BehaviourTreeIdentity.h"
 #include "components/FacingComponent.h"
 #include "components/ObstructionComponent.h"
-#include "gameui/hud/SpriteButton.h"
+#include "gameui/common/SpriteButton.h"
 #include "orders/FaceOrder.h"
 #include "staticmodel/Hex.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include "game/gameui/input/InputFakes.h"
 #include "art/Frames.h"
 #include "game/logic/BattleFixture.h"
-#include "gameui/hud/PulseValue.h"
+#include "gameui/common/PulseValue.h"
 #include "platform/FileUtils.h"
 #include "renderer/backend/DriverBase.h"
 #include "renderer/backend/ProgramState.h"

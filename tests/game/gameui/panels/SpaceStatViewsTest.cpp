@@ -20,7 +20,7 @@
 #include "game/staticmodel/StaticModelFixtures.h"
 #include "gameui/panels/HelpUnitImages.h"
 #include "game/gameui/hud/HudFixture.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "gameui/panels/SpaceStatViews.h"
 #include "gameui/panels/SpaceWeaponStatViewGroup.h"
 #include "logic/QueryServices.h"

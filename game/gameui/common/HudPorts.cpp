@@ -1,0 +1,79 @@
+#include "gameui/common/HudPorts.h"
+
+#include "components/MovementAbility.h"
+#include "menuui/WindowManager.h"
+#include "orders/PossibleOrders.h"
+#include "staticmodel/WindowNames.h"
+#include "wincontrollers/ObjectivesController.h"
+#include "wincontrollers/UnitInfoController.h"
+
+namespace gameui {
+
+std::optional<gamerules::StepAction> moveKindOf(const orders::PossibleOrder& entry)
+{
+    if (!entry.order || entry.order->getType() != orders::OrderType::Move)
+        return std::nullopt;
+    return static_cast<gamerules::StepAction>(static_cast<const orders::PossibleMove&>(entry).stepAction);
+}
+
+uint32_t LocalPossibleOrders::side() const { return m_orders->side(); }
+int32_t LocalPossibleOrders::selectedEntity() const { return m_orders->selectedEntity(); }
+const orders::PossibleOrderList& LocalPossibleOrders::getOrders() const { return m_orders->getOrders(); }
+bool LocalPossibleOrders::canFace() const { return m_orders->canFace(); }
+void LocalPossibleOrders::issue(std::shared_ptr<orders::Order> order) { m_orders->issueOrder(std::move(order), {}); }
+void LocalPossibleOrders::selectEntity(int32_t entity) { m_orders->selectEntity(entity); }
+bool LocalPossibleOrders::allUnitsDone(bool& onlyOffMapLeft) { return m_orders->allUnitsDone(onlyOffMapLeft); }
+void LocalPossibleOrders::setEndOfTurnMovesMode(bool on) { m_orders->setSuspended(on); }
+bool LocalPossibleOrders::endOfTurnMovesMode() const { return m_orders->isSuspended(); }
+bool LocalPossibleOrders::issueNextEndOfTurnMove() { return orders::issueHoldingPatternMove(*m_orders); }
+
+void ManagedHudWindows::showWindow(const std::string& name) { m_windows.showWindow(name); }
+void ManagedHudWindows::closeWindow(const std::string& name) { m_windows.closeWindow(name); }
+void ManagedHudWindows::setControlText(const std::string& window, const std::string& control, const std::string& text)
+{
+    m_windows.setControlText(window, control, text);
+}
+void ManagedHudWindows::offerObjectivesContinue()
+{
+    if (auto* controller = m_windows.getController<wincontrollers::ObjectivesController>("objectives"))
+        controller->showContinueButton();
+}
+
+void ManagedHudWindows::showMainMenu(bool battleOver, bool networkGame)
+{
+    // The map of a finished battle is only looked at: its menu is the way back to the result.
+    if (battleOver && !networkGame) {
+        m_windows.showWindow(staticmodel::window::kObjectives);
+        if (auto* objectives =
+                m_windows.getController<wincontrollers::ObjectivesController>(staticmodel::window::kObjectives))
+            objectives->objectivesContinue();
+        return;
+    }
+    m_windows.showWindow(staticmodel::battleMenuWindow(m_mod, networkGame));
+}
+
+void ManagedHudWindows::closeResignWindows()
+{
+    m_windows.closeWindow(staticmodel::window::kConfirmResign);
+    m_windows.closeWindow(staticmodel::battleMenuWindow(m_mod, true));
+}
+
+void ManagedHudWindows::showForces(uint32_t side, ForcesShown forces)
+{
+    // One unit of each kind of the side's, and of the others'.
+    const wincontrollers::UnitTypeList kinds(side, m_entities);
+    m_windows.showWindow(staticmodel::window::kUnitInfo);
+    auto* controller = m_windows.getController<wincontrollers::UnitInfoController>(staticmodel::window::kUnitInfo);
+    const uint32_t shown = forces == ForcesShown::Friendly ? kinds.firstOwnUnit() : kinds.firstOtherUnit();
+    if (controller != nullptr && shown != static_cast<uint32_t>(-1))
+        controller->show(shown);
+}
+
+void ManagedHudWindows::showUnitInfo(uint32_t unit)
+{
+    m_windows.showWindow(staticmodel::window::kUnitInfo);
+    if (auto* controller = m_windows.getController<wincontrollers::UnitInfoController>(staticmodel::window::kUnitInfo))
+        controller->show(unit);
+}
+
+} // namespace gameui
