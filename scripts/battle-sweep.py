@@ -30,6 +30,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = ["casual", "standard", "hard"]
@@ -110,7 +111,11 @@ def run_battle(program, scenario, levels, seed, versions=None, arms=False):
     environment = dict(os.environ)
     if resources:
         environment["VANDREL_RESOURCE_DIR"] = resources + "/"
-    done = subprocess.run(command, capture_output=True, text=True, cwd=ROOT, env=environment)
+    # Each battle keeps its settings, logs and saves in a folder of its own: battles run side by
+    # side in one folder would find each other's files coming and going.
+    with tempfile.TemporaryDirectory(prefix="battle-sweep-") as documents:
+        environment["VANDREL_DOCUMENTS_DIR"] = documents + "/"
+        done = subprocess.run(command, capture_output=True, text=True, cwd=ROOT, env=environment)
     text = done.stdout + done.stderr
     battle = {"seed": seed, "levels": levels, "versions": versions, "status": done.returncode, "kinds": {},
               "problems": [], "close": {}}
