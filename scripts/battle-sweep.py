@@ -7,6 +7,9 @@ are listed at the end and make the exit status 1.
 
   scripts/battle-sweep.py orders  --scenario quatre-bras --level hard --seeds 1-20
       orders by kind per side, summed over the seeds
+  scripts/battle-sweep.py orders  --arms --seeds 1-20
+      the same, and the close attacks (melees and charges) the computer gave, by the attacker's
+      arm (cavalry, infantry, artillery, general) and kind, read from the battles' debug logs
   scripts/battle-sweep.py ladder  --scenario quatre-bras --seeds 1-20
       for each pair of levels, the higher level on the first side and then on the second, every
       seed: the higher level's wins, the lower level's wins and the draws
@@ -22,10 +25,12 @@ are listed at the end and make the exit status 1.
 """
 import argparse
 import concurrent.futures
+import json
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = ["casual", "standard", "hard"]
@@ -59,20 +64,68 @@ def scenario_place(scenario):
     return path, resources
 
 
-def run_battle(program, scenario, levels, seed, versions=None):
+ARMS = ["cavalry", "infantry", "artillery", "general"]
+CLOSE = re.compile(r"AI \d+ issuing order (?:Melee attack \d+ with (\d+)|Charge (\d+) to hex)")
+
+
+def arm_of(blueprint, folder=os.path.join(ROOT, "data", "blueprints")):
+    """The arm a blueprint belongs to, through its parents (a variant "name_x" through "name")."""
+    seen = set()
+    while blueprint and blueprint not in seen:
+        seen.add(blueprint)
+        if blueprint in ARMS:
+            return blueprint
+        path = os.path.join(folder, blueprint + ".json")
+        if not os.path.exists(path):
+            path = os.path.join(folder, "variants", blueprint + ".json")
+        if not os.path.exists(path):
+            blueprint = blueprint.split("_")[0] if "_" in blueprint else None
+            continue
+        with open(path) as text:
+            blueprint = json.load(text).get("components", {}).get("blueprint")
+    return "other"
+
+
+def arms_by_id(scenario):
+    """Unit id to arm for the units a scenario's state file places (arrivals are not listed)."""
+    path = os.path.join(ROOT, "data", "data-packs", "core", "scenarios", "standard", scenario, "state.json")
+    if not os.path.exists(path):
+        return {}
+    with open(path) as text:
+        entities = json.load(text).get("entities", [])
+    arms = {}
+    for first, second in zip(entities, entities[1:]):
+        if isinstance(first, int) and isinstance(second, dict) and second.get("blueprint"):
+            arms[first] = arm_of(second["blueprint"])
+    return arms
+
+
+def run_battle(program, scenario, levels, seed, versions=None, arms=False):
     """One battle; its summary as a dict, with every warning or error line of its log."""
     place, resources = scenario_place(scenario)
     command = [program, "--startlocal", place, "--all-computer", ",".join(levels), "--seed", str(seed)]
     if versions:
         command += ["--computer-version", ",".join(versions)]
+    if arms:
+        command += ["--log-level", "debug"]
     environment = dict(os.environ)
     if resources:
         environment["VANDREL_RESOURCE_DIR"] = resources + "/"
-    done = subprocess.run(command, capture_output=True, text=True, cwd=ROOT, env=environment)
+    # Each battle keeps its settings, logs and saves in a folder of its own: battles run side by
+    # side in one folder would find each other's files coming and going.
+    with tempfile.TemporaryDirectory(prefix="battle-sweep-") as documents:
+        environment["VANDREL_DOCUMENTS_DIR"] = documents + "/"
+        done = subprocess.run(command, capture_output=True, text=True, cwd=ROOT, env=environment)
     text = done.stdout + done.stderr
     battle = {"seed": seed, "levels": levels, "versions": versions, "status": done.returncode, "kinds": {},
-              "problems": []}
+              "problems": [], "close": {}}
+    known = arms_by_id(scenario) if arms else {}
     for line in text.splitlines():
+        close = CLOSE.search(line) if arms else None
+        if close:
+            melee, charge = close.groups()
+            key = (known.get(int(melee or charge), "arrival"), "melees" if melee else "charges")
+            battle["close"][key] = battle["close"].get(key, 0) + 1
         # A tiled scenario's folder lends the map its files but not the art the program would
         # draw it with; a headless battle draws nothing.
         if resources and re.search(r" warning : (WorldRepresentationBuilder: no frame|MapPresentation: no sheet)", line):
@@ -98,12 +151,12 @@ def run_battle(program, scenario, levels, seed, versions=None):
     return battle
 
 
-def run_all(args, jobs):
+def run_all(args, jobs, arms=False):
     """Runs (scenario, levels, seed[, versions]) jobs in parallel, in the given order."""
     for scenario in sorted({job[0] for job in jobs}):
         scenario_place(scenario)  # a tiled scenario written once, before the battles start
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_battle, args.program, *job) for job in jobs]
+        futures = [pool.submit(run_battle, args.program, *job, arms=arms) for job in jobs]
         return [future.result() for future in futures]
 
 
@@ -113,17 +166,24 @@ def side_count(args, scenario):
 
 
 def orders(args):
-    battles = run_all(args, [(scenario, [args.level], seed) for scenario in args.scenario for seed in args.seeds])
+    battles = run_all(args, [(scenario, [args.level], seed) for scenario in args.scenario for seed in args.seeds],
+                      arms=args.arms)
     for index, scenario in enumerate(args.scenario):
         totals = {}
+        close = {}
         for battle in battles[index * len(args.seeds):(index + 1) * len(args.seeds)]:
             for side, counts in battle["kinds"].items():
                 totals[side] = [a + b for a, b in zip(totals.get(side, [0] * 5), counts)]
+            for key, count in battle["close"].items():
+                close[key] = close.get(key, 0) + count
         print("%s, %s, seeds %s-%s:" % (scenario, args.level, args.seeds[0], args.seeds[-1]))
         print("| side | " + " | ".join(KINDS) + " |")
         print("| --- |" + " ---: |" * len(KINDS))
         for side, counts in totals.items():
             print("| %s | %s |" % (side, " | ".join(str(n) for n in counts)))
+        if args.arms:
+            print("close attacks by the attacker's arm: " + (", ".join(
+                "%s %d %s" % (arm, count, kind) for (arm, kind), count in sorted(close.items())) or "none"))
     return battles
 
 
@@ -223,6 +283,8 @@ def main():
     parser.add_argument("--level", default="hard", choices=LEVELS)
     parser.add_argument("--seeds", default="1-20", type=seeds_of, help="for example 1-20 or 1,4,9")
     parser.add_argument("--jobs", default=3, type=int)
+    parser.add_argument("--arms", action="store_true",
+                        help="orders: also the close attacks by the attacker's arm (the battles log at debug level)")
     parser.add_argument("--versions", action="store_true",
                         help="ladder: the current computer against the earlier one at --level")
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "release", "app", "vandrel"))

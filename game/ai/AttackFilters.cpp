@@ -153,20 +153,27 @@ void CloseAttack::evaluate(const Candidates& candidates, std::vector<float>& sco
         float best = 0.0f;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const orders::PossibleOrder& candidate = *candidates[i];
-            if (isClose(candidate)) {
-                const float h = hitsOnDefender(candidate);
-                const float k = hitsOnAttacker(candidate);
-                float ratio = 0.0f;
-                if (closeRatio(h, k, ratio) && ratio > threshold && k < hp && h > best) {
-                    chosen = i;
-                    best = h;
-                }
-            } else if (m_mod.usesActionPoints() && orderType(candidate) == orders::OrderType::RangedAttack &&
-                       candidate.order->getActionPointCost() <= 1 && expectedResult(candidate) > 0.5f) {
-                if (m_random.nextInt() % 100 >= 50) {
-                    chosen = i;
-                    break;
-                }
+            if (!isClose(candidate))
+                continue;
+            const float h = hitsOnDefender(candidate);
+            const float k = hitsOnAttacker(candidate);
+            float ratio = 0.0f;
+            if (closeRatio(h, k, ratio) && ratio > threshold && k < hp && h > best) {
+                chosen = i;
+                best = h;
+            }
+        }
+        // With action points a good cheap shot may take the place of the close attack, half the
+        // time, but only a shot that promises at least the hits of the attack it would replace:
+        // the melees are judged first, so a plainly better one is never lost to the coin.
+        for (std::size_t i = 0; i < candidates.size() && m_mod.usesActionPoints(); ++i) {
+            const orders::PossibleOrder& candidate = *candidates[i];
+            if (orderType(candidate) != orders::OrderType::RangedAttack || candidate.order->getActionPointCost() > 1 ||
+                expectedResult(candidate) <= 0.5f || expectedResult(candidate) < best)
+                continue;
+            if (m_random.nextInt() % 100 >= 50) {
+                chosen = i;
+                break;
             }
         }
     }

@@ -114,7 +114,8 @@ InGameUI::InGameUI(const InGameUIServices& services)
         // A counter is about this share of a hex.
         const std::array<int32_t, 2> hex = m_services.mod.getHexSize();
         m_stackMarkers = std::make_unique<StackMarkers>(*m_overlayNode,
-            ax::Size(static_cast<float>(hex[0]) * 0.56f, static_cast<float>(hex[1]) * 0.42f));
+            ax::Size(static_cast<float>(hex[0]) * 0.56f, static_cast<float>(hex[1]) * 0.42f),
+            m_services.mod.getHitPointsFont(), static_cast<float>(m_services.mod.getHitPointsFontSize()));
     }
     m_radarDot = std::make_unique<RadarDot>(m_services.entities, m_services.mapFrames, *m_services.layers[5], m_services.mod, m_services.animations);
     m_battle = std::make_unique<BattleScope>(BattleScopeServices{.entities = m_services.entities, .players = m_services.players,

@@ -175,6 +175,19 @@ std::string EntityInfo::getDisplayName(uint32_t id) const
     return vdl::utils::translate(selectable->name.c_str());
 }
 
+int32_t EntityInfo::countUnitsInHexOf(uint32_t id) const
+{
+    const int32_t hex = m_positions.getHexIndex(id);
+    if (hex < 0)
+        return 0;
+    std::vector<uint32_t> inHex;
+    m_positions.findEntitiesInHex(hex, componentBit(ComponentType::Selectable), inHex);
+    return static_cast<int32_t>(std::count_if(inHex.begin(), inHex.end(), [this](uint32_t unit) {
+        const auto* link = m_entities.getComponent<components::ParentLinkComponent>(unit);
+        return link == nullptr || link->parent == kNone;
+    }));
+}
+
 std::string EntityInfo::getFullDisplayName(uint32_t id) const
 {
     const auto* selectable = m_entities.getComponent<components::SelectableComponent>(id);

@@ -88,6 +88,9 @@ public:
     std::string describeEntity(uint32_t id) const;
     std::string getDisplayName(uint32_t id) const;
     std::string getFullDisplayName(uint32_t id) const;
+    // The selectable units standing in the entity's hex, itself included (inner units of a carrier
+    // not counted): how many a tap on that hex's pile stands for. 0 off the map.
+    int32_t countUnitsInHexOf(uint32_t id) const;
     // The picture of the entity's blueprint; null without a blueprint or without pictures.
     ax::SpriteFrame* getHelpImages(uint32_t id) const;
 

@@ -222,8 +222,12 @@ int32_t MoveInfo::getMoveClass(uint32_t id) const
     if (m_mod != nullptr && m_mod->getEra() == staticmodel::Era::Modern)
         return 1;
     const auto* space = m_entities.getComponent<components::SpaceDefenceComponent>(id);
-    if (space == nullptr || !space->a)
-        return 2;
+    if (space == nullptr || !space->a) {
+        // Where a unit must stand beside its enemy to fight it and cannot charge there (action
+        // points), a mod lets it walk into the enemy's zone and halt, so that close combat can
+        // happen at all.
+        return m_mod != nullptr && m_mod->enemyZonesStopMoves() ? 1 : 2;
+    }
     const auto* close = m_entities.getComponent<components::CloseWeaponComponent>(id);
     if (close == nullptr || close->weapon == nullptr)
         return 0;

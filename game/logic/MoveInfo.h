@@ -62,7 +62,8 @@ public:
     bool isNextToEnemyZone(uint32_t side, int32_t hexIndex) const override;
     bool isNextToVisibleEnemyZone(uint32_t side, int32_t hexIndex) const override;
     bool isInEnemyZone(uint32_t id) const;
-    // 0..2: the movement class of path finding.
+    // 0..2: the zone rule of path finding (0 zones are ignored, 1 entering an enemy zone ends the
+    // move, 2 enemy zones may not be entered).
     int32_t getMoveClass(uint32_t id) const;
     float getMovementAllowance(uint32_t id) const;
     // Whether a unit of the blueprint's formation may enter the hex.

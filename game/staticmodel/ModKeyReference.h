@@ -61,6 +61,7 @@ namespace staticmodel {
     X("showStatROFMoving", "rate-of-fire statistics show the moving rate")                                      \
     X("showNormalTerrainValues", "terrain views show the normal values")                                        \
     X("restrictedChargeMoves", "charge moves are restricted")                                                   \
+    X("enemyZonesStopMoves", "with action points, a plain move may enter an enemy zone of control and ends there") \
     X("fireTeamCombat", "ranged combat is resolved per fire team")                                              \
     X("autoSelectRangedWeapon", "the ranged weapon is chosen automatically")                                    \
     X("deploymentPreviewTexture", "sprite sheet of the deployment previews")                                    \

@@ -59,6 +59,7 @@
     X(TRUE_ONLY, showStatROFMoving, "showStatROFMoving", false, kNoNumber)                  \
     X(TRUE_ONLY, showNormalTerrainValues, "showNormalTerrainValues", false, kNoNumber)      \
     X(TRUE_ONLY, restrictedChargeMoves, "restrictedChargeMoves", false, kNoNumber)          \
+    X(TRUE_ONLY, enemyZonesStopMoves, "enemyZonesStopMoves", false, kNoNumber)              \
     X(TRUE_ONLY, usesFireTeamCombat, "fireTeamCombat", false, kNoNumber)                    \
     X(TRUE_ONLY, autoSelectRangedWeapon, "autoSelectRangedWeapon", false, kNoNumber)        \
     X(STRING, getDeploymentPreviewTexture, "deploymentPreviewTexture", "help2-unit-images", kNoNumber) \

@@ -8,6 +8,7 @@
 #include "gameui/hud/EndTurnButton.h"
 #include "gameui/common/HudPorts.h"
 #include "gameui/hud/OffMapButtons.h"
+#include "gameui/panels/PanelText.h"
 #include "logic/EntityInfo.h"
 #include "orders/OrderRecorder.h"
 #include "state/EntityManager.h"
@@ -66,6 +67,10 @@ bool ObserverLabel::describe(std::string& text)
     if (selectable != nullptr) {
         text = m_mod.showSelectionAllegiance() ? m_entityInfo.getFullDisplayName(static_cast<uint32_t>(selected))
                                                : selectable->name;
+        // A pile is drawn as its top counter: the name says how many stand there (a tap on the
+        // hex again selects the next).
+        if (const int32_t together = m_entityInfo.countUnitsInHexOf(static_cast<uint32_t>(selected)); together > 1)
+            text = formatTranslated("{} ({} units in this hex)", text, together);
         m_lastName = text;
     } else if (over && m_offMapButton != nullptr) {
         m_offMapButton->setHighlighted(false);

@@ -2,11 +2,15 @@
 // on an X server of the test's own, by mouse: xdotool moves the pointer to where the units, the
 // ground and the end-turn button are drawn (read from the drawn nodes) and clicks. The rifles are
 // selected and moved, a line fires a volley, a gun fires, the turn ends and the computer plays the French; the
-// battle log then holds exactly those orders and the event log their lines.
+// battle log then holds exactly those orders and the event log their lines. Then close combat as
+// the manual tells it: a line and the light dragoons each move beside a French unit, where their
+// moves end, and in the next turn the dragoons attack theirs in melee, the odds shown before the
+// blow.
 #include "app/BattleScreenFixture.h"
 #include "app/DrawnPoints.h"
 
 #include "2d/Sprite.h"
+#include "components/ActionPointsComponent.h"
 #include "gameui/hud/EventLogView.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
@@ -15,6 +19,7 @@
 #include "replay/GameLog.h"
 #include "support/ChildProcess.h"
 #include "ui/Button.h"
+#include "ui/Text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -30,6 +35,7 @@ constexpr uint32_t kRifles = 12;
 constexpr uint32_t kFrenchLine = 40;
 constexpr uint32_t kSecondFrench = 41;
 constexpr uint32_t kGun = 21; // British foot artillery, deployed
+constexpr uint32_t kDragoons = 18; // British light dragoons
 
 class BattleWindow : public BattleScreenTest {
 protected:
@@ -95,6 +101,51 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // A French unit beside `unit`; 0 when none.
+    uint32_t enemyBeside(uint32_t unit)
+    {
+        if (hexOf(unit) < 0)
+            return 0; // it fell
+        const staticmodel::Hex& at = *world().hexAt(hexOf(unit));
+        for (const uint32_t french : {40u, 41u, 42u, 43u, 44u, 45u, 46u, 48u, 49u, 50u, 51u, 52u}) {
+            const int32_t hex = game().entities().exists(french) ? hexOf(french) : -1;
+            if (hex >= 0 && at.distanceTo(*world().hexAt(hex)) == 1)
+                return french;
+        }
+        return 0;
+    }
+    // A hex `unit` (selected) is offered a move to, beside `enemy`; -1 when none.
+    int32_t moveBeside(uint32_t unit, uint32_t enemy)
+    {
+        const staticmodel::Hex& target = *world().hexAt(hexOf(enemy));
+        for (const auto& [hex, entry] : ui().hexOrders())
+            if (entry->order->getType() == orders::OrderType::Move && hex != hexOf(unit) &&
+                world().hexAt(hex)->distanceTo(target) == 1)
+                return hex;
+        return -1;
+    }
+    // The summary of the melee odds beside the attacker, as drawn; empty when not shown.
+    std::string closeOdds()
+    {
+        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
+        ax::Node* node = overlay != nullptr ? drawnpoints::findShown(overlay->getRootNode(), "textCloseAttackerSummary") : nullptr;
+        const auto* text = dynamic_cast<const ax::ui::Text*>(node);
+        return text != nullptr ? std::string(text->getString()) : std::string();
+    }
+    // Selects `unit`, clicks `enemy` for the odds, then again for the melee.
+    void meleeByMouse(uint32_t unit, uint32_t enemy, const char* who)
+    {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(clickUntil(unitPixel(unit), [&] { return ui().selectedEntity() == static_cast<int32_t>(unit); }));
+        ASSERT_TRUE(clickUntil(unitPixel(enemy), [&] { return ui().previewedOrder() != nullptr; }))
+            << "the first click on the enemy beside it shows the odds";
+        EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::Melee);
+        EXPECT_NE(closeOdds().find("chance of success"), std::string::npos) << closeOdds();
+        const int before = completed;
+        ASSERT_TRUE(clickUntil(unitPixel(enemy), [&] { return completed > before && started == completed; }))
+            << "the second click strikes";
     }
 
     size_t linesContaining(const std::string& text)
@@ -165,6 +216,54 @@ TEST_F(BattleWindow, ATurnPlayedByMouseInTheWindowIsRecordedAndLogged)
     EXPECT_GE(linesContaining("Turn 2"), 1u) << "the next turn's line";
     EXPECT_GE(linesContaining("Line Infantry attacks"), 1u) << "the volley's line";
     EXPECT_GE(linesContaining("Foot Artillery attacks"), 1u) << "the gun's line";
+}
+
+// The manual: "A unit may move next to enemy infantry or cavalry, but its move ends there. A unit
+// that has not moved this turn may attack an enemy beside it in melee". A British line and the light
+// dragoons close on two French lines by mouse; after a French turn without points (the French hold
+// still) both still stand beside them, and the dragoons melee theirs, the odds shown at the first
+// click.
+TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndTheCavalryMeleesWithTheOddsShown)
+{
+    const uint32_t local = game().players().getLocalPlayer();
+    game().config().setInt("game-speed", 3);
+    game().config().setBool("combat-analysis-enabled", true);
+    place(kFrenchLine, emptyHexTwoAhead(hexOf(kRightLine)));
+    place(kSecondFrench, emptyHexAt(hexOf(kDragoons), 4));
+    programscene::runFrames(2);
+
+    for (const auto& pair : {std::pair{kRightLine, kFrenchLine}, std::pair{kDragoons, kSecondFrench}}) {
+        // Named, not structured, bindings: clang 14 cannot capture a structured binding in a lambda.
+        const uint32_t unit = pair.first;
+        const uint32_t enemy = pair.second;
+        SCOPED_TRACE(unit);
+        ASSERT_TRUE(clickUntil(unitPixel(unit), [&] { return ui().selectedEntity() == static_cast<int32_t>(unit); }));
+        const int32_t beside = moveBeside(unit, enemy);
+        ASSERT_GE(beside, 0) << "a move beside the enemy is offered";
+        ASSERT_TRUE(clickUntil(hexPixel(beside), [&] { return hexOf(unit) == beside && started == completed; }))
+            << "a click on the drawn hex moves the unit there";
+        EXPECT_EQ(enemyBeside(unit), enemy);
+    }
+
+    ASSERT_TRUE(clickUntil(buttonPixel("endTurnButton"), [&] { return turn().phasingSide != local; }));
+    // The French hold still (no points this turn), so that the two stand where they closed.
+    auto* french = game().entities().getSideActionPoints(turn().phasingSide);
+    ASSERT_NE(french, nullptr);
+    french->points = 0;
+    ASSERT_TRUE(runUntil([&] { return turn().phasingSide == local && started == completed; }, 20000))
+        << "the computer's turn ends";
+    // Points enough for two melees, whatever the side rolled.
+    auto* points = game().entities().getSideActionPoints(local);
+    ASSERT_NE(points, nullptr);
+    points->points = 6;
+    programscene::runFrames(2);
+
+    const uint32_t lineTarget = enemyBeside(kRightLine);
+    const uint32_t dragoonsTarget = enemyBeside(kDragoons);
+    ASSERT_NE(lineTarget, 0u) << "the line still stands beside a French unit";
+    ASSERT_NE(dragoonsTarget, 0u) << "the dragoons still stand beside a French unit";
+    meleeByMouse(kDragoons, dragoonsTarget, "the light dragoons");
+    EXPECT_EQ(points->points, 4u) << "a melee of two points";
 }
 
 } // namespace battlewindow

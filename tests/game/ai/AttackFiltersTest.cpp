@@ -89,6 +89,47 @@ TEST(CloseAttackTest, RatiosAndStances)
     EXPECT_EQ(battle.scores(filter, {battle.melee(0.2f, 0)}), (Scores{-1}));
 }
 
+// With action points (the sample mod) a cheap shot with an expected result above 0.5 takes the
+// close attack's place on a coin's toss, but only a shot that promises at least the attack's hits:
+// a plainly better melee is never lost to the coin, wherever it stands in the list.
+TEST(CloseAttackTest, AGoodShotMayReplaceOnlyACloseAttackItMatches)
+{
+    struct Case {
+        const char* name;
+        bool shotFirst;
+        float meleeHits; // 0: no melee on offer
+        bool shotSometimes, meleeSometimes;
+    };
+    const Case cases[] = {
+        {"a melee of 2 hits against a shot of 1, shot listed first", true, 2.0f, false, true},
+        {"the same with the melee first", false, 2.0f, false, true},
+        {"a melee of 0.8 hits against a shot of 1", true, 0.8f, true, true},
+        {"a shot alone wins half the time", true, 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shot = false;
+        bool melee = false;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            AttackBattle battle;
+            ASSERT_TRUE(battle.mod().usesActionPoints());
+            battle.difficulty(components::AIDifficulty::Hard);
+            battle.random.setSeed(seed);
+            ai::CloseAttack filter(battle.entities, battle.mod(), battle.random);
+            ai::Candidates candidates{battle.ranged(1.0f)};
+            if (c.meleeHits > 0.0f)
+                candidates.insert(c.shotFirst ? candidates.end() : candidates.begin(), battle.melee(c.meleeHits, 0.5f));
+            const Scores scores = battle.scores(filter, candidates);
+            const std::size_t shotAt = c.meleeHits > 0.0f && !c.shotFirst ? 1 : 0;
+            shot = shot || scores[shotAt] < 0;
+            melee = melee || (c.meleeHits > 0.0f && scores[1 - shotAt] < 0);
+            EXPECT_LE(std::count(scores.begin(), scores.end(), -1.0f), 1);
+        }
+        EXPECT_EQ(shot, c.shotSometimes);
+        EXPECT_EQ(melee, c.meleeSometimes);
+    }
+}
+
 TEST(CloseAttackTest, WeakPlayTakesTheWeakestAcceptableAttack)
 {
     AttackBattle battle;

@@ -392,6 +392,32 @@ TEST_F(Moves, AUnitIsOfferedEveryHexItMayStopInWithinItsAllowanceInHexOrder)
     EXPECT_TRUE(candidates.empty());
 }
 
+// The sample mod lets a unit walk into an enemy's zone of control, the hexes beside a unit that
+// exerts one, and stops it there: it may stand beside the enemy, ready to fight, but not pass.
+TEST_F(Moves, AnEnemyZoneIsEnteredAndEndsTheMove)
+{
+    ASSERT_TRUE(fixture.mod().enemyZonesStopMoves());
+    auto& seen = fixture.battle.entities.getComponent<components::SideComponent>(kBlue)->hexVisibility;
+    seen.assign(seen.size(), true);
+    mover(10, 24, 4.0f); // row 3, column 0
+    fixture.unit(21, 28, kRed); // row 3, column 4: its zone is 19, 20, 27, 29, 35 and 36
+    auto& hitPoints = fixture.battle.add<components::HitPointsComponent>(21);
+    hitPoints.c = 3;
+    hitPoints.zoc = true;
+    fixture.moves.rebuild();
+    EXPECT_EQ(fixture.moves.getMoveClass(10), 1);
+    PossibleOrderList candidates;
+    addPossibleMoves(10, services, candidates);
+    std::set<int32_t> hexes;
+    for (const auto& candidate : candidates)
+        hexes.insert(static_cast<const MoveOrder&>(*candidate->order).getHex());
+    for (const int32_t beside : {27, 19, 35})
+        EXPECT_EQ(hexes.count(beside), 1u) << beside << ", three or four steps on open ground";
+    // 29 and 36 lie past the zone, 20 past it within four steps; 28 holds the enemy.
+    for (const int32_t past : {29, 36, 20, 28})
+        EXPECT_EQ(hexes.count(past), 0u) << past;
+}
+
 TEST_F(Moves, ALongMoveOfEligibleTroopsIsAForcedMarchCostingTwo)
 {
     struct Case {

@@ -96,10 +96,10 @@ TEST(SleepingTreesTest, TheSeededSampleBattlesPlayAsWithEveryTreeTicked)
         uint64_t steps;
         const char* hash;
     } cases[] = {
-        {"quatre-bras", 1, 9133, "0e4003a4e9be1b13"},
-        {"quatre-bras", 2, 7830, "4a28464620e74c40"},
-        {"ligny", 1, 8288, "77702c69234ea00f"},
-        {"ligny", 2, 7361, "d7bbb9beb6299843"},
+        {"quatre-bras", 1, 6925, "65515117b5e13da0"},
+        {"quatre-bras", 2, 7724, "977a7f5c1ee2cabb"},
+        {"ligny", 1, 6501, "ab9a5bda23e61807"},
+        {"ligny", 2, 8119, "feb0508e6bc10159"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + " seed " + std::to_string(c.seed));

@@ -9,6 +9,7 @@
 #include "gameui/hud/SidePointPanels.h"
 
 #include "game/gameui/hud/HudFixture.h"
+#include "components/ParentLinkComponent.h"
 #include "components/SelectableComponent.h"
 #include "staticmodel/SideSpec.h"
 #include "support/LogCapture.h"
@@ -118,6 +119,25 @@ TEST(ObserverLabelTest, ASelectedUnitIsNamedAndKeptWhileItActs)
     l.orders.selected = -1;
     l.turn().pendingEntities.insert(10);
     EXPECT_EQ(l.refreshed(), "2nd Foot");
+}
+
+// A pile of units is drawn as its top counter: the name of the unit selected there says how many
+// stand in the hex. A unit carried inside another is not one of them.
+TEST(ObserverLabelTest, AUnitInAPileIsNamedWithTheNumberInItsHex)
+{
+    Label l;
+    for (const uint32_t id : {10u, 11u, 12u}) {
+        l.fixture.unit(id, 3, Label::kRed);
+        l.fixture.battle.add<components::SelectableComponent>(id).name = "Foot Artillery";
+    }
+    l.fixture.unit(13, 4, Label::kRed);
+    l.fixture.battle.add<components::SelectableComponent>(13).name = "Hussars";
+    l.orders.selected = 11;
+    EXPECT_EQ(l.refreshed(), "Foot Artillery (3 units in this hex)");
+    l.fixture.battle.add<components::ParentLinkComponent>(12).parent = 10;
+    EXPECT_EQ(l.refreshed(), "Foot Artillery (2 units in this hex)");
+    l.orders.selected = 13;
+    EXPECT_EQ(l.refreshed(), "Hussars") << "alone in its hex";
 }
 
 TEST(ObserverLabelTest, BlockCapitalsWriteTheNameInCapitals)

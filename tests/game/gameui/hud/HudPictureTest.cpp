@@ -143,7 +143,7 @@ TEST(HudPictureTest, TheButtonsRefreshedForALeaderMatchTheReferencePicture)
     h.pulse.reset();
     h.pulse.advance(0.35f);
     endTurn.updatePulse();
-    ASSERT_EQ(h.windows.lastText, "France Ney");
+    ASSERT_EQ(h.windows.lastText, "France Ney (2 units in this hex)") << "the leader shares its hex with the line";
     ASSERT_TRUE(endTurnHighlight->isVisible());
 
     h.view.director->mainLoop(0.016f);

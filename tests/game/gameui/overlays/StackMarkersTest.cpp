@@ -1,8 +1,10 @@
 // The marks under stacked units: one counter's edge per unit below the top one, at most three,
-// none for a hex of one unit, redrawn only when the stacks change.
+// the number of units beside the pile, none for a hex of one unit, redrawn only when the stacks
+// change.
 #include "gameui/overlays/StackMarkers.h"
 
 #include "2d/DrawNode.h"
+#include "2d/Label.h"
 #include "base/Node.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,41 @@ TEST(StackMarkers, TheSameStacksAreNotDrawnAgain)
     EXPECT_EQ(m.node().getVertices().size(), drawn);
     m.markers.show({});
     EXPECT_TRUE(m.node().getVertices().empty()) << "the stack broke up";
+}
+
+// Eleven units look like four counters; the number beside the pile tells them apart. It stands
+// right of the lowest counter's edge, clear of every counter drawn, level with the pile's top.
+TEST(StackMarkers, TheCountOfUnitsStandsBesideThePile)
+{
+    ax::Node* parent = ax::Node::create();
+    parent->retain();
+    {
+        gameui::StackMarkers markers(*parent, ax::Size(20.0f, 10.0f), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12.0f);
+        markers.show({{{100.0f, 100.0f}, 11}, {{200.0f, 100.0f}, 2}, {{300.0f, 100.0f}, 1}});
+        const auto& node = *dynamic_cast<const ax::DrawNode*>(parent->getChildren().front());
+        float right = -1e9f;
+        for (const auto& v : node.getVertices())
+            if (v.vertices.x < 150.0f)
+                right = std::max(right, v.vertices.x);
+        const std::vector<ax::Vec2> places = markers.countPlaces();
+        ASSERT_EQ(places.size(), 2u) << "the lone unit has no count";
+        EXPECT_GT(places[0].x, right) << "right of the eleven's pile";
+        EXPECT_FLOAT_EQ(places[0].y, 105.0f) << "level with the top counter's top";
+        EXPECT_LT(places[1].x - 200.0f, places[0].x - 100.0f) << "a pile of two shows one edge, so its count stands nearer";
+        std::vector<std::string> texts;
+        for (const ax::Node* child : node.getChildren())
+            if (const auto* label = dynamic_cast<const ax::Label*>(child))
+                texts.push_back(std::string(label->getString()));
+        if (texts.empty())
+            GTEST_SKIP() << "the font DejaVu Sans is not installed (Debian package fonts-dejavu-core)";
+        EXPECT_EQ(texts, (std::vector<std::string>{"11", "2"}));
+        markers.show({{{100.0f, 100.0f}, 12}});
+        texts.clear();
+        for (const ax::Node* child : node.getChildren())
+            texts.push_back(std::string(dynamic_cast<const ax::Label*>(child)->getString()));
+        EXPECT_EQ(texts, (std::vector<std::string>{"12"})) << "the old counts go with the old stacks";
+    }
+    parent->release();
 }
 
 } // namespace stack_markers_test
