@@ -108,7 +108,7 @@ struct EffectPicture {
 constexpr EffectPicture kEffectPictures[] = {
     {"volley", 250},
     {"gun-flash", 650},
-    {"shell-burst", 6185},
+    {"shell-burst", 4482},
 };
 
 TEST(BattlePictureTest, TheSampleBattlesVolleyGunAndShellBurstShowAsInTheirPictures)

@@ -4,14 +4,14 @@
 // selected and moved, a line fires a volley, a gun fires, the turn ends and the computer plays the French; the
 // battle log then holds exactly those orders and the event log their lines. Then close combat as
 // the manual tells it: a line and the light dragoons each move beside a French unit, where their
-// moves end, and in the next turn the dragoons attack theirs in melee, the odds shown before the
-// blow.
+// moves end, and in the next turn both attack theirs in melee, the odds shown before the blow.
 #include "app/BattleScreenFixture.h"
 #include "app/DrawnPoints.h"
 
 #include "2d/Sprite.h"
 #include "components/ActionPointsComponent.h"
 #include "gameui/hud/EventLogView.h"
+#include "gameui/hud/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
@@ -134,11 +134,20 @@ protected:
         const auto* text = dynamic_cast<const ax::ui::Text*>(node);
         return text != nullptr ? std::string(text->getString()) : std::string();
     }
-    // Selects `unit`, clicks `enemy` for the odds, then again for the melee.
+    // Selects `unit`, chooses its close-combat weapon by its button when the unit also fires (a
+    // click on an enemy is a shot otherwise), clicks `enemy` for the odds, then again for the melee.
     void meleeByMouse(uint32_t unit, uint32_t enemy, const char* who)
     {
         SCOPED_TRACE(who);
         ASSERT_TRUE(clickUntil(unitPixel(unit), [&] { return ui().selectedEntity() == static_cast<int32_t>(unit); }));
+        gameui::WeaponButtons& weapons = *ui().weaponButtons();
+        if (weapons.selectedCloseWeapon() == nullptr) {
+            const int32_t close = weapons.firstCloseWeaponIndex();
+            ASSERT_GE(close, 0) << "the unit has a close-combat weapon";
+            const std::string button = "weaponButton" + std::to_string(close);
+            ASSERT_TRUE(clickUntil(buttonPixel(button.c_str()), [&] { return weapons.selectedCloseWeapon() != nullptr; }))
+                << "a click on the weapon's button chooses it";
+        }
         ASSERT_TRUE(clickUntil(unitPixel(enemy), [&] { return ui().previewedOrder() != nullptr; }))
             << "the first click on the enemy beside it shows the odds";
         EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::Melee);
@@ -221,9 +230,9 @@ TEST_F(BattleWindow, ATurnPlayedByMouseInTheWindowIsRecordedAndLogged)
 // The manual: "A unit may move next to enemy infantry or cavalry, but its move ends there. A unit
 // that has not moved this turn may attack an enemy beside it in melee". A British line and the light
 // dragoons close on two French lines by mouse; after a French turn without points (the French hold
-// still) both still stand beside them, and the dragoons melee theirs, the odds shown at the first
-// click.
-TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndTheCavalryMeleesWithTheOddsShown)
+// still) both still stand beside them, and both melee theirs, the odds shown at the first click: the
+// line with its bayonets, chosen on their button, the dragoons with their sabres.
+TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndMeleeWithTheOddsShown)
 {
     const uint32_t local = game().players().getLocalPlayer();
     game().config().setInt("game-speed", 3);
@@ -262,8 +271,14 @@ TEST_F(BattleWindow, InfantryAndCavalryCloseOnTheEnemyAndTheCavalryMeleesWithThe
     const uint32_t dragoonsTarget = enemyBeside(kDragoons);
     ASSERT_NE(lineTarget, 0u) << "the line still stands beside a French unit";
     ASSERT_NE(dragoonsTarget, 0u) << "the dragoons still stand beside a French unit";
-    meleeByMouse(kDragoons, dragoonsTarget, "the light dragoons");
+    meleeByMouse(kRightLine, lineTarget, "the line, with its bayonets");
     EXPECT_EQ(points->points, 4u) << "a melee of two points";
+    meleeByMouse(kDragoons, dragoonsTarget, "the light dragoons");
+    EXPECT_EQ(points->points, 2u) << "a melee of two points";
+    // The battle log takes a side's orders as its turn ends.
+    ASSERT_TRUE(clickUntil(buttonPixel("endTurnButton"), [&] { return turn().phasingSide != local; }));
+    EXPECT_EQ(loggedOrdersOf(local), (std::vector<std::string>{"Move", "Move", "EndTurn", "Melee", "Melee", "EndTurn"}))
+        << "each close attack is the battle's own order";
 }
 
 } // namespace battlewindow

@@ -1,6 +1,7 @@
 // The running game's route search on the rule tests' map: the unit's own allowance, what its side
-// sees against the true situation, the charge's need to end in contact, and the path-finding
-// action carrying a Move or Charge order out with it.
+// sees against the true situation, an enemy's zone with the mod's switch that lets a move end in
+// one and without it, the charge's need to end in contact, and the path-finding action carrying a
+// Move or Charge order out with it.
 #include "support/NodeServiceStandIns.h"
 #include "support/SystemStandIns.h"
 #include "game/logic/RulesFixture.h"
@@ -18,8 +19,12 @@
 #include "scripting/EventData.h"
 #include "staticmodel/Hex.h"
 #include "support/Sides.h"
+#include "utils/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace behaviours {
 namespace route_search_test {
@@ -27,12 +32,44 @@ namespace route_search_test {
 using vdl::test::kBlue;
 using vdl::test::kRed;
 constexpr state::EntityID kUnit = 10, kEnemy = 20;
-// Open ground in row 4: the unit stands on 41, the enemy (when there is one) two hexes east on 43.
-constexpr int32_t kStart = 41, kBetween = 42, kEnemyHex = 43, kWest = 40;
+// Open ground in row 4: the unit stands on 41, the enemy (when there is one) two hexes east on 43,
+// 44 is beyond it.
+constexpr int32_t kStart = 41, kBetween = 42, kEnemyHex = 43, kBeyond = 44, kWest = 40;
+
+// The sample mod with its switch "enemyZonesStopMoves" off: entering a seen enemy's zone is
+// forbidden rather than ending the move.
+struct ZonesClosedMod {
+    static std::string text()
+    {
+        std::ifstream in(vdl::utils::getExecutableDirectory() + "data/mod.json");
+        std::stringstream read;
+        read << in.rdbuf();
+        std::string text = read.str();
+        const std::string on = "\"enemyZonesStopMoves\": true";
+        const size_t at = text.find(on);
+        EXPECT_NE(at, std::string::npos) << "the sample mod turns the switch on";
+        if (at != std::string::npos)
+            text.replace(at, on.size(), "\"enemyZonesStopMoves\": false");
+        return text;
+    }
+    vdl::test::ModText file{text()};
+};
 
 class StandardRouteSearchTest : public ::testing::Test {
+public:
+    struct ReachCase {
+        bool enemySeen;
+        bool highlight;
+        bool charging;
+        int32_t hex;
+        bool reached;
+        bool mayEndHere;
+        const char* why;
+    };
+
 protected:
-    StandardRouteSearchTest()
+    explicit StandardRouteSearchTest(const std::string& modFile = "data/mod.json")
+        : battle(vdl::test::testDataText("rules-map/world.json"), modFile)
     {
         battle.makeSides({kBlue, kRed});
         battle.soldierAt(kUnit, kStart, kBlue);
@@ -48,13 +85,38 @@ protected:
         battle.positions.markDirty();
         battle.moves.rebuild();
     }
+    void removeEnemy()
+    {
+        battle.entities.destroyEntity(kEnemy, 0);
+        battle.positions.markDirty();
+        battle.moves.rebuild();
+    }
     std::map<int32_t, RouteNode> search(bool highlight, bool charging)
     {
         return routes.shortestPaths(kUnit, kStart, highlight, charging);
     }
+    // Each case with the enemy placed afresh, seen or not.
+    void expectReached(const std::vector<ReachCase>& cases)
+    {
+        for (const ReachCase& c : cases) {
+            placeEnemy(c.enemySeen);
+            const auto reached = search(c.highlight, c.charging);
+            const auto node = reached.find(c.hex);
+            ASSERT_EQ(node != reached.end(), c.reached) << c.why;
+            if (c.reached) {
+                EXPECT_EQ(node->second.mayEndHere, c.mayEndHere) << c.why;
+            }
+            removeEnemy();
+        }
+    }
 
     vdl::test::RulesBattle battle;
     StandardRouteSearch routes{battle.entities, battle.positions, battle.entityInfo, battle.moves, battle.mod()};
+};
+
+class StandardRouteSearchZonesClosedTest : private ZonesClosedMod, public StandardRouteSearchTest {
+protected:
+    StandardRouteSearchZonesClosedTest() : StandardRouteSearchTest(file.path()) {}
 };
 
 TEST_F(StandardRouteSearchTest, TheUnitsAllowanceLimitsTheReach)
@@ -78,36 +140,41 @@ TEST_F(StandardRouteSearchTest, TheUnitsAllowanceLimitsTheReach)
     }
 }
 
-TEST_F(StandardRouteSearchTest, ShownMapTrueSituationAndCharges)
+// What the zone rule does not change: the shown map against the true situation, and charges.
+const std::vector<StandardRouteSearchTest::ReachCase> kWithEitherZoneRule = {
+    {false, true, false, kBetween, true, true, "the shown map ignores an enemy the side cannot see"},
+    {false, true, false, kEnemyHex, true, true, "on the shown map the hidden enemy's hex looks empty"},
+    {true, true, false, kWest, true, true, "away from the enemy a move may end anywhere"},
+    {true, true, true, kBetween, true, true, "a charge ends in contact with the enemy"},
+    {true, true, true, kWest, true, false, "a charge may pass but not end away from the enemy"},
+};
+
+// The sample mod's rule: a plain move may step into an enemy's zone but halts there, so it never
+// passes through one.
+TEST_F(StandardRouteSearchTest, AMoveMayEnterAnEnemyZoneAndHaltsThere)
 {
-    struct Case {
-        bool enemySeen;
-        bool highlight;
-        bool charging;
-        int32_t hex;
-        bool reached;
-        bool mayEndHere;
-        const char* why;
-    };
-    const Case cases[] = {
+    ASSERT_TRUE(battle.mod().enemyZonesStopMoves());
+    expectReached(kWithEitherZoneRule);
+    expectReached({
+        {true, true, false, kBetween, true, true, "a seen enemy's zone may be entered, ending the move"},
+        {false, false, false, kBetween, true, true, "the true situation halts the move in the hidden enemy's zone"},
+    });
+    // Beyond the enemy, three hexes away: without it three open steps reach the hex, with it every
+    // way there crosses its zone, where the move halts.
+    battle.entities.getComponent<components::MobilityComponent>(kUnit)->movement = 3.0f;
+    ASSERT_EQ(search(true, false).count(kBeyond), 1u) << "three open steps";
+    placeEnemy(true);
+    EXPECT_EQ(search(true, false).count(kBeyond), 0u) << "no move passes through the enemy's zone";
+}
+
+TEST_F(StandardRouteSearchZonesClosedTest, ShownMapTrueSituationAndCharges)
+{
+    ASSERT_FALSE(battle.mod().enemyZonesStopMoves());
+    expectReached(kWithEitherZoneRule);
+    expectReached({
         {true, true, false, kBetween, false, false, "a seen enemy's zone is closed to a move"},
-        {false, true, false, kBetween, true, true, "the shown map ignores an enemy the side cannot see"},
-        {false, true, false, kEnemyHex, true, true, "on the shown map the hidden enemy's hex looks empty"},
         {false, false, false, kBetween, false, false, "the true situation knows the hidden enemy's zone"},
-        {true, true, false, kWest, true, true, "away from the enemy a move may end anywhere"},
-        {true, true, true, kBetween, true, true, "a charge ends in contact with the enemy"},
-        {true, true, true, kWest, true, false, "a charge may pass but not end away from the enemy"},
-    };
-    for (const Case& c : cases) {
-        placeEnemy(c.enemySeen);
-        const auto reached = search(c.highlight, c.charging);
-        const auto node = reached.find(c.hex);
-        ASSERT_EQ(node != reached.end(), c.reached) << c.why;
-        if (c.reached) {
-            EXPECT_EQ(node->second.mayEndHere, c.mayEndHere) << c.why;
-        }
-        battle.entities.destroyEntity(kEnemy, 0);
-    }
+    });
 }
 
 TEST_F(StandardRouteSearchTest, NothingIsFoundWithoutWhatTheSearchNeeds)

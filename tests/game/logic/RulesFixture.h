@@ -44,8 +44,10 @@ constexpr int kStream = 72, kBreastwork = 66, kFarmWall = 67;
 } // namespace map
 
 struct RulesBattle {
-    explicit RulesBattle(const std::string& worldText = testDataText("rules-map/world.json"))
-        : world(worlds.build(worldText))
+    explicit RulesBattle(const std::string& worldText = testDataText("rules-map/world.json"),
+        const std::string& modFile = "data/mod.json")
+        : worlds(modFile)
+        , world(worlds.build(worldText))
         , positions(entities, mod())
         , rules(entities, positions, blueprints, mod(), events, nullptr)
         , land(entities, mod().secondaryHexTerrains(), mod().hexSideTerrains(), moves, positions, entityInfo, combat, mod())

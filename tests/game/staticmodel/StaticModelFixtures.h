@@ -45,6 +45,8 @@ struct ModText {
 
 // Builds worlds with the sample mod.
 struct WorldFixture {
+    // `modFile` another mod than the sample one (a path as ModFixture takes it).
+    explicit WorldFixture(const std::string& modFile = "data/mod.json") : modFixture(modFile) {}
     std::unique_ptr<staticmodel::World> build(std::string text, const std::string& name = "test-world.json")
     {
         staticmodel::WorldBuilder builder(modFixture.mod, staticItems);

@@ -42,7 +42,12 @@ std::vector<uint64_t> stepHashes(ax::Node* layer, size_t steps)
     game.players().toggleAITest(2);
     game.config().setInt("game-speed", 1);
     std::vector<uint64_t> hashes;
-    game.afterStep = [&] { hashes.push_back(game.stateHash()); };
+    // A frame may run several steps (a shot hurries the battle along), so the frame that reaches
+    // `steps` can run past it: only the first `steps` are compared.
+    game.afterStep = [&] {
+        if (hashes.size() < steps)
+            hashes.push_back(game.stateHash());
+    };
     while (started && hashes.size() < steps && game.session().isScenarioLoaded())
         game.frame();
     if (layer != nullptr)
