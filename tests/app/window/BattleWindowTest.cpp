@@ -11,7 +11,7 @@
 #include "2d/Sprite.h"
 #include "components/ActionPointsComponent.h"
 #include "gameui/hud/EventLogView.h"
-#include "gameui/hud/WeaponButtons.h"
+#include "gameui/panels/WeaponButtons.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"
