@@ -292,6 +292,7 @@ void InGameUI::update(float dt)
     m_services.camera.update();
     m_radarDot->update(dt);
     m_display->update(dt);
+    m_taps->followSelection();
     placeUnitButtons();
     nameMenuButton();
     keepWeaponsPanelsClear();
