@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -748,6 +750,52 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     EXPECT_NEAR(gapUnderObjective(), gap, 1.0f);
 }
 
+// A window made smaller and then as large as it was, 1920 x 1080 to 1280 x 800 and back: every
+// control stands where it stood before, each at its size.
+class ResizedThereAndBack : public ResizedBattle {
+protected:
+    ax::Screen::Options screenOptions() const override { return {1920, 1080, 1.0, {}}; }
+    // Every shown control of the overlay and what it holds, by its path of names, with its box.
+    std::map<std::string, ax::Rect> shownBoxes()
+    {
+        std::map<std::string, ax::Rect> boxes;
+        std::function<void(ax::Node*, const std::string&)> walk = [&](ax::Node* node, const std::string& path) {
+            if (!node->isVisible())
+                return;
+            const std::string name = path + "/" + std::string(node->getName());
+            boxes[name] = screenRect(*node);
+            for (ax::Node* child : node->getChildren())
+                walk(child, name);
+        };
+        walk(menuui::findChildByName(overlayRoot(), "background"), "");
+        return boxes;
+    }
+};
+
+TEST_F(ResizedThereAndBack, EveryControlStandsWhereItStoodAtFirst)
+{
+    run("selectEntity(" + std::to_string(kLancers) + ");");
+    programscene::runFrames(2);
+    const std::map<std::string, ax::Rect> before = shownBoxes();
+    ASSERT_GT(before.count("/background/phasingPlayerIcon"), 0u) << "the flag is shown";
+    ax::DesktopInput::getInstance().resized(1280, 800);
+    programscene::runFrames(2);
+    ax::DesktopInput::getInstance().resized(1920, 1080);
+    programscene::runFrames(2);
+    const std::map<std::string, ax::Rect> after = shownBoxes();
+    for (const auto& [name, box] : before) {
+        const auto found = after.find(name);
+        if (found == after.end()) {
+            ADD_FAILURE() << name << " is no longer shown";
+            continue;
+        }
+        const ax::Rect& now = found->second;
+        EXPECT_TRUE(std::fabs(now.origin.x - box.origin.x) < 0.5f && std::fabs(now.origin.y - box.origin.y) < 0.5f &&
+                    std::fabs(now.size.width - box.size.width) < 0.5f && std::fabs(now.size.height - box.size.height) < 0.5f)
+            << name << " stood at " << describe(box) << ", now at " << describe(now);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,
     ::testing::Values(ax::Size(1024, 768), ax::Size(1280, 800), ax::Size(1600, 1000), ax::Size(1920, 1080)),
     [](const ::testing::TestParamInfo<ax::Size>& info) {
@@ -755,3 +803,4 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,
     });
 
 } // namespace battlelayout
+
