@@ -545,6 +545,67 @@ TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
     }
 }
 
+// An attack by a unit in a line of its own side: the odds views and every text they show (the
+// summary, the firing strength, the modifiers) cover none of the line's counters, there being room
+// on the screen.
+TEST_P(BattleStates, TheOddsViewsAndTheirTextsCoverNoCounterOfTheLine)
+{
+    const int32_t from = hexOf(kLineInfantry);
+    const staticmodel::Hex& origin = *world().hexAt(from);
+    // Friends left and right in the attacker's row, a hex and two hexes off.
+    std::vector<uint32_t> line;
+    uint32_t friendUnit = kLineInfantry + 1;
+    for (int32_t i = 0; i < world().hexCount() && line.size() < 4; ++i) {
+        const staticmodel::Hex& hex = *world().hexAt(i);
+        const int apart = origin.distanceTo(hex);
+        if ((apart == 1 || apart == 2) && std::fabs(hex.centre().y - origin.centre().y) < 0.01f &&
+            game().positions().isHexEmpty(i)) {
+            while (friendUnit == kLancers)
+                ++friendUnit;
+            place(friendUnit, i);
+            line.push_back(friendUnit++);
+        }
+    }
+    ASSERT_GE(line.size(), 2u);
+    place(kFrenchLine, emptyHexAt(from, 2));
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    tapHex(hexOf(kFrenchLine));
+    ASSERT_NE(ui().previewedOrder(), nullptr);
+    programscene::runFrames(2);
+    ax::Node* background = menuui::findChildByName(overlayRoot(), "background");
+    for (ax::Node* child : background->getChildren()) {
+        if (!child->isVisible() || !isOddsPanel(std::string(child->getName())))
+            continue;
+        std::vector<std::pair<std::string, ax::Rect>> drawn{{std::string(child->getName()), screenRect(*child)}};
+        std::vector<ax::ui::Text*> texts;
+        shownTexts(child, texts);
+        for (ax::ui::Text* text : texts)
+            drawn.emplace_back(std::string(child->getName()) + " \"" + text->getString() + "\"", screenRect(*text));
+        for (const uint32_t unit : line) {
+            // The counter as drawn, through the map's camera.
+            const ax::Sprite* sprite = game().symbols().spriteOf(unit);
+            ASSERT_NE(sprite, nullptr);
+            const ax::Camera& camera = application.windows()->battle().mapCamera();
+            const ax::Size size = sprite->getContentSize();
+            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+            for (const ax::Vec2 corner : {ax::Vec2::ZERO, ax::Vec2(size.width, 0.0f), ax::Vec2(0.0f, size.height),
+                     ax::Vec2(size.width, size.height)}) {
+                const ax::Vec2 world = sprite->convertToWorldSpace(corner);
+                const ax::Vec2 p = camera.projectGL(ax::Vec3(world.x, world.y, 0.0f));
+                minX = std::min(minX, p.x);
+                minY = std::min(minY, p.y);
+                maxX = std::max(maxX, p.x);
+                maxY = std::max(maxY, p.y);
+            }
+            // Less a hair all round: a view may stand against a counter, sharing its edge.
+            const ax::Rect counter(minX + 0.5f, minY + 0.5f, maxX - minX - 1.0f, maxY - minY - 1.0f);
+            for (const auto& [what, box] : drawn)
+                EXPECT_FALSE(overlap(box, counter)) << what << " " << describe(box) << " covers the counter of unit "
+                                                    << unit << " " << describe(counter);
+        }
+    }
+}
+
 // The controls that act for the selected unit (its weapons, their label, rally, merge, join) stand
 // by it: beside the unit selected, beside another selected after it, by the unit where a move left
 // it, back by it when the layout is laid out again, and gone with the selection.
