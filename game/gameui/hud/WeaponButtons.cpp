@@ -190,6 +190,7 @@ void WeaponButtons::showInfo(const Info& info)
     m_infoLabel->setString(info.text);
     // The backing is as large as the name it backs: the controls beside the unit close up around
     // what is read, and a short name leaves room for the counters around it.
+    m_infoBackground->setIgnoreSize(false);
     m_infoBackground->setContentSize(m_infoLabel->getContentSize());
 }
 
