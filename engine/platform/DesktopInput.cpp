@@ -1,6 +1,7 @@
 #include "platform/DesktopInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Director.h"
 #include "base/EventCustom.h"
@@ -204,7 +205,10 @@ void DesktopInput::resized(int width, int height) {
   const Size frame = _view->getFrameSize();
   if (_view->getResolutionPolicy() != ResolutionPolicy::UNSET && asked.width > 0.0f && asked.height > 0.0f &&
       frame.height > 0.0f) {
-    const bool wider = frame.width / frame.height > asked.width / asked.height;
+    // The height is kept where the width it gives, in whole points, is no less than the width asked:
+    // the asked size is often itself a shape rounded up to whole points (1366 x 768 for a 16:9
+    // window), and the window's own shape, given again, lays out as it did.
+    const bool wider = std::ceil(frame.width * asked.height / frame.height) >= asked.width;
     _view->setDesignResolutionSize(asked.width, asked.height,
                                    wider ? ResolutionPolicy::FIXED_HEIGHT : ResolutionPolicy::FIXED_WIDTH);
   }

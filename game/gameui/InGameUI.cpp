@@ -293,6 +293,7 @@ void InGameUI::update(float dt)
     m_services.camera.update();
     m_radarDot->update(dt);
     m_display->update(dt);
+    m_taps->followSelection();
     placeUnitButtons();
     nameMenuButton();
     keepWeaponsPanelsClear();
@@ -349,7 +350,7 @@ void InGameUI::keepWeaponsPanelsClear()
     if (b == nullptr || overlay == nullptr)
         return;
     // The weapons panels tell of the selected unit: with none, they go, whatever showed them last.
-    if (selectedEntity() < 0) {
+    if (selectedEntity() == kNoSelection) {
         for (ax::ui::ImageView* panel : {b->miniWeapons ? b->miniWeapons->panel() : nullptr,
                  b->fullWeapons ? b->fullWeapons->panel() : nullptr})
             if (panel != nullptr && panel->isVisible())
@@ -450,7 +451,7 @@ void InGameUI::placeUnitButtons()
     const BoundHud* bound = m_hud.bound();
     const staticmodel::World* map = world();
     const int32_t entity = selectedEntity();
-    if (bound == nullptr || !bound->unitButtonGroup || map == nullptr || entity < 0) {
+    if (bound == nullptr || !bound->unitButtonGroup || map == nullptr || entity == kNoSelection) {
         m_unitButtonsPlace = {};
         return;
     }

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -543,6 +545,67 @@ TEST_P(BattleStates, NoPanelButtonOrTextCoversAnotherAndNoTextIsCut)
     }
 }
 
+// An attack by a unit in a line of its own side: the odds views and every text they show (the
+// summary, the firing strength, the modifiers) cover none of the line's counters, there being room
+// on the screen.
+TEST_P(BattleStates, TheOddsViewsAndTheirTextsCoverNoCounterOfTheLine)
+{
+    const int32_t from = hexOf(kLineInfantry);
+    const staticmodel::Hex& origin = *world().hexAt(from);
+    // Friends left and right in the attacker's row, a hex and two hexes off.
+    std::vector<uint32_t> line;
+    uint32_t friendUnit = kLineInfantry + 1;
+    for (int32_t i = 0; i < world().hexCount() && line.size() < 4; ++i) {
+        const staticmodel::Hex& hex = *world().hexAt(i);
+        const int apart = origin.distanceTo(hex);
+        if ((apart == 1 || apart == 2) && std::fabs(hex.centre().y - origin.centre().y) < 0.01f &&
+            game().positions().isHexEmpty(i)) {
+            while (friendUnit == kLancers)
+                ++friendUnit;
+            place(friendUnit, i);
+            line.push_back(friendUnit++);
+        }
+    }
+    ASSERT_GE(line.size(), 2u);
+    place(kFrenchLine, emptyHexAt(from, 2));
+    run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+    tapHex(hexOf(kFrenchLine));
+    ASSERT_NE(ui().previewedOrder(), nullptr);
+    programscene::runFrames(2);
+    ax::Node* background = menuui::findChildByName(overlayRoot(), "background");
+    for (ax::Node* child : background->getChildren()) {
+        if (!child->isVisible() || !isOddsPanel(std::string(child->getName())))
+            continue;
+        std::vector<std::pair<std::string, ax::Rect>> drawn{{std::string(child->getName()), screenRect(*child)}};
+        std::vector<ax::ui::Text*> texts;
+        shownTexts(child, texts);
+        for (ax::ui::Text* text : texts)
+            drawn.emplace_back(std::string(child->getName()) + " \"" + text->getString() + "\"", screenRect(*text));
+        for (const uint32_t unit : line) {
+            // The counter as drawn, through the map's camera.
+            const ax::Sprite* sprite = game().symbols().spriteOf(unit);
+            ASSERT_NE(sprite, nullptr);
+            const ax::Camera& camera = application.windows()->battle().mapCamera();
+            const ax::Size size = sprite->getContentSize();
+            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+            for (const ax::Vec2 corner : {ax::Vec2::ZERO, ax::Vec2(size.width, 0.0f), ax::Vec2(0.0f, size.height),
+                     ax::Vec2(size.width, size.height)}) {
+                const ax::Vec2 world = sprite->convertToWorldSpace(corner);
+                const ax::Vec2 p = camera.projectGL(ax::Vec3(world.x, world.y, 0.0f));
+                minX = std::min(minX, p.x);
+                minY = std::min(minY, p.y);
+                maxX = std::max(maxX, p.x);
+                maxY = std::max(maxY, p.y);
+            }
+            // Less a hair all round: a view may stand against a counter, sharing its edge.
+            const ax::Rect counter(minX + 0.5f, minY + 0.5f, maxX - minX - 1.0f, maxY - minY - 1.0f);
+            for (const auto& [what, box] : drawn)
+                EXPECT_FALSE(overlap(box, counter)) << what << " " << describe(box) << " covers the counter of unit "
+                                                    << unit << " " << describe(counter);
+        }
+    }
+}
+
 // The controls that act for the selected unit (its weapons, their label, rally, merge, join) stand
 // by it: beside the unit selected, beside another selected after it, by the unit where a move left
 // it, back by it when the layout is laid out again, and gone with the selection.
@@ -748,6 +811,52 @@ TEST_F(ResizedBattle, TheViewFillsTheWindowAndTheScreenLaysOutForIt)
     EXPECT_NEAR(gapUnderObjective(), gap, 1.0f);
 }
 
+// A window made smaller and then as large as it was, 1920 x 1080 to 1280 x 800 and back: every
+// control stands where it stood before, each at its size.
+class ResizedThereAndBack : public ResizedBattle {
+protected:
+    ax::Screen::Options screenOptions() const override { return {1920, 1080, 1.0, {}}; }
+    // Every shown control of the overlay and what it holds, by its path of names, with its box.
+    std::map<std::string, ax::Rect> shownBoxes()
+    {
+        std::map<std::string, ax::Rect> boxes;
+        std::function<void(ax::Node*, const std::string&)> walk = [&](ax::Node* node, const std::string& path) {
+            if (!node->isVisible())
+                return;
+            const std::string name = path + "/" + std::string(node->getName());
+            boxes[name] = screenRect(*node);
+            for (ax::Node* child : node->getChildren())
+                walk(child, name);
+        };
+        walk(menuui::findChildByName(overlayRoot(), "background"), "");
+        return boxes;
+    }
+};
+
+TEST_F(ResizedThereAndBack, EveryControlStandsWhereItStoodAtFirst)
+{
+    run("selectEntity(" + std::to_string(kLancers) + ");");
+    programscene::runFrames(2);
+    const std::map<std::string, ax::Rect> before = shownBoxes();
+    ASSERT_GT(before.count("/background/phasingPlayerIcon"), 0u) << "the flag is shown";
+    ax::DesktopInput::getInstance().resized(1280, 800);
+    programscene::runFrames(2);
+    ax::DesktopInput::getInstance().resized(1920, 1080);
+    programscene::runFrames(2);
+    const std::map<std::string, ax::Rect> after = shownBoxes();
+    for (const auto& [name, box] : before) {
+        const auto found = after.find(name);
+        if (found == after.end()) {
+            ADD_FAILURE() << name << " is no longer shown";
+            continue;
+        }
+        const ax::Rect& now = found->second;
+        EXPECT_TRUE(std::fabs(now.origin.x - box.origin.x) < 0.5f && std::fabs(now.origin.y - box.origin.y) < 0.5f &&
+                    std::fabs(now.size.width - box.size.width) < 0.5f && std::fabs(now.size.height - box.size.height) < 0.5f)
+            << name << " stood at " << describe(box) << ", now at " << describe(now);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,
     ::testing::Values(ax::Size(1024, 768), ax::Size(1280, 800), ax::Size(1600, 1000), ax::Size(1920, 1080)),
     [](const ::testing::TestParamInfo<ax::Size>& info) {
@@ -755,3 +864,4 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleStates,
     });
 
 } // namespace battlelayout
+

@@ -1471,7 +1471,9 @@ TEST_P(UnitButtonsWalkTest, TheSelectedUnitsButtonsStandBesideItClearOfCounters)
 
 INSTANTIATE_TEST_SUITE_P(EachKindAndSize, UnitButtonsWalkTest,
     ::testing::Values(ButtonsWalk{"QuickBattleLigny1024", Kind::QuickBattle, 1024, 768},
-        ButtonsWalk{"QuickBattleLigny1920", Kind::QuickBattle, 1920, 1080}),
+        ButtonsWalk{"ArmyBuilderDeployment1024", Kind::ArmyBuilder, 1024, 768},
+        ButtonsWalk{"QuickBattleLigny1920", Kind::QuickBattle, 1920, 1080},
+        ButtonsWalk{"ArmyBuilderDeployment1920", Kind::ArmyBuilder, 1920, 1080}),
     [](const ::testing::TestParamInfo<ButtonsWalk>& info) { return std::string(info.param.name); });
 
 } // namespace screenwalk

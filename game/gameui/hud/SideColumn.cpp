@@ -84,7 +84,7 @@ void SideColumn::showSelection(int32_t entity)
 {
     const uint32_t id = static_cast<uint32_t>(entity); // -1: none
     m_services.deployment.onEntitySelected(id);
-    const staticmodel::Hex* hex = entity >= 0 ? m_services.combat.positions.getHex(id) : nullptr;
+    const staticmodel::Hex* hex = entity != kNoSelection ? m_services.combat.positions.getHex(id) : nullptr;
     m_terrainView->update(hex != nullptr ? static_cast<uint32_t>(hex->index()) : kNoHex);
 }
 

@@ -66,8 +66,14 @@ void SideFlags::refresh()
         return;
     }
     if (m_controls.iconSprite != nullptr) {
-        m_controls.iconSprite->setSpriteFrame(frame);
-        m_frames.applyScale(*m_controls.iconSprite);
+        // Drawn at the art's scale through its size, not a scale: the layout hangs the flag from the
+        // top by its size, and once the window changes size a scaled flag would hang by too little.
+        ax::Sprite& icon = *m_controls.iconSprite;
+        icon.setSpriteFrame(frame);
+        const float scale = m_frames.getScale();
+        const ax::Size picture = icon.getContentSize();
+        icon.setScale(1.0f);
+        icon.setContentSize({picture.width * scale, picture.height * scale});
     } else if (m_controls.iconImage != nullptr) {
         m_controls.iconImage->loadImage(name, ax::ui::Widget::TextureResType::PLIST);
     }

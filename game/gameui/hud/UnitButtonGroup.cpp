@@ -202,15 +202,28 @@ void UnitButtonGroup::place(const ax::Rect& unit, const std::vector<ax::Rect>& a
         const float dy = std::max({box.getMinY() - unit.getMaxY(), unit.getMinY() - box.getMaxY(), 0.0f});
         return std::max(dx, dy) <= near;
     };
-    // Over the map first, then anywhere on the screen.
+    // Right of the unit first, then above, below and left of it: a row of counters beside it (a
+    // line deployed along the map's edge) leaves room on another side rather than beyond the row.
+    const float midX = std::round(unit.getMinX() + (unit.size.width - extent.size.width) * 0.5f - extent.getMinX());
+    const ax::Vec2 sides[] = {wanted, {midX, std::round(unit.getMaxY() + unit_button_group::kGap - extent.getMinY())},
+        {midX, std::round(unit.getMinY() - unit_button_group::kGap - extent.getMaxY())},
+        {std::round(unit.getMinX() - unit_button_group::kGap - extent.getMaxX()), wanted.y}};
+    // Over the map first, then anywhere on the screen; clear of what the unit acts on where that
+    // keeps the block beside it, else of the counters only.
     std::optional<ax::Vec2> at;
-    for (const ax::Rect* within : {mapShown ? &overMap : nullptr, &area}) {
-        if (within == nullptr || at)
-            continue;
-        at = clearPositionNear(wanted, extent, *within, all);
-        if (!besideUnit(at))
+    for (const ax::Rect* within : {mapShown ? &overMap : nullptr, &area})
+        for (const std::vector<ax::Rect>* taken : {&all, &counters})
+            for (const ax::Vec2& side : sides) {
+                if (within == nullptr || at)
+                    continue;
+                const std::optional<ax::Vec2> p = clearPositionNear(side, extent, *within, *taken);
+                if (besideUnit(p))
+                    at = p;
+            }
+    // Nothing clear beside it: the nearest place clear of the counters.
+    for (const ax::Rect* within : {mapShown ? &overMap : nullptr, &area})
+        if (within != nullptr && !at)
             at = clearPositionNear(wanted, extent, *within, counters);
-    }
     // Crowded all round: over a friend, still not over what the unit acts on if that can be had.
     if (!at)
         at = clearPositionNear(wanted, extent, area, unitAndActed);

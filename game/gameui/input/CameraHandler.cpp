@@ -208,7 +208,7 @@ int32_t CameraHandler::cameraEntityForViewer() const
 ax::Vec2 CameraHandler::currentPosition() const
 {
     const int32_t id = cameraEntityForViewer();
-    return id >= 0 ? positionOf(static_cast<uint32_t>(id)) : ax::Vec2();
+    return id != -1 ? positionOf(static_cast<uint32_t>(id)) : ax::Vec2();
 }
 
 ax::Vec2 CameraHandler::storePosition(ax::Vec2 position)
@@ -230,7 +230,7 @@ void CameraHandler::updateListener()
     if (!m_listener)
         return;
     const int32_t id = cameraEntityFor(m_players.getLocalPlayer());
-    if (id < 0)
+    if (id == -1)
         return;
     const ax::Vec2 p = positionOf(static_cast<uint32_t>(id));
     m_listener(ax::Vec3(p.x, p.y, 6.0f));
@@ -317,7 +317,7 @@ void CameraHandler::anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewportPi
     if (m_inputHandler == nullptr)
         return;
     const int32_t id = cameraEntityForViewer();
-    if (id < 0)
+    if (id == -1)
         return;
     const ax::Vec2 a = art::mapPosition(usableHexSpacing(m_mod), m_inputHandler->screenSizeToMap(anchor)) +
         positionOf(static_cast<uint32_t>(id));
@@ -360,7 +360,7 @@ void CameraHandler::startPan(uint32_t side, ax::Vec2 position)
     m_scrollTarget = position;
     m_scrollProgress = 0.0f;
     const int32_t id = cameraEntityFor(side);
-    if (id >= 0)
+    if (id != -1)
         m_scrollStart = positionOf(static_cast<uint32_t>(id));
 }
 
@@ -370,7 +370,7 @@ void CameraHandler::update()
     const uint32_t viewer = viewingSide();
     if (m_scrollSide != -1 && static_cast<uint32_t>(m_scrollSide) != viewer) {
         const int32_t id = cameraEntityFor(static_cast<uint32_t>(m_scrollSide));
-        if (id >= 0)
+        if (id != -1)
             setPositionOf(static_cast<uint32_t>(id), m_scrollTarget, false);
         m_scrollSide = -1;
         m_scrollTarget = ax::Vec2();
@@ -384,7 +384,7 @@ void CameraHandler::update()
             m_scrollStart.y + (m_scrollTarget.y - m_scrollStart.y) * t};
         p = clampCentre(p, viewSizeInMapUnits());
         const int32_t id = cameraEntityFor(viewer);
-        if (id >= 0)
+        if (id != -1)
             setPositionOf(static_cast<uint32_t>(id), p, false);
         if (m_inputHandler != nullptr)
             placeCamera(p);

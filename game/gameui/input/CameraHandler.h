@@ -102,6 +102,7 @@ private:
     uint32_t cameraSide(uint32_t id) const;
     ax::Vec2 positionOf(uint32_t id) const;
     void setPositionOf(uint32_t id, ax::Vec2 centre, bool zeroZ);
+    // The side's camera; -1 for none (one made at run time reads negative too, as units do).
     int32_t cameraEntityFor(uint32_t side) const;
     void updateListener();
     void placeCamera(ax::Vec2 centre);

@@ -188,6 +188,10 @@ void WeaponButtons::showInfo(const Info& info)
     m_infoBackground->setVisible(info.shown);
     m_infoLabel->setVisible(info.shown);
     m_infoLabel->setString(info.text);
+    // The backing is as large as the name it backs: the controls beside the unit close up around
+    // what is read, and a short name leaves room for the counters around it.
+    m_infoBackground->setIgnoreSize(false);
+    m_infoBackground->setContentSize(m_infoLabel->getContentSize());
 }
 
 void WeaponButtons::selectIndex(int32_t index)
@@ -272,7 +276,7 @@ components::RangedWeaponComponent* WeaponButtons::selectedWeaponComponent() cons
     if (!validSelection())
         return nullptr;
     const int32_t holder = m_entries[static_cast<size_t>(m_selectedIndex)].entity;
-    return holder < 0 ? nullptr : m_entities.getComponent<components::RangedWeaponComponent>(static_cast<uint32_t>(holder));
+    return holder == -1 ? nullptr : m_entities.getComponent<components::RangedWeaponComponent>(static_cast<uint32_t>(holder));
 }
 
 int32_t WeaponButtons::selectedWeaponGroup() const

@@ -95,6 +95,14 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         dropping ? static_cast<int32_t>(chosen->getEntity()) : -1, outcome.hex, press);
 }
 
+void MapTaps::followSelection()
+{
+    if (m_stackOffered < 0 || m_selection.selectedEntity() == m_stackMover)
+        return;
+    m_stackOffered = -1;
+    m_roles.notifications.withdraw(kStackPrompt);
+}
+
 void MapTaps::offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex)
 {
     m_stackOffered = hex;

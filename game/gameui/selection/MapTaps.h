@@ -30,6 +30,9 @@ public:
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
     // dragged the map and is no tap.
     void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) override;
+    // Once a frame: an offer to stack stands only while its unit stays selected, so another unit
+    // selected any way (a key, a command, the turn's end) takes it and its prompt away.
+    void followSelection();
 
 private:
     // How a tap on a hex ended.

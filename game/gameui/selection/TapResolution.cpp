@@ -105,7 +105,7 @@ TapOutcome resolveTap(const TapState& state, const TapRoles& roles)
     if (spanningHex >= 0 && !choosingCharge && !offersOwnOrder(state.hexOrders, hex, roles.map))
         hex = spanningHex;
     out.hex = hex;
-    if (state.walkDestination == hex && state.walkingUnit >= 0 &&
+    if (state.walkDestination == hex && state.walkingUnit != kNoSelection &&
         roles.map.isWalking(static_cast<uint32_t>(state.walkingUnit))) {
         out.walkRepeated = true;
         return out;

@@ -171,7 +171,7 @@ void UnitSelection::highlightReadyUnits(int32_t leftOut)
     std::set<uint32_t> ready;
     if (m_roles.battle.hasLocalPlayer())
         ready = m_roles.battle.readyUnits(orders::PlannedUnits::Leave);
-    if (leftOut >= 0)
+    if (leftOut != kNoSelection)
         ready.erase(static_cast<uint32_t>(leftOut));
     m_roles.drawing.highlightUnits(ready);
 }

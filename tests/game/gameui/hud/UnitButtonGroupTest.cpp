@@ -204,6 +204,37 @@ TEST(UnitButtonGroup, AFarReachingUnitKeepsItsBlockBesideItClearOfCounters)
     }
 }
 
+// A line deployed across the field: friends shoulder to shoulder left of the unit and two right of
+// it, the deployment zone's hexes all round. The block stands above or below the line, by the unit,
+// not beyond the line's end.
+TEST(UnitButtonGroup, AUnitInALineHasItsBlockOnAnOpenSideBesideIt)
+{
+    for (const float x : {304.0f, 400.0f, 544.0f}) {
+        SCOPED_TRACE("the unit at " + std::to_string(static_cast<int>(x)));
+        const ax::Vec2 unit(x, 400.0f);
+        std::vector<ax::Vec2> line;
+        for (float at = 160.0f; at <= x + 96.0f; at += 48.0f)
+            if (at != x)
+                line.push_back({at, unit.y});
+        std::vector<ax::Rect> zone;
+        for (float at = 160.0f; at <= 736.0f; at += 48.0f)
+            for (const float y : {unit.y - 86.0f, unit.y - 43.0f, unit.y, unit.y + 43.0f, unit.y + 86.0f})
+                if (at != x || y != unit.y)
+                    zone.push_back(hex(at, y));
+        Hud h;
+        const std::vector<ax::Rect> others = hexes(line);
+        h.group->place(hex(unit.x, unit.y), zone, others);
+        const ax::Rect block = h.group->shownBox();
+        const ax::Rect own = hex(unit.x, unit.y);
+        for (const ax::Rect& r : others)
+            EXPECT_FALSE(overlap(block, r)) << "over another counter";
+        EXPECT_FALSE(overlap(block, own));
+        const float dx = std::max({block.getMinX() - own.getMaxX(), own.getMinX() - block.getMaxX(), 0.0f});
+        const float dy = std::max({block.getMinY() - own.getMaxY(), own.getMinY() - block.getMaxY(), 0.0f});
+        EXPECT_LE(std::max(dx, dy), 48.0f) << "within a hex of the unit";
+    }
+}
+
 TEST(UnitButtonGroup, HiddenControlsLeaveNoGaps)
 {
     // A general: no weapon buttons, its weapon's label, rally and merge. The row of weapon buttons

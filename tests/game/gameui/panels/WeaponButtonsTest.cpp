@@ -119,6 +119,21 @@ TEST(WeaponButtonsTest, TheCarriedUnitsWeaponComesFirstThenTheOwnSlotsThenTheClo
     }
 }
 
+// A unit made at run time (an army's) has an id at 2^31 or above, negative as the buttons hold it:
+// its chosen weapon is its own all the same, and the name's backing is as wide as the name.
+TEST(WeaponButtonsTest, AUnitMadeAtRunTimeHasItsChosenWeaponAndANameSizedBacking)
+{
+    Weapons w;
+    const uint32_t made = w.unit(0x80000005u, {&w.musket}, true);
+    w.weapons->refresh(static_cast<int32_t>(made));
+    EXPECT_EQ(w.list(), (std::vector<std::string>{std::to_string(static_cast<int32_t>(made)) + ":musket", "-1:bayonet"}));
+    EXPECT_EQ(w.weapons->selectedWeaponComponent(), w.entities().getComponent<components::RangedWeaponComponent>(made));
+    EXPECT_EQ(w.label->getString(), "musket shown");
+    EXPECT_TRUE(w.background->getContentSize().equals(w.label->getContentSize()));
+    w.weapons->selectIndex(1);
+    EXPECT_EQ(w.weapons->selectedWeaponComponent(), nullptr) << "the bayonet is no ranged weapon";
+}
+
 TEST(WeaponButtonsTest, SelectIndexClampsAndTheNextWeaponStopsAtTheLast)
 {
     Weapons w;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace map_taps_test {
 
@@ -268,6 +269,37 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         u.tap(onHex(5));
         EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
         EXPECT_EQ(u.shown(), (Calls{"hex orders {5}", kStackOffer}));
+    }
+}
+
+// The offer to stack is the selected unit's: selected another way than by a tap on the map (a key,
+// a command, the turn's end), or none, the prompt goes at the next frame, and the offer with it.
+TEST(MapTaps, AnOfferToStackGoesWithItsUnitsSelectionHoweverChanged)
+{
+    const struct {
+        const char* name;
+        std::function<void(Taps&)> change;
+        bool stays;
+    } cases[] = {
+        {"the unit stays selected", [](Taps&) {}, true},
+        {"the same unit selected again", [](Taps& t) { t.chosen.selection.selectEntity(static_cast<int32_t>(kUnit), gameui::SelectMode::KeepWeapon); }, true},
+        {"another unit selected (the next-unit key)", [](Taps& t) { t.chosen.selection.selectEntity(static_cast<int32_t>(kFriend), gameui::SelectMode::Fresh); }, false},
+        {"the selection dropped", [](Taps& t) { t.chosen.selection.clearSelection(-1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taps t;
+        t.offers.offer({{5, moveOf(kUnit, 5)}}, {});
+        t.tap(onHex(5));
+        ASSERT_EQ(t.notifications.entries().size(), 1u) << "the prompt";
+        c.change(t);
+        t.taps.followSelection();
+        EXPECT_EQ(t.notifications.entries().size(), c.stays ? 1u : 0u);
+        // Back on the unit, a tap on the stack's hex is a first tap again unless the offer stood.
+        t.chosen.ports.selected = static_cast<int32_t>(kUnit);
+        t.offers.offer({{5, moveOf(kUnit, 5)}}, {});
+        t.tap(onHex(5));
+        EXPECT_EQ(t.ports.issued.size(), c.stays ? 1u : 0u);
     }
 }
 
