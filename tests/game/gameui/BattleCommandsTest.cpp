@@ -364,8 +364,8 @@ struct Commands : gameui_test::QueriesFixture {
     // The real selection over fakes of its own (what they are told kept apart), previewing through
     // the HUD's pane.
     gameui::OrderPreview preview{ports, queries, ports};
-    Calls selectionCalls;
-    gameui_test::RealSelection chosen{*this, queries, preview, selectionCalls};
+    gameui_test::Screen selectionScreen;
+    gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     std::optional<gameui::BattleCommands> commands{std::in_place, manager,
         gameui::BattleCommandParts{.selection = chosen.selection, .preview = preview, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
