@@ -282,7 +282,7 @@ int32_t InGameUI::objectivesTimer() const { return m_turns->objectivesTimer(); }
 void InGameUI::update(float dt)
 {
     if (m_fogDirty && possibleOrders() != nullptr && m_display->fog() != nullptr) {
-        if (const std::vector<bool>* visible = localVisibility()) {
+        if (const std::vector<bool>* visible = m_battle->localVisibility()) {
             m_display->showVisibility(*visible);
             m_fogDirty = false;
         }
@@ -387,7 +387,7 @@ void InGameUI::markStacks()
     const staticmodel::World* map = world();
     std::vector<StackMarkers::Stack> stacks;
     if (map != nullptr && possibleOrders() != nullptr) {
-        const std::vector<bool>* visible = localVisibility();
+        const std::vector<bool>* visible = m_battle->localVisibility();
         const uint32_t local = possibleOrders()->side();
         std::map<int32_t, int> counts; // hex -> units
         for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
@@ -479,7 +479,7 @@ void InGameUI::placeUnitButtons()
     std::vector<ax::Rect> others;
     uint32_t side = 0;
     const bool sided = sideOf(m_services.entities, entity, side);
-    const std::vector<bool>* visible = localVisibility();
+    const std::vector<bool>* visible = m_battle->localVisibility();
     for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
         if (id == static_cast<uint32_t>(entity) || m_services.entities.getComponent<components::PositionComponent>(id) == nullptr)
             continue;
@@ -540,12 +540,11 @@ void InGameUI::showMessageThenRun(const std::string& text, const std::string& co
 
 const NotificationView& InGameUI::notifications() const { return m_hud.notifications(); }
 
-systems::ReplayStatus& InGameUI::replayStatus() const { return m_hud.observerLabel(); }
+systems::ReplayStatus& InGameUI::replayStatus() const { return m_labels->observerLabel(); }
 
 const HexHighlight* InGameUI::hexHighlight() const { return m_display->hexHighlight(); }
 const JoinHighlight* InGameUI::joinHighlight() const { return m_display->joinHighlight(); }
 const art::HexOutlineOverlay* InGameUI::outline() const { return m_display->outline(); }
-const MoveArrows* InGameUI::moveArrows() const { return m_display->moveArrows(); }
 const SelectionRing* InGameUI::ringA() const { return m_display->ringA(); }
 
 #define VANDREL_BOUND_PART(Type, name, member)                                                             \

@@ -55,14 +55,11 @@ class EndTurnButton;
 class FullWeaponsView;
 class LossesMeterCollection;
 class MiniWeaponsView;
-class MoveArrows;
 class RadarDot;
 class StackMarkers;
 class ScenarioInfoPanel;
-class SelectedUnitInfo;
 class SelectedUnitPanel;
 class SelectionRing;
-class TerrainView;
 class WeaponButtons;
 
 class InGameUI final : public InGameUIInput,
@@ -133,13 +130,11 @@ public:
     const HexHighlight* hexHighlight() const;
     const JoinHighlight* joinHighlight() const;
     const art::HexOutlineOverlay* outline() const;
-    const MoveArrows* moveArrows() const;
     const SelectionRing* ringA() const;
     WeaponButtons* weaponButtons() const;
     EndTurnButton* endTurnButton() const;
     CombatAnalysis* combatAnalysis() const;
     CombatAnalysisPanel* combatAnalysisPanel() const;
-    const PulseValue& pulse() const { return m_pulse; }
     // The taps on the map, which the input handler hands on.
     MapTouches& taps();
     // What the HUD and the views tell, for benchmarks that tell it as they would.
@@ -150,13 +145,8 @@ public:
     const LossesMeterCollection* lossesMeters() const;
     const ScenarioInfoPanel* scenarioInfo() const;
     const SelectedUnitPanel* selectedUnitPanel() const;
-    const SelectedUnitInfo& selectedUnitInfo() const { return m_hud.selectedUnitInfo(); }
     const MiniWeaponsView* miniWeapons() const;
     const FullWeaponsView* fullWeapons() const;
-    const TerrainView& terrainView() const { return m_hud.terrainView(); }
-
-    // The hexes the local player sees; null without a local player.
-    const std::vector<bool>* localVisibility() const { return m_battle->localVisibility(); }
 
 private:
     void subscribe();

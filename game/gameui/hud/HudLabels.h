@@ -65,10 +65,7 @@ public:
     NotificationView& notifications() { return m_notifications; }
     const NotificationView& notifications() const { return m_notifications; }
     ObserverLabel& observerLabel() const { return *m_observerLabel; }
-    FormationButton& formationButton() const { return *m_formationButton; }
     SelectOffMapButton& offMapButton() const { return *m_offMapButton; }
-    SideFlags& sideFlags() const { return *m_sideFlags; }
-    SelectedUnitInfo& selectedUnitInfo() const { return *m_selectedUnitInfo; }
 
 private:
     HudLabelsServices m_services;

@@ -212,7 +212,7 @@ bool HudParts::analysisTakesTap(ax::Vec2 layerPoint)
     return true;
 }
 
-void HudParts::showTerrain(int32_t hex) { terrainView().update(static_cast<uint32_t>(hex)); }
+void HudParts::showTerrain(int32_t hex) { m_pieces.column.terrainView().update(static_cast<uint32_t>(hex)); }
 
 
 // ================================================================================================
@@ -287,7 +287,7 @@ void HudParts::showNoSelection(int32_t leftOut)
 // What the commands ask
 // ================================================================================================
 
-int32_t HudParts::nextOffMapUnit(int32_t current) const { return offMapButton().nextAvailableUnit(current); }
+int32_t HudParts::nextOffMapUnit(int32_t current) const { return m_pieces.labels.offMapButton().nextAvailableUnit(current); }
 
 bool HudParts::toggleLeaderMerge()
 {
@@ -350,11 +350,5 @@ void HudParts::deploymentEnded()
 
 NotificationView& HudParts::notifications() { return m_pieces.labels.notifications(); }
 const NotificationView& HudParts::notifications() const { return m_pieces.labels.notifications(); }
-ObserverLabel& HudParts::observerLabel() const { return m_pieces.labels.observerLabel(); }
-FormationButton& HudParts::formationButton() const { return m_pieces.labels.formationButton(); }
-SelectOffMapButton& HudParts::offMapButton() const { return m_pieces.labels.offMapButton(); }
-SideFlags& HudParts::sideFlags() const { return m_pieces.labels.sideFlags(); }
-SelectedUnitInfo& HudParts::selectedUnitInfo() const { return m_pieces.labels.selectedUnitInfo(); }
-TerrainView& HudParts::terrainView() const { return m_pieces.column.terrainView(); }
 
 } // namespace gameui

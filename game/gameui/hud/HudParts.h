@@ -119,12 +119,6 @@ public:
     // ---- The parts ----
     NotificationView& notifications();
     const NotificationView& notifications() const;
-    ObserverLabel& observerLabel() const;
-    FormationButton& formationButton() const;
-    SelectOffMapButton& offMapButton() const;
-    SideFlags& sideFlags() const;
-    SelectedUnitInfo& selectedUnitInfo() const;
-    TerrainView& terrainView() const;
 
     // ---- The buttons following the selection (`TurnHudPort`) ----
     // The weapon and leader buttons are bound.

@@ -1,7 +1,9 @@
 // The battle screen's commands over a small store, run as scripts run them: the real selection,
 // order preview, camera, facing view, deployment list, notification strip, event log and battle log
 // show what each command did; what cannot be built small (the battle's turn and orders, the bound
-// HUD, the map's display, the windows) is a fake recording what it is told, in order.
+// HUD, the map's display, the windows) is a fake recording what it is told. A command's outcome is
+// what it did and showed, each as often as it did, in no particular order; an order is checked only
+// where it is what the test is about.
 #include "gameui/BattleCommands.h"
 
 #include "game/gameui/QueriesFixture.h"
@@ -51,11 +53,14 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace battle_commands_test {
 
 using gameui::SelectMode;
 using gameui_test::Calls;
+// What a command did and what shows after it, each as often as it was, in no particular order.
+using Done = std::multiset<std::string>;
 using gameui_test::keysOf;
 using gameui_test::moveOf;
 using gameui_test::shotOf;
@@ -270,24 +275,24 @@ struct Commands : gameui_test::QueriesFixture {
     }
 
     // What the notification strip shows (each line with its whole seconds), what the fakes were
-    // told, in order, how the selection last changed (gameui_test::SelectionPorts::lastShown), then
+    // told, how the selection last changed (gameui_test::SelectionPorts::lastShown), then
     // what the real parts show: the event log's lines, the battle log's
     // notifications, the UnitViewWeapons events, each side's camera brought to a unit, a unit still
     // being turned, the deployment list open and the deployment's orders issued. Ends the battle log.
-    Calls told()
+    Done told()
     {
-        Calls out;
+        Done out;
         for (const gameui::NotificationView::Entry& entry : notifications.entries())
-            out.push_back("strip " + entry.line + " for " + std::to_string(static_cast<int>(entry.expiry)));
-        out.insert(out.end(), calls.begin(), calls.end());
+            out.insert("strip " + entry.line + " for " + std::to_string(static_cast<int>(entry.expiry)));
+        out.insert(calls.begin(), calls.end());
         if (const std::string change = chosen.ports.lastShown(); !change.empty())
-            out.push_back(change);
+            out.insert(change);
         for (const std::string& line : eventLog.pending())
-            out.push_back("event log " + line);
+            out.insert("event log " + line);
         for (const std::string& line : gameLogNotifications())
-            out.push_back(line);
+            out.insert(line);
         for (const scripting::EventData& event : battle.firedOf(scripting::EventTypeId::UnitViewWeapons))
-            out.push_back("weapons viewed " + std::to_string(event.unsignedAt(0)));
+            out.insert("weapons viewed " + std::to_string(event.unsignedAt(0)));
         for (const uint32_t side : {kOwnSide, kEnemySide}) {
             const uint32_t id = side == kOwnSide ? kOwnCamera : kEnemyCamera;
             const ax::Vec3 at = battle.get<components::PositionComponent>(id)->position;
@@ -297,14 +302,14 @@ struct Commands : gameui_test::QueriesFixture {
             for (const state::EntityID other : battle.entities.holdersInIdOrder(components::ComponentType::HitPoints))
                 if (const auto* p = battle.get<components::PositionComponent>(other); p != nullptr && p->position == at)
                     unit = std::to_string(other);
-            out.push_back("camera of " + std::to_string(side) + " to " + unit);
+            out.insert("camera of " + std::to_string(side) + " to " + unit);
         }
         if (facing.isDragging())
-            out.push_back("a unit still turned");
+            out.insert("a unit still turned");
         if (deployment.isPanelVisible())
-            out.push_back("deployment list open");
+            out.insert("deployment list open");
         for (const auto& order : ports.local.issued)
-            out.push_back(order->getType() == orders::OrderType::EndPhase ? "issue end phase" : "issue another order");
+            out.insert(order->getType() == orders::OrderType::EndPhase ? "issue end phase" : "issue another order");
         return out;
     }
 
@@ -364,8 +369,8 @@ struct Commands : gameui_test::QueriesFixture {
     // The real selection over fakes of its own (what they are told kept apart), previewing through
     // the HUD's pane.
     gameui::OrderPreview preview{ports, queries, ports};
-    Calls selectionCalls;
-    gameui_test::RealSelection chosen{*this, queries, preview, selectionCalls};
+    gameui_test::Screen selectionScreen;
+    gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     std::optional<gameui::BattleCommands> commands{std::in_place, manager,
         gameui::BattleCommandParts{.selection = chosen.selection, .preview = preview, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
@@ -382,7 +387,7 @@ TEST(BattleCommands, EachCommandAsksWhatItNeedsAndNothingOutsideABattle)
         const char* script;
         const char* name;
         Setup setup;
-        Calls calls;
+        Done calls;
     } cases[] = {
         {"notify(\"Dawn\");", "kept in both logs", none, {"strip Dawn for 2", "event log Dawn", "game log Dawn"}},
         {"notifyMobile(\"Dawn\");", "kept in the event log", none, {"strip Dawn for 2", "event log Dawn"}},
@@ -468,7 +473,7 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         bool previewed;
         bool orders;
         bool turning;
-        Calls calls;
+        Done calls;
     } cases[] = {
         {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "hide pane", "clear 1"}},
         {"combatConfirm();", "the analysis switched off", false, true, true, false, {}},
@@ -509,7 +514,7 @@ TEST(BattleCommands, TheNextUnitIsTheNextNearestToAnEnemyAndTheCameraFollowsIt)
         int32_t selected;
         bool orders;
         bool map;
-        Calls calls;
+        Done calls;
     } cases[] = {
         {"nothing selected: the nearest", -1, true, true, {"hide pane", "select 3", "camera of 1 to 3"}},
         {"after the nearest, the tie on the farther hex", 3, true, true, {"hide pane", "select 4", "camera of 1 to 4"}},
@@ -559,7 +564,7 @@ TEST(BattleCommands, TheUnitsInTurnSkipThoseStillToDeployAndWrapBothWays)
         t.chosen.ports.selected = c.selected;
         t.run("selectNextEntitySequential(" + std::to_string(c.direction) + ");");
         const std::string picked = std::to_string(c.picked);
-        EXPECT_EQ(t.told(), (Calls{"hide pane", "select " + picked, "camera of 1 to " + picked}));
+        EXPECT_EQ(t.told(), (Done{"hide pane", "select " + picked, "camera of 1 to " + picked}));
     }
 }
 
@@ -604,13 +609,13 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
         ASSERT_EQ(t.weapons.entries().size(), 3u);
         t.chosen.ports.selecting = [&t] { t.calls.push_back("weapon " + std::to_string(t.weapons.selectedIndex())); };
     };
-    const Calls drawn{"preview", "hide arrows", "draw {7}", "hide outlines"};
+    const Done drawn{"preview", "hide arrows", "draw {7}", "hide outlines"};
     const struct {
         const char* name;
         bool analysis;
         bool close;
         orders::PossibleOrderList offered; // the unit's orders as it is selected again
-        Calls tail;
+        Done tail;
     } cases[] = {
         {"the same target offered", true, false, {again}, drawn},
         {"only another target offered", true, false, {other, moveOf(kUnit, 3)}, {"hide pane"}},
@@ -629,9 +634,10 @@ TEST(BattleCommands, ANewWeaponKeepsThePreviewedAttackWhenItStillOffersIt)
         t.ports.previewed = previewed;
         t.chosen.ports.ordersOf[kUnit] = c.offered;
         t.run("selectWeapon(2);");
-        Calls expected{"weapon 2"};
-        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(t.calls, expected);
+        // In order only here: the weapon is chosen before the unit is selected again with it.
+        ASSERT_FALSE(t.calls.empty());
+        EXPECT_EQ(t.calls.front(), "weapon 2");
+        EXPECT_EQ(Done(t.calls.begin() + 1, t.calls.end()), c.tail);
         EXPECT_EQ(t.chosen.ports.lastShown(), "select 1 keeping weapon");
         EXPECT_EQ(t.weapons.selectedRangedWeapon(), c.close ? nullptr : &cannon);
         EXPECT_EQ(t.weapons.selectedCloseWeapon(), c.close ? &bayonet : nullptr);
@@ -677,7 +683,7 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         const char* name;
         orders::PossibleOrderList possible;
         bool phasing;
-        Calls calls;
+        Done calls;
         const char* offered = "{3}"; // the hexes the selection offers orders on after, the unit's walk before
     } cases[] = {
         {"rallyUnit();", "rallies on their units' hexes", {rally(1), walk, rally(2), rally(5)}, true,
@@ -702,9 +708,9 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         t.placeOffMap(5, kOwnSide);
         t.chosen.selection.offers().offer({{3, walk}}, {});
         t.run(c.script);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(Done(t.calls.begin(), t.calls.end()), c.calls);
         EXPECT_EQ(keysOf(t.chosen.selection.offers().hexOrders()), c.offered);
-        if (c.calls.size() >= 1 && c.calls.back() == "issue") {
+        if (c.calls.count("issue") != 0) {
             ASSERT_EQ(t.ports.issued.size(), 1u);
             const orders::OrderType expected = std::string(c.script) == "forceMarch();" ? orders::OrderType::ForceMarchRoll
                                                                                         : orders::OrderType::Resign;

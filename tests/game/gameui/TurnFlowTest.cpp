@@ -1,6 +1,7 @@
 // The battle's turns through fake ports: what follows an action, the end of a turn and of the game
-// and the objectives window, told by the calls the turns make on the battle and the HUD, in order,
-// by what the real selection then shows and offers, and by the frames the real timer counts. The
+// and the objectives window, told by what the turns do to the battle and the HUD (each as often as
+// it is done; in order only where the order is what a test is about), by what the real selection
+// then shows and offers, and by the frames the real timer counts. The
 // session is real: a roster of players, the replay system over the battle's store and the launch's
 // parameters.
 #include "gameui/TurnFlow.h"
@@ -37,6 +38,8 @@
 namespace turn_flow_test {
 
 using Calls = std::vector<std::string>;
+// What was done, each as often as it was, in no particular order.
+using Done = std::multiset<std::string>;
 
 constexpr uint32_t kLocalSide = 1;
 constexpr uint32_t kOtherSide = 2;
@@ -159,6 +162,16 @@ struct Turns : gameui_test::QueriesFixture {
     }
 
     size_t count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
+    // What the turns did, with the preview's pane hidden ("hide pane") when it was, and what the
+    // pane's stubs were asked that they should not have been.
+    Done done() const
+    {
+        Done out(calls.begin(), calls.end());
+        if (paneScreen["pane"] == "hidden")
+            out.insert("hide pane");
+        out.insert(paneScreen.unexpected.begin(), paneScreen.unexpected.end());
+        return out;
+    }
 
     // A network game: the other side is a remote player's. The replay plays the remote turns
     // until it finds no step beyond the `steps` taken in, unless told the playback catches up at
@@ -185,11 +198,12 @@ struct Turns : gameui_test::QueriesFixture {
     scripting::Timer replayTimer{commands};
     gameui::PulseValue pulse;
     Ports ports{calls};
-    // The real selection, over fakes of its own; its previews' pane records in `calls`.
-    gameui_test::RecordingPreview pane{calls};
+    // The real selection, over fakes of its own; what its previews' pane shows in `paneScreen`.
+    gameui_test::Screen paneScreen;
+    gameui_test::RecordingPreview pane{paneScreen};
     gameui::OrderPreview preview{pane, pane, pane};
-    Calls selectionCalls;
-    gameui_test::RealSelection chosen{*this, queries, preview, selectionCalls};
+    gameui_test::Screen selectionScreen;
+    gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     Players players;
     vdl::test::NoMultiplayerService service;
     vdl::test::NoWeaponLookup weapons;
@@ -211,7 +225,7 @@ TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
         bool alive;
         bool sequence;
         bool keeps;
-        Calls calls;
+        Done done;
         const char* shown; // by the selection
         bool pulseReset;
     } cases[] = {
@@ -240,7 +254,7 @@ TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
         t.ports.sequenceGoesOn = c.sequence;
         t.ports.keeps = c.keeps;
         t.flow.actionCompleted();
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.done(), c.done);
         EXPECT_EQ(t.chosen.ports.lastShown(), c.shown);
         const bool acted = c.local && !c.planned;
         EXPECT_EQ(t.chosen.ports.highlighted, acted ? std::optional(kReady) : std::nullopt)
@@ -271,6 +285,7 @@ TEST(TurnFlow, TheGameStartsWithTheEndTurnButtonEnabledBeforeTheFirstTurnDecides
 {
     Turns t;
     t.flow.startGame();
+    // The order is the behaviour: the first turn moves the enabled button to its place.
     EXPECT_EQ(t.calls, (Calls{"enable end turn", "begin turn"}));
 }
 
@@ -317,12 +332,12 @@ TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)
         EXPECT_FALSE(t.chosen.ports.markers) << "with their outcome markers";
         EXPECT_EQ(t.chosen.selection.selectedEntity(), kUnit) << "the selection stays";
         EXPECT_EQ(t.chosen.ports.highlighted, std::optional(kReady));
-        Calls expected{"refresh scenario"};
+        Done expected{"refresh scenario"};
         if (c.sound != nullptr)
-            expected.push_back(c.sound);
+            expected.insert(c.sound);
         if (c.autosave)
-            expected.push_back("autosave");
-        EXPECT_EQ(t.calls, expected);
+            expected.insert("autosave");
+        EXPECT_EQ(t.done(), expected);
         EXPECT_EQ(t.flow.objectivesTimer() != -1, c.objectives);
         if (c.objectives)
             EXPECT_TRUE(t.objectivesShowOnTime());
@@ -359,7 +374,7 @@ TEST(TurnFlow, ATurnEndedElsewhereShowsTheObjectivesOrSendsThePlayerBackToTheLau
         bool local;
         uint32_t phasing;
         bool launcher;
-        Calls calls;
+        Done done;
     } cases[] = {
         {"the game is over", true, true, kLocalSide, true, {"show objectives"}},
         {"the local side plays on", false, true, kLocalSide, true, {}},
@@ -376,7 +391,7 @@ TEST(TurnFlow, ATurnEndedElsewhereShowsTheObjectivesOrSendsThePlayerBackToTheLau
         t.ports.turn.phasingSide = c.phasing;
         t.launchForChallenge(c.launcher);
         t.flow.turnEndedExternally(c.over);
-        EXPECT_EQ(t.calls, c.calls);
+        EXPECT_EQ(t.done(), c.done);
         EXPECT_EQ(t.flow.objectivesTimer() == -1, c.over) << "the window is not opened twice";
     }
 }
@@ -405,6 +420,7 @@ TEST(TurnFlow, TheObjectivesOpenAsTheBattleIsBoundUnlessItDeploysOrIsReplayed)
         if (c.replayed)
             t.playNetworkGame(0, false);
         t.flow.showObjectivesAtStart();
+        // In order: the continue button is offered on the window just shown.
         const Calls shown{"show objectives", "offer continue"};
         EXPECT_EQ(t.calls, c.shown ? shown : Calls{});
         EXPECT_EQ(t.flow.objectivesTimer() == -1, c.shown) << "shown now, not again after the delay";

@@ -1,5 +1,5 @@
-// The order shown before it is issued: which record the map shows for it and what the map draws of
-// each kind, through fake ports that record their calls.
+// The order shown before it is issued: which record the map shows for it and what the map is left
+// showing of each kind, through fake ports that keep what they show.
 #include "gameui/combat/OrderPreview.h"
 
 #include "game/gameui/PortStubs.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ std::shared_ptr<orders::Order> shotAt(uint32_t target)
     return std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, target, 0, &gun);
 }
 
-// Answers the pane, the map and the drawing.
+// What the map and the HUD show: one value per thing shown, nothing for what was never touched.
+using Shown = std::map<std::string, std::string>;
+
+// Answers the pane, the map and the drawing, and keeps what they show.
 struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapQueriesStubs, gameui_test::MapDrawingStubs {
     bool hasPane() const override { return pane; }
     std::shared_ptr<orders::Order> paneOrder() const override { return shown; }
@@ -40,10 +44,10 @@ struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapQueriesStubs, ga
     }
     void hidePane() override
     {
-        calls.push_back("hide pane");
+        seen["pane"] = "hidden";
         shown = nullptr;
     }
-    void fitCamera() override { calls.push_back("fit camera"); }
+    void fitCamera() override { seen["camera"] = "fitted"; }
     bool hasMap() const override { return map; }
     int32_t hexOf(uint32_t entity) const override
     {
@@ -58,23 +62,25 @@ struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapQueriesStubs, ga
     }
     void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override
     {
-        calls.push_back("path of " + std::to_string(path.size()) + " to " + std::to_string(targetHex));
+        seen["arrows"] = "path of " + std::to_string(path.size()) + " to " + std::to_string(targetHex);
     }
-    void hideArrows() override { calls.push_back("hide arrows"); }
+    void hideArrows() override { seen["arrows"] = "hidden"; }
     void drawHexOrders(const gameui::HexOrderMap& orders) override
     {
+        std::string hexes;
         for (const auto& [hex, entry] : orders) {
-            calls.push_back("mark " + std::to_string(hex));
+            hexes += (hexes.empty() ? "" : ",") + std::to_string(hex);
             marked.push_back(entry);
         }
+        seen["marks"] = hexes;
     }
-    void hideOutlines() override { calls.push_back("hide outlines"); }
+    void hideOutlines() override { seen["outlines"] = "hidden"; }
 
     bool pane = true;
     bool refuses = false;
     bool map = true;
     std::shared_ptr<orders::Order> shown;
-    std::vector<std::string> calls;
+    Shown seen;
     mutable std::vector<int32_t> pathsAsked;
     std::vector<std::shared_ptr<orders::PossibleOrder>> marked;
 };
@@ -104,20 +110,20 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
     const struct {
         std::shared_ptr<orders::Order> order;
         std::vector<int32_t> pathsAsked;
-        std::vector<std::string> calls;
+        Shown shown;
         const char* why;
     } cases[] = {
-        {shotAt(kEnemy), {}, {"hide arrows", "mark 12", "hide outlines", "fit camera"},
+        {shotAt(kEnemy), {}, {{"arrows", "hidden"}, {"marks", "12"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a shot marks its target's hex, no path"},
-        {shotAt(kOffMap), {}, {"hide arrows", "hide outlines", "fit camera"},
+        {shotAt(kOffMap), {}, {{"arrows", "hidden"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a shot off the hexes marks nothing"},
         {std::make_shared<orders::ChargeOrder>(kUnit, 11, 12, kEnemy), {11},
-            {"path of 2 to 12", "mark 12", "hide outlines", "fit camera"},
+            {{"arrows", "path of 2 to 12"}, {"marks", "12"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a charge: the path to its destination, its target marked"},
         {std::make_shared<orders::MeleeOrder>(kUnit, kEnemy), {10},
-            {"path of 1 to 12", "mark 12", "hide outlines", "fit camera"},
+            {{"arrows", "path of 1 to 12"}, {"marks", "12"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a melee strikes from the unit's own hex"},
-        {std::make_shared<orders::MoveOrder>(kUnit, 14), {-1}, {"hide outlines", "fit camera"},
+        {std::make_shared<orders::MoveOrder>(kUnit, 14), {-1}, {{"outlines", "hidden"}, {"camera", "fitted"}},
             "a move has no charge path and no target"},
     };
     for (const auto& c : cases) {
@@ -127,7 +133,7 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
         EXPECT_EQ(preview.order(), c.order) << c.why;
         preview.draw({}, {});
         EXPECT_EQ(ports.pathsAsked, c.pathsAsked) << c.why;
-        EXPECT_EQ(ports.calls, c.calls) << c.why;
+        EXPECT_EQ(ports.seen, c.shown) << c.why;
     }
 }
 
@@ -136,7 +142,7 @@ TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
     Ports ports;
     gameui::OrderPreview preview(ports, ports, ports);
     preview.draw({}, {});
-    EXPECT_TRUE(ports.calls.empty()) << "no order previewed";
+    EXPECT_TRUE(ports.seen.empty()) << "no order previewed";
 
     ports.refuses = true;
     EXPECT_FALSE(preview.preview(shotAt(kEnemy))) << "the pane refuses";
@@ -144,10 +150,10 @@ TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
     ASSERT_TRUE(preview.preview(shotAt(kEnemy)));
     ports.map = false;
     preview.draw({}, {});
-    EXPECT_TRUE(ports.calls.empty()) << "no battle map";
+    EXPECT_TRUE(ports.seen.empty()) << "no battle map";
 
     preview.clear();
-    EXPECT_EQ(ports.calls, (std::vector<std::string>{"hide pane", "fit camera"}));
+    EXPECT_EQ(ports.seen, (Shown{{"pane", "hidden"}, {"camera", "fitted"}}));
     EXPECT_EQ(preview.order(), nullptr);
 
     ports.pane = false;

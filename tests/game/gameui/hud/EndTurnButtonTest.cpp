@@ -61,6 +61,7 @@ TEST(EndTurnButtonTest, TheConfirmedCommandClosesTheWindowAndIssuesTheLastEndTur
     e.make();
     run(e.commands, "endTurn();");
     run(e.commands, "endTurnConfirmed();");
+    // In order: the window the first command opened is the one the confirmation closes.
     EXPECT_EQ(e.windows.calls, (std::vector<std::string>{"show confirm-end-turn", "close confirm-end-turn"}));
     ASSERT_EQ(e.orders.issued.size(), 1u);
     EXPECT_EQ(e.orders.issued[0], e.orders.list[1]->order);

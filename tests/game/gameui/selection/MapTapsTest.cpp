@@ -1,7 +1,7 @@
 // The map's taps through fake ports: which taps are taken, and what a tap on a hex or off the
-// hexes issues, selects, offers and shows, told by the calls the taps make on the battle, the
-// HUD and the display, in order, by how the real selection changes and the unit the real facing
-// view turns, by the messages the player is shown, and by the offers they leave.
+// hexes issues, selects, offers and shows: what the HUD and the map's display are left showing, how
+// the real selection changes and the unit the real facing view turns, the messages the player is
+// shown, and the offers they leave.
 #include "gameui/selection/MapTaps.h"
 
 #include "2d/SpriteFrameCache.h"
@@ -31,7 +31,7 @@
 
 namespace map_taps_test {
 
-using gameui_test::Calls;
+using State = gameui_test::Screen::State;
 using gameui_test::chargeOf;
 using gameui_test::listed;
 using gameui_test::meleeOf;
@@ -51,7 +51,7 @@ ax::Vec2 onHex(int32_t hex) { return {static_cast<float>(hex) + 0.5f, 0.0f}; }
 // Answers the battle and the display as the taps ask them, and the map's units and the turn as their
 // resolution asks them.
 struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, gameui_test::MapDrawingStubs {
-    explicit Ports(Calls& calls) : calls(calls) {}
+    explicit Ports(gameui_test::Screen& screen) : screen(screen) {}
 
     bool mapReady() const override { return ready; }
     ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override { return layerPoint; }
@@ -61,23 +61,16 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     }
     bool pregame() const override { return inPregame; }
     bool deselectsAfterIssue(const orders::Order&) const override { return deselects; }
-    void issue(const std::shared_ptr<orders::Order>& order) override
-    {
-        calls.push_back("issue");
-        issued.push_back(order);
-    }
+    void issue(const std::shared_ptr<orders::Order>& order) override { issued.push_back(order); }
     std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
-        calls.push_back("path of " + std::to_string(path.size()) + " to " + listed(attacked));
+        screen.set("path", std::to_string(path.size()) + " hexes to " + listed(attacked));
     }
-    void showHexOrders(const gameui::HexOrderMap& orders) override
-    {
-        calls.push_back("hex orders " + gameui_test::keysOf(orders));
-    }
-    void hideOutcomeMarkers() override { calls.push_back("hide outcomes"); }
-    void showOutlines(const std::set<int32_t>& hexes) override { calls.push_back("outline " + listed(hexes)); }
-    void showSightRing(int32_t hex) override { calls.push_back("sight ring " + std::to_string(hex)); }
+    void showHexOrders(const gameui::HexOrderMap& orders) override { screen.set("hex orders", gameui_test::keysOf(orders)); }
+    void hideOutcomeMarkers() override { screen.set("outcomes", "hidden"); }
+    void showOutlines(const std::set<int32_t>& hexes) override { screen.set("outline", listed(hexes)); }
+    void showSightRing(int32_t hex) override { screen.set("sight ring", std::to_string(hex)); }
 
     // The units on the map: the friend tops the stack on hex 5, the enemy stands on hex 7.
     bool spansNeighbours(uint32_t) const override { return false; }
@@ -96,7 +89,7 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     bool selectToFace(int32_t) override { return mayFace; }
     bool maySelect(int32_t) const override { return true; }
 
-    Calls& calls;
+    gameui_test::Screen& screen;
     bool ready = true;
     bool inPregame = false;
     bool deselects = false;
@@ -143,20 +136,21 @@ struct Taps {
     Taps(const Taps&) = delete;
     Taps& operator=(const Taps&) = delete;
 
-    // The calls the taps made and the preview's pane was told, each message shown to the player,
-    // then how the real selection last changed (gameui_test::SelectionPorts::lastShown).
-    Calls shown() const
+    // What the map's display and the HUD show after the taps, the messages the player is shown
+    // ("told") and how the real selection last changed ("selection",
+    // gameui_test::SelectionPorts::lastShown).
+    State shown() const
     {
-        Calls out = calls;
+        State out = screen.seen();
         for (const auto& entry : notifications.entries())
-            out.push_back("told " + entry.message);
+            out["told"] += (out["told"].empty() ? "" : " | ") + entry.message;
         if (const std::string change = chosen.ports.lastShown(); !change.empty())
-            out.push_back(change);
+            out["selection"] = change;
         return out;
     }
     void forget()
     {
-        calls.clear();
+        screen.now.clear();
         notifications.clear();
         chosen.ports.hudShows.reset();
     }
@@ -170,19 +164,19 @@ struct Taps {
     gameui_test::RunningView view{1024.0f, 768.0f};
     ax::ui::Text* strip = ax::ui::Text::createWithText("", "", 12.0f);
     gameui::NotificationView notifications;
-    Calls calls;
-    Ports ports{calls};
+    gameui_test::Screen screen;
+    Ports ports{screen};
     vdl::test::TempFolder folder;
     // The player's settings, the combat analysis switched off.
     core::Config settings{folder.path()};
     // The HUD: the preview's pane, the combat analysis's views and the terrain.
-    gameui_test::RecordingPreview pane{calls};
+    gameui_test::RecordingPreview pane{screen};
     gameui::OrderPreview preview{pane, pane, pane};
     OffMap offMap;
     // The real selection over fakes of its own (what they are told kept apart), its offers the
     // taps', its previews in the HUD's pane above.
-    Calls selectionCalls;
-    gameui_test::RealSelection chosen{offMap, offMap.units, preview, selectionCalls};
+    gameui_test::Screen selectionScreen;
+    gameui_test::RealSelection chosen{offMap, offMap.units, preview, selectionScreen};
     gameui::SelectionOffers& offers = chosen.selection.offers();
     // The views over the map that take a tap first: the real facing view, turning no unit until
     // told, and the plan view.
@@ -228,13 +222,13 @@ TEST(MapTaps, ATapReachesTheOrdersOnlyOnAReadyMapThatNoViewOverItTook)
         t.tap(onHex(3), 0.1f, gameui::TouchSource::Finger, c.motion);
         EXPECT_EQ(t.ports.issued.size(), c.issues ? 1u : 0u);
         if (!c.issues) {
-            EXPECT_EQ(t.shown(), Calls{});
+            EXPECT_EQ(t.shown(), State{});
             EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer";
         }
     }
 }
 
-const std::string kStackOffer = "told Tap again to move onto that unit and stack with it.";
+const State kStackOffered{{"hex orders", "{5}"}, {"told", "Tap again to move onto that unit and stack with it."}};
 
 // A tap on the player's own unit, while the selected one may move there, shows the stack the move
 // would make, lit alone, and tells the player; only a second tap there moves. Any other tap in
@@ -247,7 +241,7 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         const auto ontoFriend = moveOf(kUnit, 5);
         t.offers.offer({{5, ontoFriend}, {3, moveOf(kUnit, 3)}}, {});
         t.tap(onHex(5));
-        EXPECT_EQ(t.shown(), (Calls{"hex orders {5}", kStackOffer}));
+        EXPECT_EQ(t.shown(), kStackOffered);
         EXPECT_TRUE(t.ports.issued.empty());
         EXPECT_EQ(t.chosen.selection.selectedEntity(), static_cast<int32_t>(kUnit)) << "the selection stays";
         EXPECT_EQ(t.offers.hexOrders().size(), 2u) << "every order stays on offer";
@@ -268,7 +262,7 @@ TEST(MapTaps, AMoveOntoOwnUnitIsOfferedBeforeItIsMade)
         u.forget();
         u.tap(onHex(5));
         EXPECT_TRUE(u.ports.issued.empty()) << "a tap in between took the offer away";
-        EXPECT_EQ(u.shown(), (Calls{"hex orders {5}", kStackOffer}));
+        EXPECT_EQ(u.shown(), kStackOffered);
     }
 }
 
@@ -307,24 +301,22 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
 {
     const auto walk = moveOf(kUnit, 3);
     const auto strike = meleeOf(kUnit, kEnemy);
+    // An issued order leaves no order on offer, no outcome, range or preview on the screen.
+    const State kIssued{{"pane", "hidden"}, {"hex orders", "{}"}, {"outcomes", "hidden"}, {"outline", "{}"}};
+    const State kIssuedAndDeselected = gameui_test::shownOver(kIssued, {{"selection", "clear 1"}});
     const struct {
         const char* name;
         std::shared_ptr<orders::PossibleOrder> order;
         int32_t hex;
         bool deselects;
         bool pregame;
-        Calls calls;
+        State shown;
         int32_t walking; // the unit whose walk is remembered
     } cases[] = {
-        {"a move, the unit acts on", walk, 3, false, false,
-            {"issue", "hide pane", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
-        {"a move that leaves the unit nothing", walk, 3, true, false,
-            {"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"},
-            static_cast<int32_t>(kUnit)},
-        {"the deployment keeps its unit selected", walk, 3, true, true,
-            {"issue", "hide pane", "hex orders {}", "hide outcomes", "outline {}"}, static_cast<int32_t>(kUnit)},
-        {"a melee remembers no walk", strike, 7, true, false,
-            {"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"}, -1},
+        {"a move, the unit acts on", walk, 3, false, false, kIssued, static_cast<int32_t>(kUnit)},
+        {"a move that leaves the unit nothing", walk, 3, true, false, kIssuedAndDeselected, static_cast<int32_t>(kUnit)},
+        {"the deployment keeps its unit selected", walk, 3, true, true, kIssued, static_cast<int32_t>(kUnit)},
+        {"a melee remembers no walk", strike, 7, true, false, kIssuedAndDeselected, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +327,7 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
         t.offers.setRange({4, 5});
         t.offers.walk(static_cast<int32_t>(kUnit), 8); // an earlier walk
         t.tap(onHex(c.hex));
-        EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.shown(), c.shown);
         ASSERT_EQ(t.ports.issued.size(), 1u);
         EXPECT_EQ(t.ports.issued[0], c.order->order);
         EXPECT_TRUE(t.offers.hexOrders().empty());
@@ -347,23 +339,20 @@ TEST(MapTaps, AnIssuedOrderDropsTheOffersAndTheSelectionOnlyWhenItsUnitHasNothin
 
 TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatItSees)
 {
-    const Calls dropped{"hex orders {}", "hide outcomes", "hide pane", "refresh label", "terrain 4"};
-    const auto then = [&](Calls tail) {
-        Calls calls = dropped;
-        calls.insert(calls.end(), tail.begin(), tail.end());
-        calls.push_back("clear -1");
-        return calls;
-    };
+    // The offers, the outcomes, the preview and the selection go; the hex's terrain shows.
+    const State dropped{{"hex orders", "{}"}, {"outcomes", "hidden"}, {"pane", "hidden"},
+        {"observer label", "refreshed"}, {"terrain", "4"}, {"selection", "clear -1"}, {"outline", "{}"}};
+    const State seen = gameui_test::shownOver(dropped, {{"outline", "{4,5}"}, {"sight ring", "4"}});
     const struct {
         const char* name;
         float held;
         gameui::TouchSource source;
-        Calls calls;
+        State shown;
     } cases[] = {
-        {"a short tap", 0.1f, gameui::TouchSource::Finger, then({"outline {}"})},
-        {"held just short of a long press", 0.49f, gameui::TouchSource::Finger, then({"outline {}"})},
-        {"a long press", 0.5f, gameui::TouchSource::Finger, then({"outline {4,5}", "sight ring 4"})},
-        {"a mouse click", 0.0f, gameui::TouchSource::MouseClick, then({"outline {4,5}", "sight ring 4"})},
+        {"a short tap", 0.1f, gameui::TouchSource::Finger, dropped},
+        {"held just short of a long press", 0.49f, gameui::TouchSource::Finger, dropped},
+        {"a long press", 0.5f, gameui::TouchSource::Finger, seen},
+        {"a mouse click", 0.0f, gameui::TouchSource::MouseClick, seen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,7 +360,7 @@ TEST(MapTaps, ATapThatGivesNothingDropsTheSelectionAndShowsTheHexALongPressWhatI
         t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
         t.offers.setRange({8, 9});
         t.tap(onHex(4), c.held, c.source);
-        EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.shown(), c.shown);
         EXPECT_EQ(t.chosen.ports.highlighted, (std::set<uint32_t>{kUnit, kFriend})) << "the ready units show";
         EXPECT_TRUE(t.offers.hexOrders().empty());
         EXPECT_TRUE(t.ports.issued.empty());
@@ -399,7 +388,7 @@ TEST(MapTaps, ATapOnAUnitSelectsItAndALongPressStartsTurningItWhenItMayFace)
         Taps t;
         t.ports.mayFace = c.mayFace;
         t.tap(onHex(5), c.held, c.source);
-        EXPECT_EQ(t.shown(), (Calls{"hide pane", "select 40"}));
+        EXPECT_EQ(t.shown(), (State{{"pane", "hidden"}, {"selection", "select 40"}}));
         EXPECT_EQ(t.facing.draggedUnit(), c.turns ? static_cast<int32_t>(kFriend) : -1);
     }
 }
@@ -411,7 +400,7 @@ TEST(MapTaps, ASecondTapOnTheHexTheUnitWalksToOnlyForgetsTheWalk)
     t.offers.offer({{3, moveOf(kUnit, 3)}}, {});
     t.offers.walk(static_cast<int32_t>(kUnit), 3);
     t.tap(onHex(3));
-    EXPECT_EQ(t.shown(), Calls{});
+    EXPECT_EQ(t.shown(), State{});
     EXPECT_TRUE(t.ports.issued.empty());
     EXPECT_EQ(t.offers.walkingUnit(), -1);
     EXPECT_EQ(t.offers.hexOrders().size(), 1u);
@@ -426,7 +415,7 @@ TEST(MapTaps, AnOrderTheAnalysisTakesIsDrawnNotIssued)
     t.tap(onHex(7));
     EXPECT_TRUE(t.ports.issued.empty());
     EXPECT_EQ(t.pane.shown, shot->order);
-    EXPECT_EQ(t.shown(), Calls{"preview hides outlines"});
+    EXPECT_EQ(t.shown(), (State{{"outline", "hidden by the preview"}}));
     EXPECT_EQ(t.offers.hexOrders().size(), 1u) << "the orders stay on offer for the confirmation";
 }
 
@@ -439,7 +428,7 @@ TEST(MapTaps, ChargesIntoSeveralHexesAreOfferedAndTheNextTapOnOneOfThemIssuesIts
     const auto intoEight = chargeOf(kUnit, 6, 8, 31);
     t.offers.offer({{6, intoSeven}, {6, intoEight}, {7, intoSeven}, {8, intoEight}}, {});
     t.tap(onHex(6));
-    EXPECT_EQ(t.shown(), (Calls{"path of 5 to {7,8}", "hex orders {7,8}"}));
+    EXPECT_EQ(t.shown(), (State{{"path", "5 hexes to {7,8}"}, {"hex orders", "{7,8}"}}));
     EXPECT_TRUE(t.offers.choiceOffered());
     EXPECT_EQ(t.offers.chargeChoices().size(), 2u);
     EXPECT_TRUE(t.ports.issued.empty());
@@ -448,7 +437,8 @@ TEST(MapTaps, ChargesIntoSeveralHexesAreOfferedAndTheNextTapOnOneOfThemIssuesIts
     t.tap(onHex(8));
     ASSERT_EQ(t.ports.issued.size(), 1u);
     EXPECT_EQ(t.ports.issued[0], intoEight->order);
-    EXPECT_EQ(t.shown(), (Calls{"issue", "hide pane", "hex orders {}", "hide outcomes", "hide pane", "outline {}", "clear 1"}));
+    EXPECT_EQ(t.shown(), (State{{"pane", "hidden"}, {"hex orders", "{}"}, {"outcomes", "hidden"}, {"outline", "{}"},
+                             {"selection", "clear 1"}}));
     EXPECT_TRUE(t.offers.chargeChoices().empty());
 }
 
@@ -459,14 +449,15 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         const char* name;
         ax::Vec2 point;
         bool deselects;
-        Calls calls;
+        State shown;
         bool issues;
         const char* offered; // the hexes with orders on offer after the tap
     } cases[] = {
-        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {"issue", "hide pane"}, true, "{}"},
-        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {"issue", "hide pane", "hide pane", "clear 1"},
+        {"on the target, the unit acts on", {25.0f, 0.0f}, false, {{"pane", "hidden"}}, true, "{}"},
+        {"beside the target, the unit is done", {25.3f, 0.2f}, true, {{"pane", "hidden"}, {"selection", "clear 1"}},
             true, "{}"},
-        {"on the off-map unit: its own orders", {15.0f, 0.0f}, false, {"hide pane", "select 50"}, false, "{4}"},
+        {"on the off-map unit: its own orders", {15.0f, 0.0f}, false, {{"pane", "hidden"}, {"selection", "select 50"}},
+            false, "{4}"},
         {"far from both", {40.0f, 0.0f}, false, {}, false, "{3}"},
     };
     for (const auto& c : cases) {
@@ -477,7 +468,7 @@ TEST(MapTaps, ATapOffTheHexesFiresAtATargetWithinReachElseSelectsAnOffMapUnit)
         t.offers.walk(static_cast<int32_t>(kUnit), 3);
         t.chosen.ports.ordersOf[kOffMapUnit] = {moveOf(kOffMapUnit, 4)};
         t.tap(c.point);
-        EXPECT_EQ(t.shown(), c.calls);
+        EXPECT_EQ(t.shown(), c.shown);
         EXPECT_EQ(t.ports.issued, c.issues ? std::vector<std::shared_ptr<orders::Order>>{shot->order}
                                            : std::vector<std::shared_ptr<orders::Order>>{});
         EXPECT_EQ(gameui_test::keysOf(t.offers.hexOrders()), c.offered) << "a shot drops the orders on offer";

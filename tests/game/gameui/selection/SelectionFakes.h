@@ -1,5 +1,7 @@
-// Recording fakes shared by the tests of the battle screen's parts: the order preview's pane and
-// map, the seams the selection asks with a real selection over them, and a few orders of each kind.
+// Fakes shared by the tests of the battle screen's parts: the order preview's pane and map, the
+// seams the selection asks with a real selection over them, and a few orders of each kind. The fakes
+// keep what the screen shows (`Screen`), not the calls that made it so: a test checks what the
+// player would see, whatever order the parts told it in.
 #pragma once
 
 #include "game/gameui/PortStubs.h"
@@ -52,11 +54,50 @@ std::string keysOf(const Map& map)
     return listed(keys);
 }
 
+// What the player would see of the battle screen, as the fakes were last told it: one value per
+// thing shown ("hex orders" -> "{3,7}", "pane" -> "hidden"), nothing for what was never touched. A
+// stub's "unexpected <what>" lands in `unexpected`, so a test also sees a part reach what it should
+// not.
+struct Screen {
+    using State = std::map<std::string, std::string>;
+
+    void set(const std::string& thing, std::string value) { now[thing] = std::move(value); }
+    std::string operator[](const std::string& thing) const
+    {
+        const auto found = now.find(thing);
+        return found != now.end() ? found->second : "";
+    }
+
+    // What shows, and under "unexpected" what a stub was asked that it should not have been.
+    State seen() const
+    {
+        State out = now;
+        for (const std::string& call : unexpected)
+            out["unexpected"] += (out["unexpected"].empty() ? "" : ", ") + call;
+        return out;
+    }
+
+    State now;
+    Calls unexpected;
+};
+
+// `base` with `more` shown over it.
+inline Screen::State shownOver(Screen::State base, const Screen::State& more)
+{
+    for (const auto& [thing, value] : more)
+        base[thing] = value;
+    return base;
+}
+
 // The HUD as the preview and the taps reach it: the pane holds one order (null: none) and takes
 // every order it is shown while `takes`; the combat analysis's views take a tap while
 // `analysisTakes`; the observer label is refreshed. The map's questions and drawing of the preview are answered here too.
 struct RecordingPreview final : TurnHudStubs, gameui_test::MapQueriesStubs, gameui_test::MapDrawingStubs {
-    explicit RecordingPreview(Calls& calls) : calls(calls) {}
+    explicit RecordingPreview(Screen& screen)
+        : TurnHudStubs(screen.unexpected), MapQueriesStubs(screen.unexpected), MapDrawingStubs(screen.unexpected),
+          screen(screen)
+    {
+    }
 
     bool hasPane() const override { return pane; }
     std::shared_ptr<orders::Order> paneOrder() const override { return shown; }
@@ -69,21 +110,21 @@ struct RecordingPreview final : TurnHudStubs, gameui_test::MapQueriesStubs, game
     void hidePane() override
     {
         shown = nullptr;
-        calls.push_back("hide pane");
+        screen.set("pane", "hidden");
     }
     void fitCamera() override {}
     bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
-    void showTerrain(int32_t hex) override { calls.push_back("terrain " + std::to_string(hex)); }
-    void refreshObserverLabel() override { calls.push_back("refresh label"); }
+    void showTerrain(int32_t hex) override { screen.set("terrain", std::to_string(hex)); }
+    void refreshObserverLabel() override { screen.set("observer label", "refreshed"); }
     bool hasMap() const override { return true; }
     int32_t hexOf(uint32_t) const override { return -1; }
     std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override { return {}; }
-    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { calls.push_back("preview path"); }
+    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { screen.set("preview", "path"); }
     void hideArrows() override {}
-    void drawHexOrders(const gameui::HexOrderMap& orders) override { calls.push_back("preview " + keysOf(orders)); }
-    void hideOutlines() override { calls.push_back("preview hides outlines"); }
+    void drawHexOrders(const gameui::HexOrderMap& orders) override { screen.set("preview", keysOf(orders)); }
+    void hideOutlines() override { screen.set("outline", "hidden by the preview"); }
 
-    Calls& calls;
+    Screen& screen;
     bool pane = true;
     bool takes = false;
     bool analysisTakes = false;
@@ -125,10 +166,14 @@ inline std::shared_ptr<orders::PossibleOrder> meleeOf(uint32_t unit, uint32_t ta
 
 // Every seam the selection asks, answered over the fields below: the battle's orders (their selected
 // unit, each unit's orders, the ready units), the HUD's buttons and weapon, and the map's display. It
-// records what it is told, in order, in `calls`, and keeps what the HUD and the map show of the
-// selection for the tests of the parts that change it (`lastShown`).
+// keeps what they show on `screen`, and what the HUD and the map show of the selection for the tests
+// of the parts that change it (`lastShown`).
 struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
-    explicit SelectionPorts(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), MapDrawingStubs(calls), calls(calls) {}
+    explicit SelectionPorts(Screen& screen)
+        : TurnStateStubs(screen.unexpected), TurnHudStubs(screen.unexpected), MapDrawingStubs(screen.unexpected),
+          screen(screen)
+    {
+    }
 
     // Each seam answered by this one fake, the plan view by `plan`.
     gameui::SelectionRoles roles(systems::PlanViewSystem& plan)
@@ -163,13 +208,8 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
             selecting();
         selected = entity;
         weaponAnew = false;
-        calls.push_back("orders select " + std::to_string(entity));
     }
-    void clearOrdersSelection() override
-    {
-        selected = -1;
-        calls.push_back("orders clear");
-    }
+    void clearOrdersSelection() override { selected = -1; }
     // The selected unit's orders.
     gameui::HudOrders* localOrders() const override
     {
@@ -180,18 +220,19 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
 
     // ---- The HUD's buttons and weapon ----
     bool hasUnitButtons() const override { return buttons; }
-    void refreshUnitChoices(int32_t entity) override { calls.push_back("unit choices " + std::to_string(entity)); }
+    void refreshUnitChoices(int32_t entity) override { screen.set("unit choices", std::to_string(entity)); }
     bool loadModeArmed() const override { return loadArmed; }
+    // The unit's buttons read the possible orders of the orders' selection as it is when they are
+    // refreshed: buttons refreshed before the orders select their unit show the one before.
     void refreshUnitButtons(int32_t entity) override
     {
-        calls.push_back("unit buttons " + std::to_string(entity));
+        screen.set("unit buttons", std::to_string(entity) + " in the orders of " + std::to_string(selected));
         loadArmed = false; // the load button follows the new unit, and may disarm
     }
     void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override
     {
         weaponAnew = true;
-        calls.push_back("starting weapon " + std::to_string(unit) + (meleeLike ? " melee" : "") +
-                        (rangedLike ? " ranged" : ""));
+        screen.set("starting weapon", std::to_string(unit) + (meleeLike ? " melee" : "") + (rangedLike ? " ranged" : ""));
     }
     void preferOfferedWeapon(const orders::PossibleOrderList&) override {}
     gameui::HexOrderChoices hexOrderChoices(bool loadModeArmed) const override
@@ -205,50 +246,47 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
         bool meleeLike) override
     {
         hudShows = entity;
-        calls.push_back("HUD shows " + std::to_string(entity) + (rangedWeapon != nullptr ? " with its weapon" : "") +
-                        (phasingUnit ? " phasing" : "") + (meleeLike ? " melee" : ""));
+        screen.set("HUD", std::to_string(entity) + (rangedWeapon != nullptr ? " with its weapon" : "") +
+                              (phasingUnit ? " phasing" : "") + (meleeLike ? " melee" : ""));
     }
     void showNoSelection(int32_t leftOutUnit) override
     {
         hudShows = kNone;
         leftOut = leftOutUnit;
-        calls.push_back("HUD shows none but " + std::to_string(leftOutUnit));
+        screen.set("HUD", "none but " + std::to_string(leftOutUnit));
     }
-    void refreshObserverLabel() override { calls.push_back("observer label"); }
+    void refreshObserverLabel() override { screen.set("observer label", "refreshed"); }
 
     // ---- The map's display ----
     bool isBuilt() const override { return built; }
-    void hideArrows() override { calls.push_back("hide arrows"); }
+    void hideArrows() override { screen.set("arrows", "hidden"); }
     void showHexOrders(const gameui::HexOrderMap& hexOrders, const std::set<int32_t>& extra) override
     {
-        calls.push_back("hex orders " + keysOf(hexOrders) + (extra.empty() ? "" : " and " + listed(extra)));
+        screen.set("hex orders", keysOf(hexOrders) + (extra.empty() ? "" : " and " + listed(extra)));
     }
-    void showOffMapTargets(const std::set<uint32_t>& targets) override
-    {
-        calls.push_back("off-map targets " + listed(targets));
-    }
-    void showOutlines(const std::set<int32_t>& hexes) override { calls.push_back("outline " + listed(hexes)); }
+    void showOffMapTargets(const std::set<uint32_t>& targets) override { screen.set("off-map targets", listed(targets)); }
+    void showOutlines(const std::set<int32_t>& hexes) override { screen.set("outline", listed(hexes)); }
     void showOutcomes(const gameui::HexOrderMap& hexOrders, const gameui::OffMapTargetMap& offMap) override
     {
         markers = true;
-        calls.push_back("outcomes " + keysOf(hexOrders) + " " + keysOf(offMap));
+        screen.set("outcomes", keysOf(hexOrders) + " " + keysOf(offMap));
     }
     void hideOutcomeMarkers() override
     {
         markers = false;
-        calls.push_back("hide outcomes");
+        screen.set("outcomes", "hidden");
     }
-    void showRing(int32_t entity) override { calls.push_back("ring " + std::to_string(entity)); }
-    void hideRings() override { calls.push_back("hide rings"); }
+    void showRing(int32_t entity) override { screen.set("ring", std::to_string(entity)); }
+    void hideRings() override { screen.set("ring", "hidden"); }
     bool canHighlightUnits() const override { return true; }
     void highlightUnits(const std::set<uint32_t>& units) override
     {
         highlighted = units;
-        calls.push_back("highlight " + listed(units));
+        screen.set("highlight", listed(units));
     }
 
     static constexpr int32_t kNone = INT32_MIN; // the HUD shows no unit
-    Calls& calls;
+    Screen& screen;
     bool orders = true;
     bool buttons = true;
     bool built = true;
@@ -274,8 +312,9 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
 // A real selection over a test's small store (its battle's queries and events), its seams answered
 // by `ports`, the plan view real, its previews shown through `preview`.
 struct RealSelection {
-    RealSelection(QueriesFixture& store, const gameui::BattleQueries& queries, gameui::OrderPreview& preview, Calls& calls)
-        : ports(calls), plan(store.battle.entities), selection(ports.roles(plan), queries, preview, store.battle.events)
+    RealSelection(QueriesFixture& store, const gameui::BattleQueries& queries, gameui::OrderPreview& preview,
+        Screen& screen)
+        : ports(screen), plan(store.battle.entities), selection(ports.roles(plan), queries, preview, store.battle.events)
     {
     }
 

@@ -111,7 +111,7 @@ struct Tap {
     gameui::HexOrderMap orders;
     std::map<int32_t, std::shared_ptr<orders::Order>> charges;
     Ports ports;
-    gameui_test::Calls drawn;
+    gameui_test::Screen drawn;
     gameui_test::RecordingPreview map{drawn};
     gameui::OrderPreview preview{ports, map, map};
 

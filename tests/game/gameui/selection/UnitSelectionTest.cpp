@@ -1,6 +1,6 @@
-// The selection through fakes of its seams over a small store: what selecting a unit, an enemy, a unit with a plan or nothing
-// asks of the battle, the HUD and the map's display, in order, where the real plan view follows, and the orders it
-// leaves on offer.
+// The selection through fakes of its seams over a small store: what selecting a unit, an enemy, a
+// unit with a plan or nothing leaves on the HUD and the map's display, where the real plan view
+// follows, and the orders it leaves on offer.
 #include "gameui/selection/UnitSelection.h"
 
 #include "game/gameui/PortStubs.h"
@@ -21,7 +21,8 @@
 namespace unit_selection_test {
 
 using gameui::SelectMode;
-using gameui_test::Calls;
+using State = gameui_test::Screen::State;
+using gameui_test::shownOver;
 using gameui_test::keysOf;
 using gameui_test::listed;
 using gameui_test::moveOf;
@@ -62,9 +63,12 @@ struct Selection : gameui_test::QueriesFixture {
         ports.ready = {static_cast<uint32_t>(kUnit), 2};
         ports.ordersOf[kUnit] = {moveOf(kUnit, 3), shotOf(kUnit, kEnemy), shotOf(kUnit, kOffMap)};
         ports.ordersOf[kPlanned] = {moveOf(kPlanned, 4)};
-        // The game's EntitySelected, in its place among what the selection tells.
+        // The game's EntitySelected, told once the selection is complete: the scripts it runs read
+        // the orders' selection and the HUD as they now are.
         battle.events.subscribe(scripting::EventTypeId::EntitySelected, this, [this](uint32_t entity) {
-            calls.push_back("announce " + std::to_string(static_cast<int32_t>(entity)));
+            const int32_t unit = static_cast<int32_t>(entity);
+            const bool complete = ports.selected == unit && ports.hudShows == unit;
+            screen.set("announced", std::to_string(unit) + (complete ? "" : " before the selection was complete"));
         });
     }
 
@@ -90,10 +94,10 @@ struct Selection : gameui_test::QueriesFixture {
     }
 
     static constexpr uint32_t kTurnCounter = 9000; // where the fixture keeps it
-    Calls calls;
-    gameui_test::RecordingPreview pane{calls};
+    gameui_test::Screen screen;
+    gameui_test::RecordingPreview pane{screen};
     gameui::OrderPreview preview{pane, pane, pane};
-    gameui_test::RealSelection real{*this, queries, preview, calls};
+    gameui_test::RealSelection real{*this, queries, preview, screen};
     gameui_test::SelectionPorts& ports = real.ports;
     systems::PlanViewSystem& plan = real.plan;
     gameui::UnitSelection& selection = real.selection;
@@ -101,58 +105,55 @@ struct Selection : gameui_test::QueriesFixture {
 
 TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
 {
-    // What every selection starts with: the unit's buttons, a previewed order dropped for a new unit.
-    const auto opening = [](int32_t unit) {
+    // What every selection shows: the unit's weapon and leader choices, its buttons over its own
+    // orders, a previewed order of another unit dropped, and the unit announced once all shows.
+    const auto selected = [](int32_t unit, State more) {
         const std::string u = std::to_string(unit);
-        return Calls{"hide arrows", "unit choices " + u, "hide pane", "orders select " + u, "unit buttons " + u};
+        return shownOver({{"arrows", "hidden"}, {"unit choices", u}, {"pane", "hidden"},
+                             {"unit buttons", u + " in the orders of " + u}, {"ring", u}, {"announced", u}},
+            more);
     };
     // The musket reaches the hexes around hex 2; with the gun the mod's own choice reaches a ring
     // further. The enemy's musket reaches those around hex 7; the unit off the hexes reaches none.
     const std::string kMusketRange = "{1,3,8,9}";
     const std::string kBothRange = "{0,1,3,4,7,8,9,10,13,14,15}";
-    const auto calls = [&](int32_t unit, Calls tail) {
-        Calls all = opening(unit);
-        all.insert(all.end(), tail.begin(), tail.end());
-        return all;
-    };
+    const State kOffered{{"hex orders", "{3,7}"}, {"off-map targets", "{50}"}, {"outcomes", "{3,7} {50}"}};
     const struct {
         const char* name;
         int32_t unit;
         SelectMode mode;
         std::optional<uint32_t> phasing;
         bool autoWeapon;
-        Calls calls;
+        State shown;
         std::set<int32_t> offeredHexes;
         bool planShown = false;
     } cases[] = {
         {"a unit of the phasing side", kUnit, SelectMode::Fresh, kOwnSide, false,
-            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline " + kMusketRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
+            selected(kUnit, shownOver(kOffered, {{"starting weapon", "1 ranged"}, {"outline", kMusketRange},
+                                                    {"HUD", "1 with its weapon phasing"}})),
             {3, 7}},
         {"the weapon kept", kUnit, SelectMode::KeepWeapon, kOwnSide, false,
-            calls(kUnit, {"hex orders {3,7}", "off-map targets {50}", "outline " + kMusketRange,
-                "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
+            selected(kUnit, shownOver(kOffered, {{"outline", kMusketRange}, {"HUD", "1 with its weapon phasing"}})),
             {3, 7}},
         {"after its action the outcome markers go", kUnit, SelectMode::AfterAction, kOwnSide, false,
-            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline " + kMusketRange, "hide outcomes", "ring 1", "HUD shows 1 with its weapon phasing", "announce 1"}),
+            selected(kUnit, shownOver(kOffered, {{"starting weapon", "1 ranged"}, {"outline", kMusketRange},
+                                                    {"outcomes", "hidden"}, {"HUD", "1 with its weapon phasing"}})),
             {3, 7}},
         {"the mod choosing weapons outlines every weapon's range", kUnit, SelectMode::Fresh, kOwnSide, true,
-            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline " + kBothRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon phasing",
-                "announce 1"}),
+            selected(kUnit, shownOver(kOffered, {{"starting weapon", "1 ranged"}, {"outline", kBothRange},
+                                                    {"HUD", "1 with its weapon phasing"}})),
             {3, 7}},
         {"without a turn counter no unit is phasing", kUnit, SelectMode::Fresh, std::nullopt, false,
-            calls(kUnit, {"starting weapon 1 ranged", "hex orders {3,7}", "off-map targets {50}",
-                "outline " + kMusketRange, "outcomes {3,7} {50}", "ring 1", "HUD shows 1 with its weapon", "announce 1"}),
+            selected(kUnit, shownOver(kOffered, {{"starting weapon", "1 ranged"}, {"outline", kMusketRange},
+                                                    {"HUD", "1 with its weapon"}})),
             {3, 7}},
         {"an enemy offers nothing: the ready units show", kEnemy, SelectMode::Fresh, kOwnSide, false,
-            calls(kEnemy, {"starting weapon 30", "highlight {1,2}", "outline {0,1,6,8,12,13}",
-                "outcomes {} {}", "ring 30", "HUD shows 30 with its weapon", "announce 30"}),
+            selected(kEnemy, {{"starting weapon", "30"}, {"highlight", "{1,2}"}, {"outline", "{0,1,6,8,12,13}"},
+                                 {"outcomes", "{} {}"}, {"HUD", "30 with its weapon"}}),
             {}},
         {"a unit with a plan shows the plan, not its orders", kPlanned, SelectMode::Fresh, kOwnSide, false,
-            calls(kPlanned, {"starting weapon 3", "highlight {1,2}", "outline {}",
-                "outcomes {} {}", "ring 3", "HUD shows 3 with its weapon phasing", "announce 3"}),
+            selected(kPlanned, {{"starting weapon", "3"}, {"highlight", "{1,2}"}, {"outline", "{}"},
+                                   {"outcomes", "{} {}"}, {"HUD", "3 with its weapon phasing"}}),
             {}, true},
     };
     for (const auto& c : cases) {
@@ -161,7 +162,7 @@ TEST(UnitSelection, SelectingAUnitOffersItsOrdersOnTheMapAndTellsTheHud)
         s.setPhasing(c.phasing);
         gameui_test::setModValue(s.battle.mod().autoSelectRangedWeapon(), c.autoWeapon);
         s.selection.selectEntity(c.unit, c.mode);
-        EXPECT_EQ(s.calls, c.calls);
+        EXPECT_EQ(s.screen.seen(), c.shown);
         EXPECT_EQ(s.selection.selectedEntity(), c.unit);
         std::set<int32_t> offered;
         for (const auto& [hex, entry] : s.selection.offers().hexOrders())
@@ -194,7 +195,7 @@ TEST(UnitSelection, NothingIsSelectedWithoutOrdersUnitButtonsAPaneOrTheDisplay)
         s.pane.pane = c.pane;
         s.ports.built = c.built;
         s.selection.selectEntity(kUnit, SelectMode::Fresh);
-        EXPECT_EQ(s.calls, Calls{});
+        EXPECT_EQ(s.screen.seen(), State{});
         EXPECT_TRUE(s.selection.offers().hexOrders().empty());
     }
 }
@@ -229,17 +230,17 @@ TEST(UnitSelection, AUnitThatIsNotSelectableIsNoSelection)
         SCOPED_TRACE(before);
         Selection deselected;
         deselected.selection.selectEntity(before, SelectMode::Fresh);
-        deselected.calls.clear();
+        deselected.screen.now.clear();
         deselected.selection.selectEntity(-1, SelectMode::Fresh);
 
         Selection s;
         s.battle.unit(kUnnamed, 4, kOwnSide, 4);
         s.ports.ordersOf[kUnnamed] = {moveOf(kUnnamed, 5)};
         s.selection.selectEntity(before, SelectMode::Fresh);
-        s.calls.clear();
+        s.screen.now.clear();
         s.selection.selectEntity(kUnnamed, SelectMode::Fresh);
         EXPECT_EQ(s.selection.selectedEntity(), -1);
-        EXPECT_EQ(s.calls, deselected.calls) << "as selecting nothing";
+        EXPECT_EQ(s.screen.seen(), deselected.screen.seen()) << "as selecting nothing";
         EXPECT_EQ(s.plan.selected(), state::kNoEntity) << "the plan view follows no unit";
         EXPECT_TRUE(s.selection.offers().hexOrders().empty());
     }
@@ -250,10 +251,12 @@ TEST(UnitSelection, DeselectingDropsTheOffersAndShowsTheReadyUnitsButTheOneLeftO
     Selection s;
     s.selection.selectEntity(kPlanned, SelectMode::Fresh);
     s.selection.selectEntity(kUnit, SelectMode::Fresh);
-    s.calls.clear();
+    s.screen.now.clear();
     s.selection.clearSelection(kUnit);
-    EXPECT_EQ(s.calls, (Calls{"orders clear", "hide pane", "hide rings", "hide outcomes", "hide arrows",
-                           "highlight {2}", "outline {}", "HUD shows none but 1", "observer label"}));
+    EXPECT_EQ(s.screen.seen(), (State{{"pane", "hidden"}, {"ring", "hidden"}, {"outcomes", "hidden"},
+                                   {"arrows", "hidden"}, {"highlight", "{2}"}, {"outline", "{}"},
+                                   {"HUD", "none but 1"}, {"observer label", "refreshed"}}));
+    EXPECT_EQ(s.ports.selected, -1) << "the orders select nothing";
     EXPECT_EQ(s.selection.selectedEntity(), -1);
     EXPECT_EQ(s.plan.selected(), state::kNoEntity) << "the plan view follows no unit";
     EXPECT_TRUE(s.selection.offers().hexOrders().empty());
@@ -262,10 +265,13 @@ TEST(UnitSelection, DeselectingDropsTheOffersAndShowsTheReadyUnitsButTheOneLeftO
     Selection none;
     none.plan.select(true, kPlanned);
     none.ports.orders = false;
+    none.ports.selected = kUnit;
     none.selection.clearSelection(-1);
-    EXPECT_EQ(none.calls, (Calls{"hide rings", "hide outcomes", "hide arrows", "highlight {}", "outline {}",
-                              "HUD shows none but -1", "observer label"}))
+    EXPECT_EQ(none.screen.seen(), (State{{"ring", "hidden"}, {"outcomes", "hidden"}, {"arrows", "hidden"},
+                                      {"highlight", "{}"}, {"outline", "{}"}, {"HUD", "none but -1"},
+                                      {"observer label", "refreshed"}}))
         << "without orders only the map and the HUD are cleared";
+    EXPECT_EQ(none.ports.selected, kUnit) << "no orders to clear the selection of";
     EXPECT_EQ(none.plan.selected(), state::kNoEntity) << "and the plan view";
     EXPECT_FALSE(none.plan.hasPlan());
 }
@@ -298,12 +304,12 @@ TEST(UnitSelection, WithdrawnOffersLeaveTheSelectionAndOfferedHexOrdersShowInPla
 {
     Selection s;
     s.selection.selectEntity(kUnit, SelectMode::Fresh);
-    s.calls.clear();
+    s.screen.now.clear();
     s.selection.offerHexOrders({{9, moveOf(kUnit, 9)}});
-    EXPECT_EQ(s.calls, Calls{"hex orders {9}"});
-    s.calls.clear();
+    EXPECT_EQ(s.screen.seen(), (State{{"hex orders", "{9}"}}));
+    s.screen.now.clear();
     s.selection.withdrawOffers();
-    EXPECT_EQ(s.calls, (Calls{"hide outcomes", "outline {}"}));
+    EXPECT_EQ(s.screen.seen(), (State{{"outcomes", "hidden"}, {"outline", "{}"}}));
     EXPECT_TRUE(s.selection.offers().hexOrders().empty());
     EXPECT_EQ(s.selection.selectedEntity(), kUnit);
 }
@@ -315,12 +321,11 @@ TEST(UnitSelection, APreviewTheCommandsAskForIsDrawnOnlyWhenThePaneTakesIt)
         Selection s;
         s.selection.selectEntity(kUnit, SelectMode::Fresh);
         s.pane.takes = takes;
-        s.calls.clear();
+        s.screen.now.clear();
         const auto shot = shotOf(kUnit, kEnemy)->order;
         EXPECT_EQ(s.selection.previewOrder(shot), takes);
         EXPECT_EQ(s.preview.order(), takes ? shot : nullptr);
-        const bool drawn = std::find(s.calls.begin(), s.calls.end(), "preview hides outlines") != s.calls.end();
-        EXPECT_EQ(drawn, takes) << "the map draws what the pane shows";
+        EXPECT_EQ(s.screen["outline"], takes ? "hidden by the preview" : "") << "the map draws what the pane shows";
     }
 }
 
