@@ -56,6 +56,8 @@ constexpr DefaultSetting kDefaults[] = {
 };
 
 constexpr std::string_view kForceHd = "force-hd";
+// The most settings a file may give.
+constexpr size_t kMostSettings = 4096;
 constexpr std::string_view kTextureRes = "texture-res";
 constexpr const char* kFileName = "config.json";
 constexpr const char* kBrokenSuffix = ".broken";
@@ -143,9 +145,16 @@ void Config::load()
             logger_log(LOGGER_WARNING, "Config: can't keep the unreadable settings aside as '%s'", aside.c_str());
         return;
     }
+    size_t leftOut = 0;
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         if (!member->value.IsString())
             continue;
+        // The game writes a few hundred settings at most: a file of more is no settings file of
+        // its, and each kept name would be carried and written back at every change.
+        if (m_settings.size() >= kMostSettings) {
+            ++leftOut;
+            continue;
+        }
         std::string name(member->name.GetString(), member->name.GetStringLength());
         std::string value(member->value.GetString(), member->value.GetStringLength());
         if (name == kForceHd) {
@@ -162,6 +171,9 @@ void Config::load()
         }
         m_settings.insert_or_assign(std::move(name), std::move(value));
     }
+    if (leftOut != 0)
+        logger_log(LOGGER_WARNING, "Config: '%s' holds more than %zu settings; the %zu after them are left out",
+                   m_path.c_str(), kMostSettings, leftOut);
 }
 
 // ---- Changes ----

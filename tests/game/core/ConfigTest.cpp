@@ -148,6 +148,26 @@ TEST_F(ConfigTest, BrokenFilesAreReportedByReasonAndPlace)
     }
 }
 
+// A settings file of hundreds of thousands of names (a damaged or hostile one) is read no further
+// than the most the game may write; the defaults still hold and a change saves what was kept.
+TEST_F(ConfigTest, AFileOfTooManySettingsIsReadNoFurther)
+{
+    std::string text = "{\"game-speed\": \"3\"";
+    for (int i = 0; i < 200000; ++i)
+        text += ",\"name" + std::to_string(i) + "\": \"v\"";
+    writeConfig(text + "}");
+    Config config(folder.path());
+    EXPECT_EQ(config.getString("game-speed"), "3");
+    EXPECT_EQ(config.getString("name0"), "v");
+    EXPECT_EQ(config.getString("name199999"), "");
+    EXPECT_EQ(config.getString("music-enabled"), "1") << "the defaults still hold";
+    EXPECT_EQ(capture.count("warning: Config: '" + folder.file("config.json") +
+                  "' holds more than 4096 settings; the 195905 after them are left out"),
+        1u);
+    config.setInt("game-speed", 1);
+    EXPECT_LT(savedText().size(), 4096u * 64u);
+}
+
 TEST_F(ConfigTest, RootThatIsNotAnObjectIsAlsoKeptAside)
 {
     writeConfig("[\"game-speed\", \"3\"]");
