@@ -39,11 +39,12 @@ bool readNumber(std::string_view text, Number& value) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// "2048x1536@2". No display has more pixels than an 8K one (7680 x 4320), nor a side above 8192
-// (portrait or landscape), nor a scale above 8: the program holds a few buffers of the screen's
-// size (about 700 MB at the largest, docs/running.md), and a larger screen would only swell it.
-constexpr int kLargestScreenSide = 8192;
-constexpr long long kLargestScreenPixels = 7680LL * 4320LL;
+// "2048x1536@2". At most a cinema 4K screen (4096 x 2160, either way up), nor a scale above 8: the
+// program holds about four buffers of the screen's size (the drawn frame, its depth and stencil,
+// the copy read back), 16 bytes a pixel, and at this size a battle peaks under 300 MB
+// (docs/running.md); an 8K screen's buffers alone would take 530 MB.
+constexpr int kLargestScreenSide = 4096;
+constexpr long long kLargestScreenPixels = 4096LL * 2160LL;
 constexpr double kLargestScale = 8.0;
 
 bool screenFits(int width, int height) {
@@ -198,13 +199,13 @@ bool parseFrameRunOptions(int argc, const char* const* argv, FrameRunOptions& op
   // The switches that take a value, and what the value is.
   static const std::pair<std::string_view, const char*> kValues[] = {
       {"--frames", "a whole number above 0"},
-      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 8192 a side and 7680x4320 in all, scale above 0 and at "
+      {"--screen", "WIDTHxHEIGHT@SCALE in pixels (at most 4096 a side and 4096x2160 in all, scale above 0 and at "
                    "most 8, at least 1 point a side), such as 2048x1536@2"},
-      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 8192 each)"},
+      {"--safe-area", "TOP,LEFT,BOTTOM,RIGHT in points (0 to 4096 each)"},
       {"--input", "an input line"},
       {"--input-file", "a file of input lines"},
       {"--screenshot", "the path of a PNG file"},
-      {"--window-size", "WIDTHxHEIGHT in points (at most 8192 a side and 7680x4320 in all), such as 1024x768"},
+      {"--window-size", "WIDTHxHEIGHT in points (at most 4096 a side and 4096x2160 in all), such as 1024x768"},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

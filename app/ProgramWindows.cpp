@@ -6,6 +6,8 @@
 #include "base/Layer.h"
 #include "base/Node.h"
 #include "base/Scene.h"
+#include "base/Scheduler.h"
+#include "2d/Label.h"
 #include "gameui/panels/HelpUnitImages.h"
 #include "gameui/input/InGameKeyBindings.h"
 #include "gameui/InGameUI.h"
@@ -118,6 +120,12 @@ void WindowShell::showMessage(const std::string& text, const std::string& follow
         wincontrollers::MessageController::showMessageThenRun(*m_windows, text, followUp);
 }
 
+void WindowShell::showNotice(const std::string& text)
+{
+    if (m_notices != nullptr)
+        m_notices->showNotice(text);
+}
+
 void WindowShell::setArmiesListForceBuilderMode(bool on)
 {
     if (m_windows == nullptr)
@@ -202,14 +210,45 @@ ProgramWindows::ProgramWindows(core::Game& game, ax::Scene* menuScene, WindowShe
         m_battle->inGameUI().viewResized();
     });
     m_viewResized->retain();
-    // Every change of a setting saves them all; a disk that takes none is said once, not at every change.
+    m_topLayer = topLayer;
+    m_shell.setNotices(this);
+    // Every change of a setting saves them all; a disk that takes none is said once, not at every
+    // change, and in a line that takes no tap: a setting changed on the way (the last scenario
+    // played) must not stop what the person is doing, nor a route of theirs.
     m_config.setSaveFailureListener([this](const std::string& why) {
-        m_shell.showMessage(std::string(vdl::utils::translate("The settings could not be saved.")) + "\n" + why, {});
+        showNotice(std::string(vdl::utils::translate("The settings could not be saved.")) + " " + why);
     });
+}
+
+void ProgramWindows::showNotice(const std::string& text)
+{
+    if (m_topLayer == nullptr)
+        return;
+    if (m_notice == nullptr) {
+        m_notice = ax::Label::createWithSystemFont("", menuui::CommandInterface::kFontName, kNoticeFontSize);
+        m_notice->setTextColor(ax::Color4B(255, 236, 160, 255));
+        m_notice->enableOutline(ax::Color4B(0, 0, 0, 255), 2);
+        m_notice->setAlignment(ax::TextHAlignment::CENTER);
+        m_notice->setAnchorPoint(ax::Vec2(0.5f, 0.0f));
+        m_topLayer->addChild(m_notice);
+    }
+    ax::Director* director = ax::Director::getInstance();
+    const ax::Size visible = director->getVisibleSize();
+    const ax::Vec2 origin = director->getVisibleOrigin();
+    m_notice->setDimensions(std::max(visible.width - 2.0f * kNoticeFontSize, kNoticeFontSize), 0.0f);
+    m_notice->setString(text);
+    m_notice->setPosition(ax::Vec2(origin.x + 0.5f * visible.width, origin.y + kNoticeFontSize));
+    m_notice->setVisible(true);
+    ax::Scheduler* scheduler = director->getScheduler();
+    scheduler->unschedule(kNoticeKey, this);
+    scheduler->schedule([this](float) { m_notice->setVisible(false); }, this, 0.0f, 0, kNoticeSeconds, false,
+        kNoticeKey);
 }
 
 ProgramWindows::~ProgramWindows()
 {
+    ax::Director::getInstance()->getScheduler()->unschedule(kNoticeKey, this);
+    m_shell.setNotices(nullptr);
     m_config.setSaveFailureListener(nullptr);
     ax::Director::getInstance()->getEventDispatcher()->removeEventListener(m_viewResized);
     m_viewResized->release();

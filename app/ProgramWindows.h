@@ -30,6 +30,7 @@
 
 namespace ax {
 class EventListenerCustom;
+class Label;
 class Node;
 class Scene;
 } // namespace ax
@@ -43,9 +44,14 @@ class InGameUI;
 
 // The session's window requests, passed on once the windows exist (dropped before), and the
 // battle's life passed on to the in-game UI.
+class ProgramWindows;
+
 class WindowShell final : public core::SessionShell {
 public:
     void setWindows(menuui::WindowManager* windows) { m_windows = windows; }
+    // Where notices are shown while the windows are there (null: dropped).
+    void setNotices(ProgramWindows* windows) { m_notices = windows; }
+    void showNotice(const std::string& text) override;
     void setInGameUI(gameui::InGameUI* inGameUI) { m_inGameUI = inGameUI; }
     void showWindow(const std::string& name) override;
     void showWindowClosingOthers(const std::string& name) override;
@@ -84,6 +90,7 @@ private:
     };
 
     menuui::WindowManager* m_windows = nullptr;
+    ProgramWindows* m_notices = nullptr;
     gameui::InGameUI* m_inGameUI = nullptr;
     menuui::LoadScreen* m_loadScreen = nullptr;
     Loader m_loader;
@@ -111,7 +118,15 @@ public:
     menuui::CommandInterface& console() { return *m_console; }
     menuui::LoadScreen& loadScreen() { return *m_loadScreen; }
 
+    // A line at the foot of the screen for some seconds, over every window and taking no tap.
+    void showNotice(const std::string& text);
+    ax::Label* notice() const { return m_notice; }
+
 private:
+    static constexpr float kNoticeFontSize = 18.0f;
+    static constexpr float kNoticeSeconds = 8.0f;
+    static constexpr const char* kNoticeKey = "ProgramWindows.notice";
+
     WindowShell& m_shell;
     // Told when the settings could not be saved, while the windows are there to say so.
     core::Config& m_config;
@@ -142,4 +157,7 @@ private:
     std::optional<vdl::utils::ScopedLink<menuui::WindowManager>> m_windowsLink;
     std::optional<vdl::utils::ScopedLink<menuui::LoadScreen>> m_loadScreenLink;
     ax::EventListenerCustom* m_viewResized = nullptr; // retained
+    // The layer over every window, held by the window manager; the notice is its child.
+    ax::Node* m_topLayer = nullptr;
+    ax::Label* m_notice = nullptr;
 };

@@ -807,6 +807,14 @@ ROWS = [
     Row("game/wincontrollers/ArmyScreens", [T("BM_RefreshArmiesListOf200")],
         "the armies list refreshed over 200 army files: the folder listed, each file read for its specification, "
         "points and limit, its row of seven widgets placed and filled", at_most(20, MS)),
+    Row("game/wincontrollers/ArmyScreens", [T("BM_ArmiesListUpdate/300"), T("BM_ArmiesListUpdate/3000")],
+        "the armies list window's own work in a frame over 300 / 3,000 army files, scrolled a little further each "
+        "frame: the rows come into view bound to its 16 row widgets and filled; the same at any length",
+        at_most(2, MS)),
+    Row("game/wincontrollers/ArmyScreens", [T("BM_ArmiesListFrame/300"), T("BM_ArmiesListFrame/3000")],
+        "a whole frame of that window over 300 / 3,000 army files: the update, the scene's visit and its 163 draw "
+        "calls drawn by the software rasteriser on the headless view, which does most of the work",
+        at_most(20, MS)),
     Row("game/wincontrollers/MultiplayerScreens", [T("BM_RefreshChallengesOf100")],
         "the challenges window's open list refilled from the client's 100 challenges: each row titled from its "
         "state file's start only, the opponent named, the first row's details shown; logged in once to the "

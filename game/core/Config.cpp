@@ -56,6 +56,8 @@ constexpr DefaultSetting kDefaults[] = {
 };
 
 constexpr std::string_view kForceHd = "force-hd";
+// The most settings a file may give.
+constexpr size_t kMostSettings = 4096;
 constexpr std::string_view kTextureRes = "texture-res";
 constexpr const char* kFileName = "config.json";
 constexpr const char* kBrokenSuffix = ".broken";
@@ -143,9 +145,16 @@ void Config::load()
             logger_log(LOGGER_WARNING, "Config: can't keep the unreadable settings aside as '%s'", aside.c_str());
         return;
     }
+    size_t leftOut = 0;
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         if (!member->value.IsString())
             continue;
+        // The game writes a few hundred settings at most: a file of more is no settings file of
+        // its, and each kept name would be carried and written back at every change.
+        if (m_settings.size() >= kMostSettings) {
+            ++leftOut;
+            continue;
+        }
         std::string name(member->name.GetString(), member->name.GetStringLength());
         std::string value(member->value.GetString(), member->value.GetStringLength());
         if (name == kForceHd) {
@@ -162,22 +171,32 @@ void Config::load()
         }
         m_settings.insert_or_assign(std::move(name), std::move(value));
     }
+    if (leftOut != 0)
+        logger_log(LOGGER_WARNING, "Config: '%s' holds more than %zu settings; the %zu after them are left out",
+                   m_path.c_str(), kMostSettings, leftOut);
 }
 
 // ---- Changes ----
 
-void Config::store(std::string_view name, std::string value)
+bool Config::store(std::string_view name, std::string value)
 {
     auto it = m_settings.find(name);
-    if (it == m_settings.end())
+    if (it == m_settings.end()) {
         m_settings.emplace(std::string(name), std::move(value));
-    else
-        it->second = std::move(value);
+        return true;
+    }
+    if (it->second == value)
+        return false;
+    it->second = std::move(value);
+    return true;
 }
 
-void Config::notify(std::string_view name)
+void Config::notify(std::string_view name, bool changed)
 {
-    save();
+    // A screen that sets what is already stored (as most do while they open) writes nothing: a
+    // start that changed nothing leaves the file, and a full disk, alone.
+    if (changed)
+        save();
     auto it = m_listeners.find(name);
     if (it == m_listeners.end())
         return;
@@ -191,8 +210,7 @@ void Config::notify(std::string_view name)
 
 void Config::setString(std::string_view name, std::string_view value)
 {
-    store(name, std::string(value));
-    notify(name);
+    notify(name, store(name, std::string(value)));
 }
 
 void Config::setBool(std::string_view name, bool value)
@@ -201,22 +219,19 @@ void Config::setBool(std::string_view name, bool value)
     auto it = m_settings.find(name);
     if (it != m_settings.end() && it->second == text)
         return;
-    store(name, text);
-    notify(name);
+    notify(name, store(name, text));
 }
 
 void Config::setInt(std::string_view name, int value)
 {
-    store(name, std::to_string(value));
-    notify(name);
+    notify(name, store(name, std::to_string(value)));
 }
 
 void Config::setFloat(std::string_view name, float value)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    store(name, text);
-    notify(name);
+    notify(name, store(name, text));
 }
 
 void Config::toggle(std::string_view name)
@@ -231,14 +246,13 @@ void Config::resetToDefault(std::string_view name)
     if (value == nullptr) {
         if (it != m_settings.end()) {
             m_settings.erase(it);
-            notify(name);
+            notify(name, true);
         }
         return;
     }
     if (it != m_settings.end() && it->second == value)
         return;
-    store(name, value);
-    notify(name);
+    notify(name, store(name, value));
 }
 
 // ---- Reads ----

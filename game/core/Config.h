@@ -1,6 +1,6 @@
 // The player's settings: a flat map from setting name to text value, kept in `config.json` in
-// the library folder. Every change that notifies rewrites the file at once and then calls the
-// listeners registered for that name. Booleans are "1" and "0"; floats have six decimals.
+// the library folder. Every change of a stored value rewrites the file at once; every set, changed
+// or not, then calls the listeners registered for that name. Booleans are "1" and "0"; floats have six decimals.
 #pragma once
 
 #include <functional>
@@ -32,7 +32,7 @@ public:
     // Drops those commands now; for an owner whose command manager goes before the settings.
     void detachCommandManager();
 
-    // ---- Changes (each saves, then notifies the name's listeners) ----
+    // ---- Changes (each saves what it changed, then notifies the name's listeners) ----
     // Stores `value` and notifies, even when it is unchanged.
     void setString(std::string_view name, std::string_view value);
     // Stores "1" or "0"; nothing happens when the stored text already equals it.
@@ -83,8 +83,10 @@ private:
     };
 
     void load();
-    void notify(std::string_view name);
-    void store(std::string_view name, std::string value);
+    // Saves when `changed`, then calls the name's listeners.
+    void notify(std::string_view name, bool changed);
+    // Whether the stored text changed.
+    bool store(std::string_view name, std::string value);
     // Parses the leading number of a value; on failure repairs the stored text to `repair`.
     template <typename T, typename Convert>
     T readNumber(std::string_view name, Convert convert, const char* repair);

@@ -23,6 +23,14 @@ LogHistory::LogHistory(std::string logFilePath)
 {
 }
 
+LogHistory::~LogHistory()
+{
+    // The process's history goes among the last things at exit, before whatever is torn down
+    // after it and still logs (the battle log's last words): they then log without one.
+    LogHistory* self = this;
+    g_current.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
 LogHistory* LogHistory::current()
 {
     return g_current.load(std::memory_order_acquire);

@@ -19,6 +19,10 @@ public:
 
     // The history of the log file at `logFilePath` (used only in the report).
     explicit LogHistory(std::string logFilePath);
+    // Stops being the process-wide history when it is.
+    ~LogHistory();
+    LogHistory(const LogHistory&) = delete;
+    LogHistory& operator=(const LogHistory&) = delete;
 
     // The process-wide history `logger_log` feeds, or null.
     static LogHistory* current();

@@ -137,9 +137,16 @@ private:
         return true;
     }
 
-    // The current text as the pending id's translation, when it takes the same arguments.
+    // The current text as the pending id's translation, when it takes the same arguments and is of
+    // a length its screens can show.
     void store()
     {
+        if (m_current.size() > MessageCatalogue::longestTranslation(m_pendingId.size())) {
+            logger_log(LOGGER_WARNING, "%.*s: the translation of \"%s\" is %zu bytes, far longer than the original; the original is used",
+                static_cast<int>(m_source.size()), m_source.data(), m_pendingId.c_str(), m_current.size());
+            catalogue().erase(m_pendingId);
+            return;
+        }
         if (MessageCatalogue::formatArguments(m_current) != MessageCatalogue::formatArguments(m_pendingId)) {
             logger_log(LOGGER_WARNING, "%.*s: the translation of \"%s\" does not take the same arguments; the original is used",
                 static_cast<int>(m_source.size()), m_source.data(), m_pendingId.c_str());
@@ -171,7 +178,16 @@ void MessageCatalogue::load(const std::string& language)
 
 void MessageCatalogue::loadFile(const std::string& path)
 {
-    parse(readTextFile(path), relativeToExecutableDirectory(path));
+    // A catalogue larger than any document the game reads is refused unread (and named), not
+    // held whole in memory.
+    std::string text;
+    if (readDocumentFile(path, text) == DocumentRead::Read)
+        parse(text, relativeToExecutableDirectory(path));
+}
+
+size_t MessageCatalogue::longestTranslation(size_t originalLength)
+{
+    return 8 * originalLength + 256;
 }
 
 void MessageCatalogue::parse(std::string_view text, std::string_view source)

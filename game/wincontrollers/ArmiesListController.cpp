@@ -235,15 +235,13 @@ void ArmiesListController::refreshList()
     const float firstY = nameTemplate->getPositionY() + span;
     // Each row's band, as its name's, with half a row's room above and below for the flag and buttons.
     const float top = (1.0f - nameTemplate->getAnchorPoint().y) * rowHeight + 0.5f * rowHeight;
-    m_rowTops.resize(m_names.size());
-    m_rowHeights.assign(m_names.size(), 2.0f * rowHeight);
+    std::vector<float> tops(m_names.size());
     for (size_t i = 0; i < m_names.size(); ++i)
-        m_rowTops[i] = firstY - static_cast<float>(i) * rowHeight + top;
+        tops[i] = firstY - static_cast<float>(i) * rowHeight + top;
     m_rowsY = firstY;
     m_rowHeight = rowHeight;
     loadFlagSheet(m_mod);
-    m_visible.clear();
-    m_shownAt = std::numeric_limits<float>::quiet_NaN();
+    m_visible.setRows(std::move(tops), std::vector<float>(m_names.size(), 2.0f * rowHeight));
     showVisibleRows();
 }
 
@@ -256,28 +254,22 @@ void ArmiesListController::showVisibleRows()
 {
     if (m_mainScrollView == nullptr || m_template[3] == nullptr)
         return;
-    const float bottom = -m_mainScrollView->getInnerContainerPosition().y;
-    if (bottom == m_shownAt)
-        return;
-    m_shownAt = bottom;
-    const auto [first, last] =
-        rowsInBand(m_rowTops, m_rowHeights, bottom, bottom + m_mainScrollView->getContentSize().height);
     const float flagOffset = m_template[0] != nullptr ? m_template[0]->getPositionY() - m_template[3]->getPositionY()
                                                       : 0.0f;
-    for (const auto& [slot, row] : m_visible.show(first, last)) {
-        if (slot >= m_rows.size())
-            m_rows.push_back(makeRow(slot));
-        const Row& widgets = m_rows[slot];
-        const float y = m_rowsY - static_cast<float>(row) * m_rowHeight;
-        for (size_t k = 0; k < widgets.size(); ++k)
-            if (widgets[k] != nullptr)
-                widgets[k]->setPosition(ax::Vec2(m_template[k]->getPositionX(), k == 0 ? y + flagOffset : y));
-        fillArmyRow({static_cast<ax::ui::ImageView*>(widgets[0]), static_cast<ax::ui::Text*>(widgets[1]),
-                        static_cast<ax::ui::Text*>(widgets[2]), static_cast<ax::ui::Text*>(widgets[3])},
-            m_names[row], m_specs, m_mod);
-    }
-    for (size_t slot = 0; slot < m_rows.size(); ++slot)
-        armieslist::setRowVisible(m_rows[slot], m_visible.rowOf(slot) != VisibleRows::kNone);
+    m_visible.show(*m_mainScrollView,
+        [&](size_t slot, size_t row) {
+            if (slot >= m_rows.size())
+                m_rows.push_back(makeRow(slot));
+            const Row& widgets = m_rows[slot];
+            const float y = m_rowsY - static_cast<float>(row) * m_rowHeight;
+            for (size_t k = 0; k < widgets.size(); ++k)
+                if (widgets[k] != nullptr)
+                    widgets[k]->setPosition(ax::Vec2(m_template[k]->getPositionX(), k == 0 ? y + flagOffset : y));
+            fillArmyRow({static_cast<ax::ui::ImageView*>(widgets[0]), static_cast<ax::ui::Text*>(widgets[1]),
+                            static_cast<ax::ui::Text*>(widgets[2]), static_cast<ax::ui::Text*>(widgets[3])},
+                m_names[row], m_specs, m_mod);
+        },
+        [&](size_t slot, size_t row) { armieslist::setRowVisible(m_rows[slot], row != VisibleRows::kNone); });
 }
 
 ArmiesListController::Row ArmiesListController::makeRow(size_t slot)

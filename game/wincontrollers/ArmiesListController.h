@@ -88,13 +88,9 @@ private:
     bool m_templateFound = false;
     Row m_template{};
     std::vector<Row> m_rows;
-    VisibleRows m_visible;
-    std::vector<float> m_rowTops;
-    std::vector<float> m_rowHeights;
+    ScrolledRows m_visible;
     float m_rowsY = 0.0f;
     float m_rowHeight = 0.0f;
-    // The scroll the rows were last shown at.
-    float m_shownAt = 0.0f;
     bool m_forceBuilderUpload = false;
     std::string m_firstPlayerArmy;
     armies::ForceBuilderRestrictions m_restrictions;

@@ -10,7 +10,6 @@
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "utils/Files.h"
-#include "wincontrollers/ListJump.h"
 
 #include <rapidjson/document.h>
 
@@ -104,19 +103,25 @@ int32_t paragraphLines(const std::string& paragraph)
 
 DocumentationController::DocumentationController(ax::Node* root)
     : m_root(root)
+    , m_manual(loadManual())
 {
-    build(loadManual());
+    build();
 }
 
 DocumentationController::DocumentationController(ax::Node* root, const Manual& manual)
     : m_root(root)
+    , m_manual(manual)
 {
-    build(manual);
+    build();
 }
 
-DocumentationController::~DocumentationController() = default;
+DocumentationController::~DocumentationController()
+{
+    if (m_template != nullptr)
+        m_template->release();
+}
 
-void DocumentationController::build(const Manual& manual)
+void DocumentationController::build()
 {
     using namespace documentation;
     ax::ui::Layout* templatePanel = menuui::findChildLayoutOrWarn(m_root, "panelSection0", kOwner);
@@ -131,99 +136,187 @@ void DocumentationController::build(const Manual& manual)
         imageModel == nullptr || content == nullptr || links == nullptr || linkModel == nullptr)
         return;
     m_content = content;
+    m_titleModel = titleModel;
+    m_contentModel = contentModel;
+    m_sectionModel = sectionModel;
+    m_imageModel = imageModel;
     // The entries' texts keep the template text's distance from the panel's left side on both
     // sides (read before the template itself is laid out as the first entry).
-    const float margin = std::clamp(contentModel->getPosition().x - contentModel->getAnchorPoint().x * contentModel->getContentSize().width,
+    m_margin = std::clamp(contentModel->getPosition().x - contentModel->getAnchorPoint().x * contentModel->getContentSize().width,
         0.0f, 0.25f * templatePanel->getContentSize().width);
     if (ax::ui::Slider* slider = menuui::findChildSlider(m_root, "mainSlider"))
         slider->setVisible(false);
     if (ax::ui::Text* title = menuui::findChildText(m_root, "titleLabel")) {
-        title->setString(manual.title);
-        title->setVisible(!manual.title.empty());
+        title->setString(m_manual.title);
+        title->setVisible(!m_manual.title.empty());
     }
-    const float allowance = std::trunc((sectionModel->getFontSize() + titleModel->getFontSize()) * 1.2f);
+    m_allowance = std::trunc((sectionModel->getFontSize() + titleModel->getFontSize()) * 1.2f);
     // An entry after a section's first has no section title above its header: room for the header
     // alone. Each entry has the same room besides between its header and its text, so that every
     // header stands as far from its text.
-    const float entryAllowance = std::trunc(titleModel->getFontSize() * 1.2f);
-    const ax::ui::Text* linkTextModel = menuui::findChildText(linkModel, "txt");
+    m_entryAllowance = std::trunc(titleModel->getFontSize() * 1.2f);
 
-    int64_t n = 0;
-    for (size_t i = 0; i < manual.sections.size(); ++i) {
-        const Manual::Section& section = manual.sections[i];
-        for (size_t j = 0; j < section.entries.size(); ++j, ++n) {
-            const auto& [header, paragraph] = section.entries[j];
-            ax::ui::Widget* panel = content->getItem(n);
-            if (panel == nullptr) {
-                ax::ui::Layout* made = copyPanel(templatePanel, "panelSection" + std::to_string(n));
-                copyText(sectionModel, made);
-                copyText(titleModel, made);
-                copyText(contentModel, made);
-                ax::ui::ImageView* image = ax::ui::ImageView::create();
-                image->setAnchorPoint(imageModel->getAnchorPoint());
-                image->setContentSize(imageModel->getContentSize());
-                image->setPosition(imageModel->getPosition());
-                image->setName(imageModel->getName());
-                made->addChild(image);
-                panel = made;
-            }
-            ax::ui::Text* sectionText = menuui::findChildText(panel, "txtSectionTitle");
-            ax::ui::Text* titleText = menuui::findChildText(panel, "txtTitle");
-            ax::ui::Text* contentText = menuui::findChildText(panel, "txtContent");
-            if (sectionText != nullptr) {
-                sectionText->setString(section.title);
-                sectionText->setVisible(j == 0 && !section.title.empty());
-            }
-            if (titleText != nullptr) {
-                titleText->setString(header);
-                titleText->setVisible(!header.empty());
-            }
-            if (ax::ui::ImageView* image = menuui::findChildImageView(panel, "imgContent"))
-                image->setVisible(false);
-            const float fontSize = contentText != nullptr ? contentText->getFontSize() : contentModel->getFontSize();
-            const float height = std::ceil(static_cast<float>(paragraphLines(paragraph)) * 1.2f * fontSize);
-            const float width = panel->getContentSize().width;
-            const float panelHeight = kEntrySpacing + height +
-                (j == 0 ? allowance + (header.empty() ? 0.0f : 40.0f) : (header.empty() ? 0.0f : entryAllowance));
-            panel->setContentSize(ax::Size(width, panelHeight));
-            if (contentText != nullptr) {
-                contentText->setString(paragraph);
-                contentText->setVisible(!paragraph.empty());
-                contentText->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
-                contentText->setTextAreaSize(ax::Size(width - 2.0f * margin, height));
-                contentText->setPosition(ax::Vec2(margin, 0.05f * panelHeight));
-            }
-            const ax::Vec2 topMiddle(0.5f * width, panelHeight);
-            if (j == 0) {
-                if (titleText != nullptr)
-                    titleText->setPosition(ax::Vec2(titleText->getPosition().x, panelHeight - 90.0f));
-                if (sectionText != nullptr)
-                    sectionText->setPosition(topMiddle);
-                panel->setTag(kSectionTagBase + static_cast<int>(i));
-                ax::ui::Widget* link = links->getItem(static_cast<int64_t>(i));
-                if (link == nullptr) {
-                    ax::ui::Layout* made = copyPanel(linkModel, "panelLink" + std::to_string(i));
-                    copyText(linkTextModel, made);
-                    links->addItem(made);
-                    link = made;
-                }
-                if (ax::ui::Text* text = menuui::findChildText(link, "txt"))
-                    text->setString(section.title);
-                link->setTouchEnabled(true);
-                link->setTouchCallback([this, link](ax::Object*, ax::ui::Widget::TouchEventType type) {
-                    if (type == ax::ui::Widget::TouchEventType::ENDED)
-                        linkTouched(std::string(link->getName()));
-                });
-            } else if (titleText != nullptr) {
-                titleText->setPosition(topMiddle);
-            }
-            if (panel != templatePanel && content->getIndex(panel) < 0)
-                content->addItem(panel);
-            content->layoutNow();
+    // The template stands where the list lays its items out across; then it is the first panel,
+    // placed by this controller like every other.
+    content->layoutNow();
+    m_panelX = templatePanel->getPositionX();
+    m_template = templatePanel;
+    m_template->retain();
+    content->removeAllItems();
+    content->layoutNow();
+    m_holder = ax::Node::create();
+    content->getInnerContainer()->addChild(m_holder);
+
+    const ax::ui::Text* linkTextModel = menuui::findChildText(linkModel, "txt");
+    for (size_t i = 0; i < m_manual.sections.size(); ++i) {
+        const Manual::Section& section = m_manual.sections[i];
+        if (section.entries.empty())
+            continue;
+        m_sectionFirstEntry.resize(i + 1, m_entries.size());
+        m_sectionFirstEntry[i] = m_entries.size();
+        for (size_t j = 0; j < section.entries.size(); ++j)
+            m_entries.push_back(Entry{i, j});
+        ax::ui::Widget* link = links->getItem(static_cast<int64_t>(i));
+        if (link == nullptr) {
+            ax::ui::Layout* made = copyPanel(linkModel, "panelLink" + std::to_string(i));
+            copyText(linkTextModel, made);
+            links->addItem(made);
+            link = made;
         }
+        if (ax::ui::Text* text = menuui::findChildText(link, "txt"))
+            text->setString(section.title);
+        link->setTouchEnabled(true);
+        link->setTouchCallback([this, link](ax::Object*, ax::ui::Widget::TouchEventType type) {
+            if (type == ax::ui::Widget::TouchEventType::ENDED)
+                linkTouched(std::string(link->getName()));
+        });
     }
     if (links->getInnerContainerSize().height <= links->getContentSize().height)
         links->setScrollBarEnabled(false);
+
+    // Every entry's place from its text's length alone: downwards from the top, the list's margins
+    // between them as it would lay them out.
+    const float fontSize = contentModel->getFontSize();
+    std::vector<float> heights(m_entries.size());
+    float total = content->getTopPadding() + content->getBottomPadding();
+    for (size_t k = 0; k < m_entries.size(); ++k) {
+        heights[k] = panelHeight(m_entries[k], fontSize);
+        total += heights[k] + (k == 0 ? 0.0f : content->getItemMargin());
+    }
+    const float viewHeight = content->getContentSize().height;
+    m_innerHeight = std::max(total, viewHeight);
+    std::vector<float> tops(m_entries.size());
+    float top = m_innerHeight - content->getTopPadding();
+    for (size_t k = 0; k < m_entries.size(); ++k) {
+        tops[k] = top;
+        top -= heights[k] + content->getItemMargin();
+    }
+    content->setInnerContainerSize(ax::Size(content->getContentSize().width, m_innerHeight));
+    content->setInnerContainerPosition(ax::Vec2(0.0f, viewHeight - m_innerHeight));
+    m_rows.setRows(std::move(tops), std::move(heights));
+    showVisibleEntries();
+}
+
+float DocumentationController::panelHeight(const Entry& entry, float fontSize) const
+{
+    const auto& [header, paragraph] = m_manual.sections[entry.section].entries[entry.index];
+    const float height = std::ceil(static_cast<float>(paragraphLines(paragraph)) * 1.2f * fontSize);
+    return kEntrySpacing + height +
+        (entry.index == 0 ? m_allowance + (header.empty() ? 0.0f : 40.0f) : (header.empty() ? 0.0f : m_entryAllowance));
+}
+
+ax::ui::Widget* DocumentationController::makePanel()
+{
+    using namespace documentation;
+    if (m_panels.empty()) {
+        m_holder->addChild(m_template);
+        return m_template;
+    }
+    ax::ui::Layout* made = copyPanel(m_template, "panelSection" + std::to_string(m_panels.size()));
+    copyText(m_sectionModel, made);
+    copyText(m_titleModel, made);
+    copyText(m_contentModel, made);
+    ax::ui::ImageView* image = ax::ui::ImageView::create();
+    image->setAnchorPoint(m_imageModel->getAnchorPoint());
+    image->setContentSize(m_imageModel->getContentSize());
+    image->setPosition(m_imageModel->getPosition());
+    image->setName(m_imageModel->getName());
+    made->addChild(image);
+    m_holder->addChild(made);
+    return made;
+}
+
+void DocumentationController::fillPanel(ax::ui::Widget* panel, const Entry& entry, float panelHeight) const
+{
+    const Manual::Section& section = m_manual.sections[entry.section];
+    const auto& [header, paragraph] = section.entries[entry.index];
+    const bool first = entry.index == 0;
+    ax::ui::Text* sectionText = menuui::findChildText(panel, "txtSectionTitle");
+    ax::ui::Text* titleText = menuui::findChildText(panel, "txtTitle");
+    ax::ui::Text* contentText = menuui::findChildText(panel, "txtContent");
+    if (sectionText != nullptr) {
+        sectionText->setString(section.title);
+        sectionText->setVisible(first && !section.title.empty());
+    }
+    if (titleText != nullptr) {
+        titleText->setString(header);
+        titleText->setVisible(!header.empty());
+    }
+    if (ax::ui::ImageView* image = menuui::findChildImageView(panel, "imgContent"))
+        image->setVisible(false);
+    const float fontSize = contentText != nullptr ? contentText->getFontSize() : m_contentModel->getFontSize();
+    const float height = std::ceil(static_cast<float>(paragraphLines(paragraph)) * 1.2f * fontSize);
+    const float width = panel->getContentSize().width;
+    panel->setContentSize(ax::Size(width, panelHeight));
+    if (contentText != nullptr) {
+        contentText->setString(paragraph);
+        contentText->setVisible(!paragraph.empty());
+        contentText->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
+        contentText->setTextAreaSize(ax::Size(width - 2.0f * m_margin, height));
+        contentText->setPosition(ax::Vec2(m_margin, 0.05f * panelHeight));
+    }
+    const ax::Vec2 topMiddle(0.5f * width, panelHeight);
+    if (first) {
+        if (titleText != nullptr)
+            titleText->setPosition(ax::Vec2(titleText->getPosition().x, panelHeight - 90.0f));
+        if (sectionText != nullptr)
+            sectionText->setPosition(topMiddle);
+    } else if (titleText != nullptr) {
+        titleText->setPosition(topMiddle);
+    }
+}
+
+void DocumentationController::showVisibleEntries()
+{
+    if (m_content == nullptr)
+        return;
+    // A change of the list's size lays its (empty) item list out again, which shrinks the content.
+    if (m_content->getInnerContainerSize().height != m_innerHeight)
+        m_content->setInnerContainerSize(ax::Size(m_content->getContentSize().width, m_innerHeight));
+    m_rows.show(*m_content,
+        [&](size_t slot, size_t entry) {
+            if (slot >= m_panels.size())
+                m_panels.push_back(makePanel());
+            ax::ui::Widget* panel = m_panels[slot];
+            const float height = m_rows.height(entry);
+            fillPanel(panel, m_entries[entry], height);
+            panel->setPosition(
+                ax::Vec2(m_panelX, m_rows.top(entry) - (1.0f - panel->getAnchorPoint().y) * height));
+        },
+        [&](size_t slot, size_t entry) { m_panels[slot]->setVisible(entry != VisibleRows::kNone); });
+}
+
+ax::ui::Widget* DocumentationController::panelOf(size_t entry) const
+{
+    for (size_t slot = 0; slot < m_panels.size(); ++slot)
+        if (m_rows.rowOf(slot) == entry)
+            return m_panels[slot];
+    return nullptr;
+}
+
+void DocumentationController::update(float)
+{
+    showVisibleEntries();
 }
 
 void DocumentationController::linkTouched(const std::string& linkName)
@@ -231,18 +324,21 @@ void DocumentationController::linkTouched(const std::string& linkName)
     constexpr size_t kPrefix = 9; // "panelLink"
     if (m_content == nullptr || linkName.size() <= kPrefix)
         return;
-    int section = 0;
+    size_t section = 0;
     for (size_t k = kPrefix; k < linkName.size(); ++k) {
         if (linkName[k] < '0' || linkName[k] > '9' || section > 100000)
             return;
-        section = section * 10 + (linkName[k] - '0');
+        section = section * 10 + static_cast<size_t>(linkName[k] - '0');
     }
-    for (ax::ui::Widget* item : m_content->getItems()) {
-        if (item->getTag() == kSectionTagBase + section) {
-            jumpListToItem(m_content, item, ax::Vec2(0.0f, 1.0f), ax::Vec2(0.0f, 1.0f));
-            return;
-        }
-    }
+    if (section >= m_sectionFirstEntry.size() || m_sectionFirstEntry[section] >= m_entries.size() ||
+        m_entries[m_sectionFirstEntry[section]].section != section)
+        return;
+    // The section's first entry at the top of the view, as far as the content reaches.
+    const float viewHeight = m_content->getContentSize().height;
+    const float y = viewHeight - m_rows.top(m_sectionFirstEntry[section]);
+    m_content->setInnerContainerPosition(
+        ax::Vec2(m_content->getInnerContainerPosition().x, std::clamp(y, viewHeight - m_innerHeight, 0.0f)));
+    showVisibleEntries();
 }
 
 bool DocumentationController::mouseScrolled(const ax::Vec2& /*point*/, const ax::Vec2& scroll)
@@ -254,6 +350,7 @@ bool DocumentationController::mouseScrolled(const ax::Vec2& /*point*/, const ax:
         return false;
     const ax::Vec2 position = m_content->getInnerContainerPosition();
     m_content->setInnerContainerPosition(ax::Vec2(position.x, std::clamp(position.y + scroll.y, -d, 0.0f)));
+    showVisibleEntries();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "wincontrollers/VisibleRows.h"
 
+#include "ui/ScrollView.h"
+
 #include <algorithm>
 
 namespace wincontrollers {
@@ -59,6 +61,30 @@ std::pair<size_t, size_t> rowsInBand(const std::vector<float>& tops, const std::
             high = middle;
     }
     return {first, low};
+}
+
+void ScrolledRows::setRows(std::vector<float> tops, std::vector<float> heights)
+{
+    m_tops = std::move(tops);
+    m_heights = std::move(heights);
+    m_visible.clear();
+    m_shownAt = std::numeric_limits<float>::quiet_NaN();
+}
+
+bool ScrolledRows::show(const ax::ui::ScrollView& view, const std::function<void(size_t slot, size_t row)>& bind,
+    const std::function<void(size_t slot, size_t row)>& shown, float lift)
+{
+    // A frame whose view stands where it stood costs nothing, however long the list.
+    const float bottom = -view.getInnerContainerPosition().y - lift;
+    if (bottom == m_shownAt)
+        return false;
+    m_shownAt = bottom;
+    const auto [first, last] = rowsInBand(m_tops, m_heights, bottom, bottom + view.getContentSize().height);
+    for (const auto& [slot, row] : m_visible.show(first, last))
+        bind(slot, row);
+    for (size_t slot = 0; slot < m_visible.slotCount(); ++slot)
+        shown(slot, m_visible.rowOf(slot));
+    return true;
 }
 
 } // namespace wincontrollers

@@ -41,6 +41,8 @@
 #include "staticmodel/Campaign.h"
 #include "staticmodel/SideSpec.h"
 #include "support/FullDisk.h"
+#include "2d/Label.h"
+#include "core/Config.h"
 #include "support/ScopedEnvironment.h"
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
@@ -1095,6 +1097,42 @@ TEST_F(ScreenWalkTest, AnArmyThatCannotBeSavedStaysInTheEditor)
     ASSERT_TRUE(runUntil([&] { return !windows().isOpen("edit-army"); }));
     EXPECT_TRUE(windows().isOpen("armies-list"));
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Settings the disk will not take never stop the person: the failure is said once, in a line at
+// the foot of the screen over whatever is open, and the next tap goes where it was aimed.
+TEST_F(ScreenWalkTest, SettingsThatCannotBeSavedAreSaidWithoutStoppingThePerson)
+{
+    core::Config& config = game().config();
+    const std::string file = config.path();
+    std::filesystem::remove(file);
+    config.setString("last-run-version", config.getString("last-run-version"));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a setting set to what it holds writes nothing";
+    {
+        vdl::test::FullDisk full;
+        config.toggle("music-enabled");
+    }
+    EXPECT_FALSE(windows().isOpen("message")) << "no window stands between the person and the screen";
+    ax::Label* notice = application.windows()->notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(std::string(notice->getString()), "The settings could not be saved. '" + file + "': File too large");
+    tap("start-menu", "armiesButton");
+    EXPECT_TRUE(windows().isOpen("armies-list")) << "the tap went to the button under the line";
+    notice->setVisible(false);
+    {
+        vdl::test::FullDisk full;
+        config.toggle("sound-enabled");
+    }
+    EXPECT_FALSE(notice->isVisible()) << "said once, not at every change";
+    config.toggle("sound-enabled");
+    EXPECT_TRUE(std::filesystem::exists(file)) << "saved once the disk takes it";
+    {
+        vdl::test::FullDisk full;
+        config.toggle("music-enabled");
+    }
+    EXPECT_TRUE(notice->isVisible()) << "said again after a save that worked";
+    EXPECT_TRUE(runUntil([&] { return !notice->isVisible(); }, 1200)) << "the line goes by itself";
 }
 
 // A quick battle saved into a slot is listed as a quick battle, not as a campaign's, and once

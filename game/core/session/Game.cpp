@@ -79,6 +79,7 @@ public:
 
     void showWindow(const std::string& name) override { m_outer.showWindow(name); }
     void showMessage(const std::string& text, const std::string& followUp) override { m_outer.showMessage(text, followUp); }
+    void showNotice(const std::string& text) override { m_outer.showNotice(text); }
     void setArmiesListForceBuilderMode(bool on) override { m_outer.setArmiesListForceBuilderMode(on); }
     void clearChooseAIArmyChoices() override { m_outer.clearChooseAIArmyChoices(); }
     void showWindowClosingOthers(const std::string& name) override { m_outer.showWindowClosingOthers(name); }

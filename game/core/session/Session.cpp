@@ -913,10 +913,10 @@ void Session::autosave()
 void Session::tellAutosave(SaveOutcome outcome)
 {
     // Once per spell of failures (a disk that stays full fails every turn's save), again after one
-    // that worked.
+    // that worked; as a notice, since the person asked for no save and goes on playing.
     const bool failed = outcome == SaveOutcome::NotSaved;
     if (failed && !m_autosaveFailed)
-        m_deps.shell.showMessage(std::string(vdl::utils::translate(kAutosaveRefused)) + "\n" + m_saveProblem, std::string());
+        m_deps.shell.showNotice(std::string(vdl::utils::translate(kAutosaveRefused)) + "\n" + m_saveProblem);
     m_autosaveFailed = failed;
 }
 

@@ -21,6 +21,9 @@ public:
     void showMessage(const std::string&, const std::string&) override {}
     void setArmiesListForceBuilderMode(bool) override {}
     void clearChooseAIArmyChoices() override {}
+    // Says something that asks nothing of the person (a save they did not ask for has failed): a
+    // shell that can says it without stopping them; this one as a message.
+    virtual void showNotice(const std::string& text) { showMessage(text, std::string()); }
     virtual void showWindowClosingOthers(const std::string&) {}
     virtual void closeAllWindows() {}
     // The art a battle needs, from the in-game interface and the map's representation.

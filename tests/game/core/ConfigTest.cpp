@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -147,6 +148,26 @@ TEST_F(ConfigTest, BrokenFilesAreReportedByReasonAndPlace)
     }
 }
 
+// A settings file of hundreds of thousands of names (a damaged or hostile one) is read no further
+// than the most the game may write; the defaults still hold and a change saves what was kept.
+TEST_F(ConfigTest, AFileOfTooManySettingsIsReadNoFurther)
+{
+    std::string text = "{\"game-speed\": \"3\"";
+    for (int i = 0; i < 200000; ++i)
+        text += ",\"name" + std::to_string(i) + "\": \"v\"";
+    writeConfig(text + "}");
+    Config config(folder.path());
+    EXPECT_EQ(config.getString("game-speed"), "3");
+    EXPECT_EQ(config.getString("name0"), "v");
+    EXPECT_EQ(config.getString("name199999"), "");
+    EXPECT_EQ(config.getString("music-enabled"), "1") << "the defaults still hold";
+    EXPECT_EQ(capture.count("warning: Config: '" + folder.file("config.json") +
+                  "' holds more than 4096 settings; the 195905 after them are left out"),
+        1u);
+    config.setInt("game-speed", 1);
+    EXPECT_LT(savedText().size(), 4096u * 64u);
+}
+
 TEST_F(ConfigTest, RootThatIsNotAnObjectIsAlsoKeptAside)
 {
     writeConfig("[\"game-speed\", \"3\"]");
@@ -166,13 +187,48 @@ TEST_F(ConfigTest, SetBoolOnlyActsOnAChangeWhileSetStringAlwaysDoes)
     });
     config.setBool("music-enabled", true); // already "1"
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(vdl::utils::fileExists(folder.file("config.json")));
     config.setString("music-enabled", "1");
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(vdl::utils::fileExists(folder.file("config.json")));
     config.toggle("music-enabled");
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(config.getString("music-enabled"), "0");
+}
+
+// Screens set what they show as they open: a run that changed no value writes no file (on a full
+// disk, nothing fails before the person did anything); the first real change writes them all.
+TEST_F(ConfigTest, OnlyAChangedValueIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Config&)> set;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"the same text", [](Config& c) { c.setString("game-speed", "1"); }, false},
+        {"the same number", [](Config& c) { c.setInt("game-speed", 1); }, false},
+        {"the same float", [](Config& c) { c.setFloat("zoom", 0.5f); }, false},
+        {"the same flag", [](Config& c) { c.setBool("music-enabled", true); }, false},
+        {"a default reset to itself", [](Config& c) { c.resetToDefault("music-enabled"); }, false},
+        {"a default reset", [](Config& c) { c.resetToDefault("game-speed"); }, true},
+        {"a new number", [](Config& c) { c.setInt("game-speed", 2); }, true},
+        {"a new name", [](Config& c) { c.setString("bind-ingame x", "Y"); }, true},
+        {"a flag toggled", [](Config& c) { c.toggle("music-enabled"); }, true},
+        {"a name without default dropped", [](Config& c) { c.resetToDefault("unknown-setting"); }, true},
+    };
+    for (const Case& test : cases) {
+        std::filesystem::remove(folder.file("config.json"));
+        writeConfig("{\"game-speed\": \"1\", \"zoom\": \"0.500000\", \"unknown-setting\": \"5\"}");
+        Config config(folder.path());
+        std::filesystem::remove(folder.file("config.json"));
+        test.set(config);
+        EXPECT_EQ(vdl::utils::fileExists(folder.file("config.json")), test.changes) << test.what;
+    }
+    // Listeners hear a set of the same value all the same: they may act on it.
+    Config config(folder.path());
+    int calls = 0;
+    config.addListener("game-speed", this, [&](std::string_view) { ++calls; });
+    config.setInt("game-speed", config.getInt("game-speed"));
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(ConfigTest, ListenersRunInOrderAfterTheSaveAndCanBeRemovedOneAtATime)

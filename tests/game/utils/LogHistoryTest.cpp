@@ -23,6 +23,26 @@ TEST(LogHistoryTest, MultiLineMessageGivesOneEntryPerLineAndCountsOnce)
     EXPECT_EQ(history.revision(), 3);
 }
 
+// At exit the history goes before parts that log as they end: a line logged after it is logged
+// without one rather than into freed memory.
+TEST(LogHistoryTest, AHistoryThatGoesStopsBeingTheCurrentOne)
+{
+    LogHistory* before = LogHistory::current();
+    LogHistory other("other.txt");
+    {
+        LogHistory history("log.txt");
+        LogHistory::setCurrent(&history);
+    }
+    EXPECT_EQ(LogHistory::current(), nullptr);
+    logger_log(LOGGER_WARNING, "after the history went");
+    LogHistory::setCurrent(&other);
+    {
+        LogHistory unused("unused.txt");
+    }
+    EXPECT_EQ(LogHistory::current(), &other) << "another history going leaves the current one";
+    LogHistory::setCurrent(before);
+}
+
 TEST(LogHistoryTest, DebugLinesGoOnlyToTheAllLinesList)
 {
     LogHistory history("log.txt");

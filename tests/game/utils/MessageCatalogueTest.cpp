@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,53 @@ TEST(MessageCatalogueTest, ATranslationTakingOtherArgumentsIsDroppedWhereTheCata
             c.kept ? 0u : 1u)
             << c.id;
     }
+}
+
+// A translation far longer than its text is dropped where the catalogue is read: the screens are
+// laid out for about the original's length, and a label of megabytes costs as much memory.
+TEST(MessageCatalogueTest, ATranslationFarLongerThanItsTextIsDropped)
+{
+    struct Case {
+        std::string id;
+        size_t length;
+        bool kept;
+    };
+    const std::string word = "long: Retreat";
+    const std::string sentence = "long: " + std::string(994, 'x');
+    const std::vector<Case> cases = {
+        {word, MessageCatalogue::longestTranslation(word.size()), true},
+        {word, MessageCatalogue::longestTranslation(word.size()) + 1, false},
+        {sentence, 8 * sentence.size() + 256, true},
+        {sentence, 8 * sentence.size() + 257, false},
+        {"long: empty", 256, true},
+        {"long: a million", 1000000, false},
+    };
+    for (const Case& c : cases) {
+        vdl::test::LogCapture log;
+        MessageCatalogue::parse("msgid \"" + c.id + "\"\nmsgstr \"" + std::string(c.length, 'y') + "\"\n", "long.po");
+        EXPECT_EQ(translated(c.id.c_str()), c.kept ? std::string(c.length, 'y') : c.id) << c.id << " " << c.length;
+        EXPECT_EQ(log.count("warning: long.po: the translation of \"" + c.id + "\" is " + std::to_string(c.length) +
+                      " bytes, far longer than the original; the original is used"),
+            c.kept ? 0u : 1u)
+            << c.id << " " << c.length;
+    }
+}
+
+// A catalogue file larger than any document the game reads is refused unread, not held whole.
+TEST(MessageCatalogueTest, AHugeCatalogueFileIsRefusedUnread)
+{
+    vdl::test::TempFolder folder;
+    {
+        std::ofstream file(folder.file("huge.po"));
+        file << "msgid \"huge: Retreat\"\nmsgstr \"Retraite\"\n";
+        const std::string filler(1 << 20, '#');
+        for (uint64_t written = 0; written <= vdl::utils::kMaxJsonDocumentBytes; written += filler.size())
+            file << filler << '\n';
+    }
+    vdl::test::LogCapture log;
+    MessageCatalogue::loadFile(folder.file("huge.po"));
+    EXPECT_EQ(translated("huge: Retreat"), "huge: Retreat");
+    EXPECT_EQ(log.warnings(), 1) << "the file is named with its size";
 }
 
 TEST(MessageCatalogueTest, ALaterTranslationTakingOtherArgumentsDropsTheEarlierOne)

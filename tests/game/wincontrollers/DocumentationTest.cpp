@@ -10,6 +10,9 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
+#include <string>
+
 namespace documentationtest {
 
 using wincontrollers::DocumentationController;
@@ -76,17 +79,14 @@ TEST_F(DocumentationTest, TheManualKeepsWhatFitsItsFormat)
     EXPECT_EQ(wincontrollers::paragraphLines(std::string(88, 'x')), 1);
 }
 
-TEST_F(DocumentationTest, SectionsOfThreeAndTwoEntriesMakeFivePanelsAndTwoLinks)
+TEST_F(DocumentationTest, SectionsOfThreeAndTwoEntriesMakeFiveEntriesAndTwoLinks)
 {
     const Manual manual = parse(R"({"documentation": {"title": "", "sections": [
         {"title": "Moving", "lines": [{"header": "Roads", "paragraph": "One."}, {"header": "Woods", "paragraph": "Two."},
             {"header": "", "paragraph": "Three."}]},
         {"title": "Fighting", "lines": [{"header": "", "paragraph": "Four."}, {"header": "Melee", "paragraph": "Five."}]}]}})");
     DocumentationController documentation(root, manual);
-    ASSERT_EQ(content->getItems().size(), 5u);
-    EXPECT_EQ(content->getItem(0)->getTag(), DocumentationController::kSectionTagBase);
-    EXPECT_EQ(content->getItem(3)->getTag(), DocumentationController::kSectionTagBase + 1);
-    EXPECT_EQ(content->getItem(4)->getName(), "panelSection4");
+    ASSERT_EQ(documentation.entryCount(), 5u);
     ASSERT_EQ(links->getItems().size(), 2u);
     EXPECT_EQ(links->getItem(1)->getName(), "panelLink1");
     EXPECT_EQ(menuui::findChildText(links->getItem(1), "txt")->getString(), "Fighting");
@@ -95,29 +95,76 @@ TEST_F(DocumentationTest, SectionsOfThreeAndTwoEntriesMakeFivePanelsAndTwoLinks)
     const float allowance = std::trunc((20.0f + 20.0f) * 1.2f);
     const float oneLine = std::ceil(1.2f * 20.0f);
     const float spacing = DocumentationController::kEntrySpacing;
-    EXPECT_FLOAT_EQ(content->getItem(0)->getContentSize().height, oneLine + allowance + 40.0f + spacing);
-    EXPECT_FLOAT_EQ(content->getItem(3)->getContentSize().height, oneLine + allowance + spacing);
+    EXPECT_FLOAT_EQ(documentation.entryHeight(0), oneLine + allowance + 40.0f + spacing);
+    EXPECT_FLOAT_EQ(documentation.entryHeight(3), oneLine + allowance + spacing);
     // A later entry has room for its header alone, and the same room between header and text as
     // the first; one without a header has no room for it.
-    EXPECT_FLOAT_EQ(content->getItem(1)->getContentSize().height, oneLine + std::trunc(20.0f * 1.2f) + spacing);
-    EXPECT_FLOAT_EQ(content->getItem(2)->getContentSize().height, oneLine + spacing);
-    EXPECT_FALSE(menuui::findChildText(content->getItem(3), "txtTitle")->isVisible());
-    EXPECT_TRUE(menuui::findChildText(content->getItem(3), "txtSectionTitle")->isVisible());
-    EXPECT_FALSE(menuui::findChildText(content->getItem(4), "txtSectionTitle")->isVisible());
+    EXPECT_FLOAT_EQ(documentation.entryHeight(1), oneLine + std::trunc(20.0f * 1.2f) + spacing);
+    EXPECT_FLOAT_EQ(documentation.entryHeight(2), oneLine + spacing);
+    for (size_t k = 1; k < 5; ++k)
+        EXPECT_FLOAT_EQ(documentation.entryTop(k), documentation.entryTop(k - 1) - documentation.entryHeight(k - 1))
+            << "entry " << k << " right below the one before";
+    EXPECT_FLOAT_EQ(documentation.entryTop(0), content->getInnerContainerSize().height);
+    ASSERT_NE(documentation.panelOf(0), nullptr) << "the first entry is in view";
+    EXPECT_EQ(documentation.panelOf(3), nullptr) << "the view of 60 points shows no more than the first";
 
     documentation.linkTouched("panelLink1");
-    ax::ui::Widget* panel = content->getItem(3);
+    ax::ui::Widget* panel = documentation.panelOf(3);
+    ASSERT_NE(panel, nullptr) << "the section's first entry is shown";
     const float top = panel->getPosition().y + (1.0f - panel->getAnchorPoint().y) * panel->getContentSize().height;
     EXPECT_FLOAT_EQ(top + content->getInnerContainerPosition().y, content->getContentSize().height)
         << "the section's first panel at the top of the view";
+    EXPECT_FLOAT_EQ(panel->getContentSize().height, documentation.entryHeight(3));
+    EXPECT_FALSE(menuui::findChildText(panel, "txtTitle")->isVisible());
+    EXPECT_TRUE(menuui::findChildText(panel, "txtSectionTitle")->isVisible());
+    EXPECT_EQ(menuui::findChildText(panel, "txtContent")->getString(), "Four.");
     documentation.linkTouched("panelLinkX");
     documentation.linkTouched("panelLink");
+    documentation.linkTouched("panelLink7");
 
     const float before = content->getInnerContainerPosition().y;
     EXPECT_TRUE(documentation.mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, -10000.0f)));
     const float d = content->getInnerContainerSize().height - content->getContentSize().height;
     EXPECT_FLOAT_EQ(content->getInnerContainerPosition().y, -d);
     EXPECT_NE(before, -d + 1.0f);
+    EXPECT_NE(documentation.panelOf(0), nullptr) << "back at the top";
+    EXPECT_TRUE(documentation.mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, 10000.0f)));
+    EXPECT_FLOAT_EQ(content->getInnerContainerPosition().y, 0.0f);
+    ASSERT_NE(documentation.panelOf(4), nullptr) << "the last entry is shown at the bottom";
+    EXPECT_FALSE(menuui::findChildText(documentation.panelOf(4), "txtSectionTitle")->isVisible());
+    EXPECT_EQ(menuui::findChildText(documentation.panelOf(4), "txtContent")->getString(), "Five.");
+}
+
+// A manual of any length makes the panels its view shows at once, not one per entry; scrolled
+// through, each entry shown is filled with its own text.
+TEST_F(DocumentationTest, ALongManualMakesOnlyThePanelsInView)
+{
+    std::string sections;
+    for (int s = 0; s < 100; ++s) {
+        sections += std::string(s == 0 ? "" : ",") + R"({"title": "S)" + std::to_string(s) + R"(", "lines": [)";
+        for (int e = 0; e < 100; ++e)
+            sections += std::string(e == 0 ? "" : ",") + R"({"header": "H", "paragraph": "P)" + std::to_string(s) +
+                "." + std::to_string(e) + R"("})";
+        sections += "]}";
+    }
+    const std::string text = R"({"documentation": {"title": "Long", "sections": [)" + sections + "]}}";
+    DocumentationController documentation(root, parse(text.c_str()));
+    ASSERT_EQ(documentation.entryCount(), 10000u);
+    for (int step = 0; step < 400; ++step) {
+        documentation.mouseScrolled(ax::Vec2(), ax::Vec2(0.0f, 2000.0f));
+        documentation.update(0.0f);
+    }
+    EXPECT_LE(documentation.panels().size(), 4u) << "a view of 60 points over entries of at least 36";
+    ASSERT_NE(documentation.panelOf(9999), nullptr);
+    EXPECT_EQ(menuui::findChildText(documentation.panelOf(9999), "txtContent")->getString(), "P99.99");
+    documentation.linkTouched("panelLink50");
+    ASSERT_NE(documentation.panelOf(5000), nullptr);
+    EXPECT_EQ(menuui::findChildText(documentation.panelOf(5000), "txtSectionTitle")->getString(), "S50");
+    EXPECT_LE(documentation.panels().size(), 4u);
+    size_t shown = 0;
+    for (ax::ui::Widget* panel : documentation.panels())
+        shown += panel->isVisible() ? 1 : 0;
+    EXPECT_GE(shown, 1u);
 }
 
 // An entry's text keeps the template's distance from the panel's sides, on the right as on the left.
@@ -126,11 +173,12 @@ TEST_F(DocumentationTest, EntryTextsKeepAMarginFromThePanelsSides)
     auto* model = menuui::findChildText(content->getItem(0), "txtContent");
     model->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
     model->setPosition(ax::Vec2(12.0f, 10.0f));
+    content->setContentSize(ax::Size(300.0f, 600.0f));
     const Manual manual = parse(R"({"documentation": {"title": "", "sections": [
         {"title": "Moving", "lines": [{"header": "Roads", "paragraph": "One."}, {"header": "Woods", "paragraph": "Two."}]}]}})");
     DocumentationController documentation(root, manual);
-    ASSERT_EQ(content->getItems().size(), 2u);
-    for (ax::ui::Widget* panel : content->getItems()) {
+    ASSERT_EQ(documentation.panels().size(), 2u);
+    for (ax::ui::Widget* panel : documentation.panels()) {
         const auto* text = menuui::findChildText(panel, "txtContent");
         ASSERT_NE(text, nullptr);
         const float left = text->getPosition().x - text->getAnchorPoint().x * text->getTextAreaSize().width;

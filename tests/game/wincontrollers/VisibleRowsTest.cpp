@@ -1,5 +1,7 @@
 #include "wincontrollers/VisibleRows.h"
 
+#include "ui/ScrollView.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -67,6 +69,51 @@ TEST(VisibleRowsTest, RowsInTheBandAreThoseThatReachIntoIt)
     for (const auto& c : cases)
         EXPECT_EQ(wincontrollers::rowsInBand(tops, heights, c.bottom, c.top), c.rows) << c.bottom << ".." << c.top;
     EXPECT_EQ(wincontrollers::rowsInBand({}, {}, 0, 100), (std::pair<size_t, size_t>{0, 0}));
+}
+
+// A scroll view's rows: each frame binds only the rows that came into view, a frame whose view has
+// not moved does nothing at all (what a frame costs does not grow with the list), and new rows
+// bind afresh.
+TEST(VisibleRowsTest, ScrolledRowsFollowTheView)
+{
+    auto* view = ax::ui::ScrollView::create();
+    view->retain();
+    view->setContentSize(ax::Size(100.0f, 25.0f));
+    view->setInnerContainerSize(ax::Size(100.0f, 100000.0f));
+    std::vector<float> tops(10000);
+    for (size_t i = 0; i < tops.size(); ++i)
+        tops[i] = 100000.0f - 10.0f * static_cast<float>(i);
+    wincontrollers::ScrolledRows rows;
+    rows.setRows(tops, std::vector<float>(tops.size(), 10.0f));
+    Bound bound;
+    std::vector<size_t> shown;
+    const auto show = [&] {
+        bound.clear();
+        shown.clear();
+        return rows.show(*view, [&](size_t slot, size_t row) { bound.emplace_back(slot, row); },
+            [&](size_t, size_t row) { shown.push_back(row); });
+    };
+    // At the top: rows 0..2 reach into the 25 points seen.
+    view->setInnerContainerPosition(ax::Vec2(0.0f, 25.0f - 100000.0f));
+    ASSERT_TRUE(show());
+    EXPECT_EQ(bound, (Bound{{0, 0}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(shown, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_FALSE(show()) << "a view that did not move costs nothing";
+    EXPECT_TRUE(bound.empty() && shown.empty());
+    view->setInnerContainerPosition(ax::Vec2(0.0f, 25.0f - 100000.0f + 10.0f));
+    ASSERT_TRUE(show());
+    EXPECT_EQ(bound, (Bound{{0, 3}})) << "only the row that came into view is bound";
+    EXPECT_EQ(shown, (std::vector<size_t>{3, 1, 2}));
+    view->setInnerContainerPosition(ax::Vec2(0.0f, 0.0f));
+    ASSERT_TRUE(show());
+    EXPECT_EQ(rows.slotCount(), 3u) << "the bottom of a list of 10,000 takes the same few slots";
+    EXPECT_EQ(shown, (std::vector<size_t>{9997, 9998, 9999}));
+    rows.setRows({100000.0f}, {10.0f});
+    view->setInnerContainerPosition(ax::Vec2(0.0f, 25.0f - 100000.0f));
+    ASSERT_TRUE(show());
+    EXPECT_EQ(bound, (Bound{{0, 0}}));
+    EXPECT_EQ(shown, (std::vector<size_t>{0, VisibleRows::kNone, VisibleRows::kNone}));
+    view->release();
 }
 
 } // namespace visiblerowstest

@@ -838,8 +838,10 @@ TEST_F(GameTest, ABattleSavedAndLoadedElsewhereEndsAsTheUninterruptedOne)
 class NotingShell final : public SessionShell {
 public:
     void showMessage(const std::string& text, const std::string&) override { messages.push_back(text); }
+    void showNotice(const std::string& text) override { notices.push_back(text); }
     void showWindow(const std::string& name) override { shown.push_back(name); }
     std::vector<std::string> messages;
+    std::vector<std::string> notices;
     std::vector<std::string> shown;
 };
 
@@ -938,8 +940,8 @@ TEST_P(FailingSaveTest, LeavingWhenTheSaveFailsIsRefusedOnceAndKeptWhenItWorks)
     EXPECT_TRUE(game->session().saveProblem().empty());
 }
 
-// A turn's autosave that fails is told, once until one is written again: a disk that stays full
-// does not stop every turn with a message.
+// A turn's autosave that fails is told, once until one is written again, in a notice: a disk that
+// stays full does not stop every turn with a message the person must close.
 TEST_P(FailingSaveTest, AnAutosaveThatFailsIsToldOnceUntilOneIsWritten)
 {
     ASSERT_TRUE(start(kQuatreBras));
@@ -951,15 +953,16 @@ TEST_P(FailingSaveTest, AnAutosaveThatFailsIsToldOnceUntilOneIsWritten)
     failDisk();
     autosave();
     autosave();
-    ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_TRUE(shell.messages[0].starts_with(std::string(Session::kAutosaveRefused) + "\n")) << shell.messages[0];
-    EXPECT_NE(shell.messages[0].find(GetParam().reason), std::string::npos) << shell.messages[0];
+    EXPECT_TRUE(shell.messages.empty());
+    ASSERT_EQ(shell.notices.size(), 1u);
+    EXPECT_TRUE(shell.notices[0].starts_with(std::string(Session::kAutosaveRefused) + "\n")) << shell.notices[0];
+    EXPECT_NE(shell.notices[0].find(GetParam().reason), std::string::npos) << shell.notices[0];
     restoreDisk();
     autosave();
     EXPECT_TRUE(state::savedGameExists(state::autosaveFileName()));
     failDisk();
     autosave();
-    EXPECT_EQ(shell.messages.size(), 2u) << "told again after one that worked";
+    EXPECT_EQ(shell.notices.size(), 2u) << "told again after one that worked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FailingSaveTest, ::testing::ValuesIn(kFailingDisks),
