@@ -319,10 +319,9 @@ bool ArmySpecChoice::save()
     }
     writer.EndArray();
     writer.EndObject();
-    if (writeFileWhole(path, std::string_view(buffer.GetString(), buffer.GetSize()), "ArmySpecChoice"))
-        return true;
-    m_saveProblem = vdl::utils::lastWriteProblem();
-    return false;
+    vdl::utils::Written written = writeFileWhole(path, std::string_view(buffer.GetString(), buffer.GetSize()), "ArmySpecChoice");
+    m_saveProblem = std::move(written.why);
+    return written.ok;
 }
 
 std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs,
