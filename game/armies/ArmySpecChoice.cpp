@@ -84,12 +84,12 @@ bool readChoiceDocument(const rapidjson::Document& document, const std::string& 
     return true;
 }
 
-// Logs what makes an army just read break its specification.
+// Logs what makes an army just read break the rules of its army list.
 void warnOfBrokenRule(const ArmySpecChoice& choice, const std::string& where)
 {
     const std::string broken = choice.brokenRule();
     if (!broken.empty())
-        logger_log(LOGGER_WARNING, "Army %s breaks its specification '%s': %s", where.c_str(), choice.spec().name().c_str(),
+        logger_log(LOGGER_WARNING, "Army %s breaks the rules of its army list '%s': %s", where.c_str(), choice.spec().name().c_str(),
             broken.c_str());
 }
 

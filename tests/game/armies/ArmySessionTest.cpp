@@ -100,9 +100,9 @@ TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
     vdl::utils::removeFile(folder + "Mine.json");
 }
 
-// An army file changed to break its specification after the armies list let it be used is not
-// deployed: the side is skipped with a warning, as a missing file is.
-TEST(ArmySession, AHumanArmyThatBreaksItsSpecificationIsNotDeployed)
+// An army file changed to break the rules of its army list after the armies list let it be used is
+// not deployed: the side is skipped with a warning, as a missing file is.
+TEST(ArmySession, AHumanArmyThatBreaksItsArmyRulesIsNotDeployed)
 {
     vdl::test::ArmyGame army;
     core::Game& game = *army.game;

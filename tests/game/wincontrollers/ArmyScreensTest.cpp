@@ -293,7 +293,7 @@ TEST_F(ArmyScreensTest, UsingAnArmyHandsItToThePlayScreen)
 
 // An army file the editor would not have made is not played as bought: Use says what is wrong,
 // for the person to mend it in the editor, and nothing goes on towards a battle.
-TEST_F(ArmyScreensTest, AnArmyThatBreaksItsSpecificationIsRefusedAtUse)
+TEST_F(ArmyScreensTest, AnArmyThatBreaksItsArmyRulesIsRefusedAtUse)
 {
     // Wellington, 1st Brigade, Guards, Highland, Rifles, Militia (reserve only), Dragoons, Lancers, Artillery.
     const int32_t overLimit = groupPoints(0) + groupPoints(1) + groupPoints(4) + groupPoints(5) + groupPoints(8);
