@@ -84,7 +84,7 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder)
                 folder.c_str());
             continue;
         }
-        item.isFolder = isDirectory(path);
+        item.isFolder = S_ISDIR(info.st_mode);
         entries.push_back(std::move(item));
     }
     ::closedir(dir);

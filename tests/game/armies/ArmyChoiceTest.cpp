@@ -157,11 +157,13 @@ TEST_F(ArmyChoiceTest, AnArmyFileThatBreaksItsArmyRulesLoadsForTheEditorWithAWar
         1u);
     int32_t points = 0;
     int32_t limit = 0;
+    const std::string warning = "warning: Army '" + f.player.file("armies/both.json") +
+        "' breaks the rules of its army list 'e1/chains': it takes both 'A' and 'B', which are alternatives";
     EXPECT_EQ(armies::ArmySpecChoice::peek("both", points, limit, f.specs, &f.playerFolder), &chains());
-    EXPECT_EQ(log.count("warning: Army '" + f.player.file("armies/both.json") +
-                  "' breaks the rules of its army list 'e1/chains': it takes both 'A' and 'B', which are alternatives"),
-        2u)
-        << "the list's read checks it too";
+    EXPECT_EQ(log.count(warning), 2u) << "the list's read checks it too";
+    for (int scroll = 0; scroll < 3; ++scroll)
+        EXPECT_EQ(armies::ArmySpecChoice::peek("both", points, limit, f.specs, &f.playerFolder), &chains());
+    EXPECT_EQ(log.count(warning), 2u) << "the list, read again as it scrolls, warns of it once";
 }
 
 // The limit is a number of the file: outside 1 to 1,000,000 (or not a whole number) the file is
