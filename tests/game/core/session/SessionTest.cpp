@@ -158,6 +158,19 @@ protected:
     {
         return state::turnCounter(game->entities());
     }
+    // Quatre Bras as a network game of "me" (side 1) against "them" (side 2), instance "inst-7",
+    // its turns going to `service`.
+    bool startNetworkGame(NetworkTurns& service)
+    {
+        game.reset();
+        options.networkTurns = &service;
+        game = std::make_unique<Game>(options);
+        if (!start(kQuatreBras))
+            return false;
+        game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
+        game->players().setLoggedInUserName("me");
+        return true;
+    }
     // Quatre Bras saved at game turn 3 as "crossroads.json", then Ligny running.
     bool quatreBrasSavedThenLignyRunning()
     {
@@ -409,12 +422,7 @@ public:
 TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
 {
     FakeNetworkTurns service;
-    game.reset();
-    options.networkTurns = &service;
-    game = std::make_unique<Game>(options);
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
-    game->players().setLoggedInUserName("me");
+    ASSERT_TRUE(startNetworkGame(service));
     // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
     counter()->stepIndex = 5;
     net::Challenge made;
@@ -1017,12 +1025,7 @@ TEST_P(FailingSaveTest, ASaveThatWaitedForAnActionAndWasNotWrittenIsTold)
 TEST_P(FailingSaveTest, ANetworkTurnWhoseStateWasNotWrittenIsNotSent)
 {
     FakeNetworkTurns service;
-    game.reset();
-    options.networkTurns = &service;
-    game = std::make_unique<Game>(options);
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
-    game->players().setLoggedInUserName("me");
+    ASSERT_TRUE(startNetworkGame(service));
     counter()->stepIndex = 5;
     counter()->phasingSide = 1;
     net::Challenge made;
