@@ -105,7 +105,7 @@ void Client::sendTurn(const std::string& turnFile, const std::string& challengeI
         logger_log(LOGGER_WARNING, "Sending turn without loaded challenge");
     m_turnSent = true;
     const uint32_t generation = ++m_turnGeneration;
-    m_steps.sendWhenAcknowledged([this, turnFile, fields = std::move(fields), challengeId, generation] {
+    m_steps.sendWhenAcknowledged(challengeId, [this, turnFile, fields = std::move(fields), challengeId, generation] {
         postTurn(turnFile, fields, challengeId, generation);
     });
 }
