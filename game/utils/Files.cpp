@@ -84,7 +84,8 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder)
                 folder.c_str());
             continue;
         }
-        item.isFolder = S_ISDIR(info.st_mode);
+        // Not S_ISDIR of the stat above, which followed links: a link to a folder is not one.
+        item.isFolder = isDirectory(path);
         entries.push_back(std::move(item));
     }
     ::closedir(dir);
