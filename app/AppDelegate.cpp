@@ -125,14 +125,14 @@ void AppDelegate::applicationDidEnterBackground() { ax::Director::getInstance()-
 void AppDelegate::applicationWillEnterForeground() { ax::Director::getInstance()->startAnimation(); }
 
 bool AppDelegate::mayEnd() {
-  m_endAgreed = m_game == nullptr || !m_game->isBuilt() || m_game->session().mayLeave();
-  return m_endAgreed;
+  return m_game == nullptr || !m_game->isBuilt() || m_game->session().mayLeave();
 }
 
 void AppDelegate::applicationWillTerminate() {
   // Closing the program leaves the battle as quitting it does: kept for Resume, with the screen's
-  // own parts (the event log) still there to be saved with it.
-  if (m_game != nullptr && m_game->isBuilt() && !m_endAgreed) {
+  // own parts (the event log) still there to be saved with it. Kept again even when an earlier
+  // mayEnd kept it: the battle may have gone on since (a refused end is not the last word).
+  if (m_game != nullptr && m_game->isBuilt()) {
     m_game->session().keepForResume();
     // The battle goes now, with its windows still there to let go of it as a quit does: the
     // engine's caches its texts and pictures hold (the font atlases) end with the process's

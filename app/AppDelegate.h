@@ -61,7 +61,5 @@ private:
   std::unique_ptr<core::Game> m_game;
   std::unique_ptr<ProgramWindows> m_windows;
   std::vector<std::string> m_startupLines;
-  // mayEnd agreed: the battle was kept (or left unsaved) then, nothing is left to keep at the end.
-  bool m_endAgreed = false;
   std::string m_startProblem;
 };

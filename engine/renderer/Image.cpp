@@ -383,7 +383,7 @@ uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, 
   uint8_t* volatile pixels = nullptr;
   png_bytep* volatile rows = nullptr;
   uint8_t* volatile row = nullptr;
-  uint32_t* volatile sums = nullptr;
+  uint64_t* volatile sums = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     std::free(pixels);
     std::free(rows);
@@ -435,16 +435,17 @@ uint8_t* decodePng(const uint8_t* data, size_t length, int* width, int* height, 
     const size_t outRowBytes = outW * pixelBytes;
     pixels = static_cast<uint8_t*>(std::malloc(outRowBytes * outH));
     row = static_cast<uint8_t*>(std::malloc(rowBytes));
-    sums = static_cast<uint32_t*>(std::calloc(outRowBytes, sizeof(uint32_t)));
+    // 64 bits: a square may cover 2^26 pixels and more (a budget all but spent halves far).
+    sums = static_cast<uint64_t*>(std::calloc(outRowBytes, sizeof(uint64_t)));
     if (!pixels || !row || !sums) png_error(png, "out of memory");
-    const uint32_t cell = static_cast<uint32_t>(across * down);
+    const uint64_t cell = uint64_t(across) * down;
     for (png_uint_32 y = 0; y < h; ++y) {
       png_read_row(png, row, nullptr);
       const size_t outY = y / down;
       if (outY >= outH) continue;
       for (size_t x = 0; x < outW * across; ++x) {
         const uint8_t* in = row + x * pixelBytes;
-        uint32_t* sum = sums + (x / across) * pixelBytes;
+        uint64_t* sum = sums + (x / across) * pixelBytes;
         for (size_t c = 0; c < pixelBytes; ++c) sum[c] += in[c];
       }
       if ((y + 1) % down == 0) {

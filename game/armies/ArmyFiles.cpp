@@ -25,13 +25,12 @@ bool isSafeDataName(std::string_view name)
     return true;
 }
 
-bool writeFileWhole(const std::string& path, std::string_view text, const char* caller)
+vdl::utils::Written writeFileWhole(const std::string& path, std::string_view text, const char* caller)
 {
-    if (vdl::utils::replaceFileContents(path, text))
-        return true;
-    logger_log(LOGGER_WARNING, "%s: cannot write '%s': %s", caller, path.c_str(),
-        vdl::utils::lastWriteProblem().c_str());
-    return false;
+    vdl::utils::Written written = vdl::utils::replaceFileContents(path, text);
+    if (!written)
+        logger_log(LOGGER_WARNING, "%s: cannot write '%s': %s", caller, path.c_str(), written.why.c_str());
+    return written;
 }
 
 namespace army_files {

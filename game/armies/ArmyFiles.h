@@ -3,6 +3,8 @@
 // generators of the army layer.
 #pragma once
 
+#include "utils/Files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +18,8 @@ namespace armies {
 bool isSafeDataName(std::string_view name);
 
 // Writes `text` to `path` through a temporary file beside it that is renamed over the path, so a
-// failed write leaves the earlier file whole; false with a warning naming `caller` on failure
-// (vdl::utils::lastWriteProblem says why).
-bool writeFileWhole(const std::string& path, std::string_view text, const char* caller);
+// failed write leaves the earlier file whole; a warning naming `caller` on failure.
+vdl::utils::Written writeFileWhole(const std::string& path, std::string_view text, const char* caller);
 
 // The army layer's one random source for what is not the rules' die: the computer's army choice
 // and the deployment shuffles. A minimal-standard generator (multiplier 48271, modulus 2^31 - 1);

@@ -146,11 +146,11 @@ const CarriedUnits* ArmyHistory::find(const std::string& scenarioPath) const
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
-bool ArmyHistory::write(const std::string& path) const
+vdl::utils::Written ArmyHistory::write(const std::string& path) const
 {
     if (path.empty() || vdl::utils::endsWith(path, "/")) {
         logger_log(LOGGER_WARNING, "ArmyHistory: no save name to keep the history under");
-        return false;
+        return {false, "there is no save name to keep it under"};
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -7,6 +7,7 @@
 #include "components/Forward.h"
 #include "core/Forward.h"
 #include "state/Forward.h"
+#include "utils/Files.h"
 #include "utils/StringPool.h"
 
 #include <rapidjson/fwd.h>
@@ -53,7 +54,7 @@ public:
     const CarriedUnits* find(const std::string& scenarioPath) const;
     // Replaces the file whole; false (with a warning) when it could not be written or when there is
     // no file name (a history is kept under a save's name only).
-    bool write(const std::string& path) const;
+    vdl::utils::Written write(const std::string& path) const;
 
 private:
     std::map<std::string, CarriedUnits> m_entries;

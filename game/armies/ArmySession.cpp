@@ -104,10 +104,12 @@ void ArmySession::loadHistory(const std::string& saveName)
     m_history = std::make_unique<ArmyHistory>(state::campaignPath(saveName), m_deps.blueprints);
 }
 
-bool ArmySession::writeHistory(const std::string& saveName)
+vdl::utils::Written ArmySession::writeHistory(const std::string& saveName)
 {
     // A history belongs to a save: without a name there is nowhere to keep it.
-    return !m_history || saveName.empty() || m_history->write(state::campaignPath(saveName));
+    if (!m_history || saveName.empty())
+        return {true, {}};
+    return m_history->write(state::campaignPath(saveName));
 }
 
 void ArmySession::setWorld(const staticmodel::World* world)
@@ -267,33 +269,41 @@ void ArmySession::recordCoreForce(CarriedUnits units, const std::string& scenari
     if (!m_history)
         m_history = std::make_unique<ArmyHistory>();
     m_history->set(scenarioPath, std::move(units));
-    writeHistory(m_currentSaveName);
-    m_dirty = false;
+    // Not written, it stays to be written by the next autosave; a save is offered to go on with
+    // only once its history is there.
+    const vdl::utils::Written written = writeHistory(m_currentSaveName);
+    m_dirty = !written;
+    if (!written) {
+        logger_log(LOGGER_WARNING, "ArmySession: the forces carried on are not saved yet: %s", written.why.c_str());
+        return;
+    }
     const staticmodel::Campaign* holder = campaignOf(m_history->firstKey());
     if (holder != nullptr && holder->hasOptionalForces() && !m_currentSaveName.empty())
         m_deps.recentSaves.record(m_currentSaveName, holder->getDir());
 }
 
-bool ArmySession::gameSaved(const std::string& name, bool isAutosave)
+vdl::utils::Written ArmySession::gameSaved(const std::string& name, bool isAutosave)
 {
     m_currentSaveName = name;
     if (isAutosave || !m_history)
-        return true;
-    if (!writeHistory(name))
-        return false;
+        return {true, {}};
+    vdl::utils::Written written = writeHistory(name);
+    if (!written)
+        return written;
     const staticmodel::Campaign* holder = campaignOf(m_history->firstKey());
     if (holder != nullptr && holder->hasOptionalForces())
         m_deps.recentSaves.record(name, holder->getDir());
-    return true;
+    return written;
 }
 
-bool ArmySession::autosaved()
+vdl::utils::Written ArmySession::autosaved()
 {
     // Still to be written after a failure: the next autosave tries again.
-    if (m_dirty && !writeHistory(m_currentSaveName))
-        return false;
-    m_dirty = false;
-    return true;
+    if (!m_dirty)
+        return {true, {}};
+    vdl::utils::Written written = writeHistory(m_currentSaveName);
+    m_dirty = !written;
+    return written;
 }
 
 void ArmySession::setSaveName(const std::string& name)

@@ -66,10 +66,9 @@ public:
     // After a new scenario (not a restored game) has loaded: every side's army onto the map.
     void deployArmies();
     void recordCoreForce(CarriedUnits units, const std::string& scenarioPath);
-    // The campaign history goes with a saved game: false when it could not be written
-    // (vdl::utils::lastWriteProblem says why).
-    bool gameSaved(const std::string& name, bool isAutosave);
-    bool autosaved();
+    // The campaign history goes with a saved game: not written says why.
+    vdl::utils::Written gameSaved(const std::string& name, bool isAutosave);
+    vdl::utils::Written autosaved();
     void setSaveName(const std::string& name);
     void savedGameLoaded(bool loaded, const std::string& scenarioPath);
     std::string recentSaveFor(const staticmodel::Campaign& campaign) const;
@@ -87,7 +86,7 @@ private:
     // The campaign that holds a scenario path (with "data/"), or null.
     const staticmodel::Campaign* campaignOf(const std::string& scenarioPath) const;
     void loadHistory(const std::string& saveName);
-    bool writeHistory(const std::string& saveName);
+    vdl::utils::Written writeHistory(const std::string& saveName);
 
     Deps m_deps;
     std::optional<CarriedUnits> m_core;

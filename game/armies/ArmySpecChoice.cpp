@@ -14,6 +14,8 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace armies {
 
@@ -84,13 +86,19 @@ bool readChoiceDocument(const rapidjson::Document& document, const std::string& 
     return true;
 }
 
-// Logs what makes an army just read break its specification.
-void warnOfBrokenRule(const ArmySpecChoice& choice, const std::string& where)
+// Logs what makes an army just read break the rules of its army list. The list reads its files
+// again as it scrolls: `once` warns of a file and rule only the first time.
+void warnOfBrokenRule(const ArmySpecChoice& choice, const std::string& where, bool once = false)
 {
     const std::string broken = choice.brokenRule();
-    if (!broken.empty())
-        logger_log(LOGGER_WARNING, "Army %s breaks its specification '%s': %s", where.c_str(), choice.spec().name().c_str(),
-            broken.c_str());
+    if (broken.empty())
+        return;
+    // Main thread only, as the armies list is.
+    static std::set<std::pair<std::string, std::string>> warned;
+    if (once && !warned.emplace(where, broken).second)
+        return;
+    logger_log(LOGGER_WARNING, "Army %s breaks the rules of its army list '%s': %s", where.c_str(),
+        choice.spec().name().c_str(), broken.c_str());
 }
 
 } // namespace army_choice
@@ -319,10 +327,9 @@ bool ArmySpecChoice::save()
     }
     writer.EndArray();
     writer.EndObject();
-    if (writeFileWhole(path, std::string_view(buffer.GetString(), buffer.GetSize()), "ArmySpecChoice"))
-        return true;
-    m_saveProblem = vdl::utils::lastWriteProblem();
-    return false;
+    vdl::utils::Written written = writeFileWhole(path, std::string_view(buffer.GetString(), buffer.GetSize()), "ArmySpecChoice");
+    m_saveProblem = std::move(written.why);
+    return written.ok;
 }
 
 std::unique_ptr<ArmySpecChoice> ArmySpecChoice::load(const std::string& name, ArmySpecList& specs,
@@ -391,7 +398,7 @@ const ArmySpec* ArmySpecChoice::peek(const std::string& name, int32_t& points, i
         }
     }
     army_choice::warnOfBrokenRule(ArmySpecChoice(name, *read.spec, *read.state, read.maxPointsSize, nullptr),
-        "'" + path + "'");
+        "'" + path + "'", true);
     return read.spec;
 }
 

@@ -41,7 +41,7 @@ public:
     int32_t stateAt(int32_t index) const;
     // True when the group's state changed; a change that the limit refuses restores every state.
     bool toggle(int32_t index);
-    // What makes the army break its specification, "" when nothing does: more points than its
+    // What makes the army break the rules of its army list, "" when nothing does: more points than its
     // limit allows (the limit, or the default selection's points when even those are over it),
     // more than one of a chain of alternatives, a non-optional group left out, a reserve where the
     // group may not be held back or a reserve-only group that is not. The editor makes none of
@@ -53,7 +53,7 @@ public:
     bool save();
     // Why the last save failed, in words for the person ("No space left on device").
     const std::string& saveProblem() const { return m_saveProblem; }
-    // The army file of `name`; an army that breaks its specification loads (the editor mends it),
+    // The army file of `name`; an army that breaks the rules of its army list loads (the editor mends it),
     // with a warning naming the file and the rule.
     static std::unique_ptr<ArmySpecChoice> load(const std::string& name, ArmySpecList& specs,
         const core::PlayerFolder* playerFolder);

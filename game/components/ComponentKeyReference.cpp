@@ -2,18 +2,11 @@
 
 #include "components/ComponentFactorySet.h"
 #include "components/KeyedValue.h"
+#include "utils/ReferencePage.h"
 
 namespace components {
 
 namespace {
-
-std::string referenceCell(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-        out += c == '|' ? std::string("\\|") : std::string(1, c);
-    return out;
-}
 
 // What a key that is not in the table meets: refused, or passed over with a warning.
 const char* referenceUnknownKeyAnswer(const keyed::Refusal& refusal)
@@ -25,14 +18,11 @@ const char* referenceUnknownKeyAnswer(const keyed::Refusal& refusal)
 
 std::string componentKeyReferencePage(const ComponentFactorySet& factories)
 {
-    std::string page =
-        "# The keys of the components\n"
-        "\n"
-        "<!-- Written by the program from the tables its component readers use (the `keys()` table of\n"
-        "each component in game/components/, the ranges of game/utils/FieldRange.h): edit those, then\n"
-        "copy over this page the one the failing test writes (its message names it). A test fails while\n"
-        "the page and the tables differ. -->\n"
-        "\n"
+    using vdl::utils::markdownCell;
+    std::string page = vdl::utils::generatedPageHeader("The keys of the components",
+        "the tables its component readers use (the `keys()` table of\n"
+        "each component in game/components/, the ranges of game/utils/FieldRange.h)");
+    page +=
         "A blueprint's `components` object, an entity of a state's `entities` list and a spawnable\n"
         "template name components by the names below (`blueprints-and-states.md` shows the files). A\n"
         "name not listed refuses the file (\"Unrecognised factory code\"). A component whose keys are\n"
@@ -57,8 +47,8 @@ std::string componentKeyReferencePage(const ComponentFactorySet& factories)
         page += "| key | form | numbers | default |\n|---|---|---|---|\n";
         for (size_t i = 0; i < table->size(); ++i) {
             const keyed::KeyBase& key = table->keyAt(i);
-            page += "| `" + std::string(key.name) + "` | " + referenceCell(keyed::formOf(key)) + " | " +
-                referenceCell(keyed::numbersTaken(key)) + " | " + referenceCell(keyed::defaultOf(key)) + " |\n";
+            page += "| `" + std::string(key.name) + "` | " + markdownCell(keyed::formOf(key)) + " | " +
+                markdownCell(keyed::numbersTaken(key)) + " | " + markdownCell(keyed::defaultOf(key)) + " |\n";
         }
     }
     return page;

@@ -3,6 +3,7 @@
 #include "components/KeyedValue.h"
 
 #include "utils/JsonWriter.h"
+#include "utils/ReferencePage.h"
 #include "utils/UnknownKeys.h"
 
 #include <fmt/format.h>
@@ -625,60 +626,31 @@ bool TableBase::sameKeys(const void* a, const void* b) const
 
 namespace {
 
-std::string keyRangeText(vdl::utils::FieldRange range)
-{
-    const vdl::utils::FieldRange any = vdl::utils::ranges::kFloat;
-    return range.low == any.low && range.high == any.high ? std::string("any finite number") : range.text();
-}
-
-template <typename I>
-std::string keyIntegerRange()
-{
-    return fmt::format("({} to {})", std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
-}
-
 std::string keyIntegerRangeOf(uint8_t size, bool isSigned)
 {
-    switch (size) {
-    case 1:
-        return isSigned ? keyIntegerRange<int8_t>() : keyIntegerRange<uint8_t>();
-    case 2:
-        return isSigned ? keyIntegerRange<int16_t>() : keyIntegerRange<uint16_t>();
-    case 4:
-        return isSigned ? keyIntegerRange<int32_t>() : keyIntegerRange<uint32_t>();
-    default:
-        return isSigned ? keyIntegerRange<int64_t>() : keyIntegerRange<uint64_t>();
-    }
-}
-
-template <typename I>
-std::string keyIntegerAt(const void* at)
-{
-    I value{};
-    std::memcpy(&value, at, sizeof value);
-    return fmt::format("{}", value);
+    return detail::withInteger(size, isSigned, [](auto type) {
+        using I = decltype(type);
+        return fmt::format("({} to {})", std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
+    });
 }
 
 std::string keyIntegerOf(const void* at, uint8_t size, bool isSigned)
 {
-    switch (size) {
-    case 1:
-        return isSigned ? keyIntegerAt<int8_t>(at) : keyIntegerAt<uint8_t>(at);
-    case 2:
-        return isSigned ? keyIntegerAt<int16_t>(at) : keyIntegerAt<uint16_t>(at);
-    case 4:
-        return isSigned ? keyIntegerAt<int32_t>(at) : keyIntegerAt<uint32_t>(at);
-    default:
-        return isSigned ? keyIntegerAt<int64_t>(at) : keyIntegerAt<uint64_t>(at);
-    }
+    return detail::withInteger(size, isSigned, [at](auto type) {
+        decltype(type) value{};
+        std::memcpy(&value, at, sizeof value);
+        return fmt::format("{}", value);
+    });
 }
 
 } // namespace
 
 std::string numbersTaken(const KeyBase& key)
 {
-    if (key.bounded)
-        return key.kind == Kind::Integer ? "whole numbers " + keyRangeText(key.range) : keyRangeText(key.range);
+    if (key.bounded) {
+        const std::string numbers = vdl::utils::numbersText(key.range);
+        return key.kind == Kind::Integer ? "whole numbers " + numbers : numbers;
+    }
     switch (key.kind) {
     case Kind::Integer:
         return "whole numbers " + keyIntegerRangeOf(key.size, key.isSigned);

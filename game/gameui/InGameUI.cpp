@@ -52,6 +52,7 @@
 #include "systems/OffMapEntitySystem.h"
 #include "systems/PresentationSystems.h"
 #include "systems/ReplaySystem.h"
+#include "utils/MessageCatalogue.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 
@@ -338,7 +339,7 @@ void InGameUI::nameMenuButton()
         m_menuButtonTitle = button->getTitleText();
     const components::TurnCounterComponent* turn = turnCounter();
     const bool over = turn != nullptr && turn->stage == components::TurnCounterStage::Over;
-    const std::string title = over ? "Back" : m_menuButtonTitle;
+    const std::string title = over ? std::string(vdl::utils::translate("Back")) : m_menuButtonTitle;
     if (button->getTitleText() != title)
         button->setTitleText(title);
 }

@@ -267,7 +267,7 @@ void Client::setActiveChallenge(Challenge* challenge)
     m_activeChallenge = challenge;
     m_turnSent = false;
     // A challenge opened anew sends its steps again, even one whose steps were refused before.
-    m_steps.forgetRefusal();
+    m_steps.forgetRefusal(challenge);
 }
 
 bool Client::isActiveChallengeComplete() const

@@ -105,7 +105,7 @@ void Client::sendTurn(const std::string& turnFile, const std::string& challengeI
         logger_log(LOGGER_WARNING, "Sending turn without loaded challenge");
     m_turnSent = true;
     const uint32_t generation = ++m_turnGeneration;
-    m_steps.sendWhenAcknowledged([this, turnFile, fields = std::move(fields), challengeId, generation] {
+    m_steps.sendWhenAcknowledged(challengeId, [this, turnFile, fields = std::move(fields), challengeId, generation] {
         postTurn(turnFile, fields, challengeId, generation);
     });
 }
@@ -314,12 +314,16 @@ void Client::downloadResyncResponse(int64_t status, const std::string& tag, cons
             retryResyncDownload();
         return;
     }
-    std::string id;
-    std::string step;
-    if (!client_turns::splitTag(tag, id, step) || !m_resyncCallback)
+    if (!m_resyncCallback)
         return;
     // From here on every answer that brings no state is told to the caller, who is waiting for it
     // with the game held: only "no state yet" and a failed write are asked again.
+    std::string id;
+    std::string step;
+    if (!client_turns::splitTag(tag, id, step)) {
+        failResync("the answer's tag '" + tag + "' is not understood");
+        return;
+    }
     // The answer to an earlier request, overtaken by the one now waiting: that one's answer
     // is still to come.
     const int32_t received = client_turns::parseStepIndex(step);

@@ -1,5 +1,6 @@
 #include "net/StepBatches.h"
 
+#include "net/Challenge.h"
 #include "net/ServiceResult.h"
 #include "utils/Log.h"
 
@@ -69,7 +70,7 @@ StepBatches::StepBatches(scripting::Timer& timer, PostBatch post)
 
 void StepBatches::queueStep(const Challenge* challenge, std::vector<uint8_t> bytes, int32_t stepIndex)
 {
-    if (challenge != nullptr && challenge == m_refused) {
+    if (isRefused(challenge)) {
         logger_log(LOGGER_INFO, "StepBatches: step %d not sent: the service refused this challenge's steps", stepIndex);
         return;
     }
@@ -152,8 +153,8 @@ bool StepBatches::batchAnswered(int32_t number, int32_t result, int64_t status)
             const std::string reason = result == kNoResult ? "HTTP " + std::to_string(status) : resultName(result);
             logger_log(LOGGER_WARNING, "StepBatches: the service refused batch %d (%s); its challenge's steps are not sent",
                 number, reason.c_str());
+            // Another challenge's turn parked behind these steps may go out below.
             refuse(sent->second.challenge, reason);
-            return false;
         } else {
             m_timers.add(kBatchRetryFrames, [this, number] {
                 logger_log(LOGGER_INFO, "Retrying sending batch %d", number);
@@ -169,22 +170,35 @@ bool StepBatches::batchAnswered(int32_t number, int32_t result, int64_t status)
     return acknowledged;
 }
 
-void StepBatches::sendWhenAcknowledged(std::function<void()> send)
+void StepBatches::sendWhenAcknowledged(std::string challengeId, std::function<void()> send)
 {
     if (hasPendingSteps()) {
         m_parkedUpload = std::move(send);
+        m_parkedChallenge = std::move(challengeId);
         return;
     }
     send();
 }
 
+bool StepBatches::isRefused(const Challenge* challenge) const
+{
+    return challenge != nullptr && m_refused.contains(challenge->id);
+}
+
+void StepBatches::forgetRefusal(const Challenge* challenge)
+{
+    if (challenge != nullptr)
+        m_refused.erase(challenge->id);
+}
+
 void StepBatches::refuse(const Challenge* challenge, const std::string& reason)
 {
-    m_refused = challenge;
+    if (challenge != nullptr)
+        m_refused.insert(challenge->id);
     std::erase_if(m_outgoing, [challenge](const OutgoingStep& step) { return step.challenge == challenge; });
     std::erase_if(m_sent, [challenge](const auto& sent) { return sent.second.challenge == challenge; });
     // The turn behind the refused steps would reach the service without them.
-    if (m_parkedUpload) {
+    if (m_parkedUpload && (challenge == nullptr || m_parkedChallenge == challenge->id)) {
         logger_log(LOGGER_WARNING, "StepBatches: the turn waiting for the refused steps is not sent");
         m_parkedUpload = nullptr;
     }
@@ -203,7 +217,7 @@ void StepBatches::clear()
     m_outgoing.clear();
     m_sent.clear();
     m_parkedUpload = nullptr;
-    m_refused = nullptr;
+    m_refused.clear();
 }
 
 } // namespace net

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,10 @@ public:
     // anything else posts it again 120 frames later. Then a parked turn upload goes out if nothing
     // is left queued or unacknowledged. True when this answer acknowledged the batch.
     bool batchAnswered(int32_t number, int32_t result, int64_t status = 200);
-    // Holds `send` until every step is acknowledged (replacing one held before), or runs it now
-    // when nothing is queued or unacknowledged.
-    void sendWhenAcknowledged(std::function<void()> send);
+    // Holds `send`, the turn upload of the challenge `challengeId`, until every step is
+    // acknowledged (replacing one held before), or runs it now when nothing is queued or
+    // unacknowledged. A refusal of that challenge's steps drops it; another challenge's does not.
+    void sendWhenAcknowledged(std::string challengeId, std::function<void()> send);
 
     // Steps queued or batches unacknowledged.
     bool hasPendingSteps() const { return !m_outgoing.empty() || !m_sent.empty(); }
@@ -104,10 +106,10 @@ public:
     // Empties the queue, the unacknowledged batches and a parked upload (log-out), and forgets a
     // refusal; batch numbers keep counting.
     void clear();
-    // The challenge whose batch the service refused, or null.
-    const Challenge* refusedChallenge() const { return m_refused; }
+    // Whether the service refused a batch of the challenge's steps.
+    bool isRefused(const Challenge* challenge) const;
     // Steps of a refused challenge may be sent again (it was opened anew).
-    void forgetRefusal() { m_refused = nullptr; }
+    void forgetRefusal(const Challenge* challenge);
 
     // Makes the next batch number `number` (a process that has posted for years wraps at INT_MAX).
     void setNextBatchNumber(int32_t number) { m_nextBatchNumber = number; }
@@ -118,13 +120,15 @@ private:
 
     PostBatch m_post;
     RefusalListener m_refusalListener;
-    const Challenge* m_refused = nullptr;
+    // The ids of the challenges whose steps the service refused.
+    std::set<std::string> m_refused;
     std::vector<OutgoingStep> m_outgoing;
     bool m_batching = false;
     int32_t m_nextBatchNumber = 0;
     // Ordered so that a resend after log-in walks the batches in the order they were made.
     std::map<int32_t, OutgoingStepBatch> m_sent;
     std::function<void()> m_parkedUpload;
+    std::string m_parkedChallenge;
     FrameTimers m_timers; // polls and resends, cancelled with the object
 };
 

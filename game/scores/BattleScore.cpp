@@ -17,8 +17,11 @@ bool recordBattleScore(const BattleReport& report, LocalPlayerCollection* player
         std::unique_ptr<ScenarioScore> score = report.localScenarioScore();
         if (score == nullptr)
             logger_log(LOGGER_WARNING, "Could not create local user score.");
-        else if (player != nullptr && !player->addScore(std::move(score)) && unsaved != nullptr)
-            *unsaved = vdl::utils::lastWriteProblem();
+        else if (player != nullptr) {
+            vdl::utils::Written written = player->addScore(std::move(score));
+            if (!written && unsaved != nullptr)
+                *unsaved = std::move(written.why);
+        }
     }
     if (report.isAIGame())
         achievements.checkHardCompletions();

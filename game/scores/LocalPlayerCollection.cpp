@@ -131,7 +131,7 @@ void LocalPlayerCollection::keepUnreadableFileAside() const
         logger_log(LOGGER_ERROR, "LocalPlayer: could not move the unreadable scores file '%s' aside", m_path.c_str());
 }
 
-bool LocalPlayerCollection::addScore(std::unique_ptr<ScenarioScore> score)
+vdl::utils::Written LocalPlayerCollection::addScore(std::unique_ptr<ScenarioScore> score)
 {
     auto& collection = m_collections[score->scenarioPath];
     if (!collection)
@@ -140,7 +140,7 @@ bool LocalPlayerCollection::addScore(std::unique_ptr<ScenarioScore> score)
     return save();
 }
 
-bool LocalPlayerCollection::save() const
+vdl::utils::Written LocalPlayerCollection::save() const
 {
     rapidjson::StringBuffer buffer;
     PlayerStats::Writer writer(buffer);
@@ -177,12 +177,11 @@ bool LocalPlayerCollection::save() const
     writer.EndObject();
 
     // The old file stays whole until the new one is completely on disk.
-    if (!vdl::utils::replaceFileContents(m_path, std::string_view(buffer.GetString(), buffer.GetSize()))) {
+    vdl::utils::Written written = vdl::utils::replaceFileContents(m_path, std::string_view(buffer.GetString(), buffer.GetSize()));
+    if (!written)
         logger_log(LOGGER_WARNING, "LocalPlayer: could not write '%s' (%s); the previous scores file is kept",
-            m_path.c_str(), vdl::utils::lastWriteProblem().c_str());
-        return false;
-    }
-    return true;
+            m_path.c_str(), written.why.c_str());
+    return written;
 }
 
 const ScenarioScoreCollection* LocalPlayerCollection::find(const std::string& scenarioPath) const

@@ -10,6 +10,7 @@
 #include "scores/PlayerStats.h"
 #include "scores/ScenarioScore.h"
 #include "staticmodel/Forward.h"
+#include "utils/Files.h"
 
 #include <map>
 #include <memory>
@@ -43,12 +44,11 @@ public:
 
     explicit LocalPlayerCollection(const LocalPlayerContext& context);
 
-    // Merges the score in and saves the file; false when the file could not be written (the score
+    // Merges the score in and saves the file; not written when the file could not be (the score
     // is kept in memory, and saved with the next score).
-    bool addScore(std::unique_ptr<ScenarioScore> score);
-    // Writes the whole file; false (with a warning) when it could not be written, in which case
-    // the previous file is left as it was.
-    bool save() const;
+    vdl::utils::Written addScore(std::unique_ptr<ScenarioScore> score);
+    // Writes the whole file; not written (with a warning) leaves the previous file as it was.
+    vdl::utils::Written save() const;
 
     const ScenarioScoreCollection* find(const std::string& scenarioPath) const;
     // Stored AI-game results, over all scenarios and sides, at the difficulty or above.

@@ -88,25 +88,19 @@ std::string StateWriter::documentText(const std::string& originalStatePath, cons
     return text;
 }
 
-bool StateWriter::write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
-    const std::string& scriptName, SaveForm form, const StateAppendix* appendix) const
+vdl::utils::Written StateWriter::write(const std::string& outputPath, const std::string& originalStatePath,
+    const std::string& worldName, const std::string& scriptName, SaveForm form, const StateAppendix* appendix) const
 {
     const std::string text = documentText(originalStatePath, worldName, scriptName, appendix);
-    auto* files = ax::FileUtils::getInstance();
-    if (form == SaveForm::Json) {
-        if (files->writeStringToFile(text, outputPath))
-            return true;
-        logger_log(LOGGER_WARNING, "StateWriter: could not save '%s'", outputPath.c_str());
-        return false;
-    }
     std::vector<unsigned char> file;
-    if (!encodeBinState(text, file))
-        return false;
-    const std::string binPath = binPathFor(outputPath);
-    if (files->writeStringToFile(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), binPath))
-        return true;
-    logger_log(LOGGER_WARNING, "StateWriter: could not save '%s'", binPath.c_str());
-    return false;
+    if (form == SaveForm::Compressed && !encodeBinState(text, file))
+        return {false, "it could not be compressed"};
+    const std::string path = form == SaveForm::Json ? outputPath : binPathFor(outputPath);
+    vdl::utils::Written written = form == SaveForm::Json ? vdl::utils::replaceFileContents(path, text)
+                                                         : vdl::utils::replaceFileContents(path, file.data(), file.size());
+    if (!written)
+        logger_log(LOGGER_WARNING, "StateWriter: could not save '%s': %s", path.c_str(), written.why.c_str());
+    return written;
 }
 
 } // namespace state

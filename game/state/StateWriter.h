@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "utils/Files.h"
 
 #include <cstddef>
 #include <string>
@@ -52,9 +53,9 @@ public:
     // then the appendix's members when one is given.
     std::string documentText(const std::string& originalStatePath, const std::string& worldName,
         const std::string& scriptName, const StateAppendix* appendix = nullptr) const;
-    // Saves the document to `outputPath` (a ".bin" beside it for SaveForm::Compressed); false,
-    // with a log line, when nothing was written.
-    bool write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
+    // Saves the document to `outputPath` (a ".bin" beside it for SaveForm::Compressed); not
+    // written, with a log line, says why.
+    vdl::utils::Written write(const std::string& outputPath, const std::string& originalStatePath, const std::string& worldName,
         const std::string& scriptName, SaveForm form, const StateAppendix* appendix = nullptr) const;
 
 private:

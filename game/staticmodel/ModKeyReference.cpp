@@ -1,6 +1,7 @@
 #include "staticmodel/ModKeyReference.h"
 
 #include "staticmodel/Mod.h"
+#include "utils/ReferencePage.h"
 
 #include <fmt/format.h>
 
@@ -39,24 +40,7 @@ std::string modKeyNumbers(vdl::utils::FieldRange range)
 {
     if (range.low == kNoNumber.low && range.high == kNoNumber.high)
         return "";
-    if (range.low == kFloat.low && range.high == kFloat.high)
-        return "any finite number";
-    return range.text();
-}
-
-// A cell of a Markdown table: the bars and line ends that would break its row escaped.
-std::string modKeyCell(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (c == '|')
-            out += "\\|";
-        else if (c == '\n')
-            out += ' ';
-        else
-            out += c;
-    }
-    return out;
+    return vdl::utils::numbersText(range);
 }
 
 } // namespace
@@ -99,14 +83,11 @@ const std::vector<std::string_view>& knownModKeys()
 
 std::string modKeyReferencePage()
 {
-    std::string page =
-        "# The keys of mod.json\n"
-        "\n"
-        "<!-- Written by the program from the tables its reader uses (game/staticmodel/ModKeys.h,\n"
-        "game/staticmodel/ModKeyReference.h, the ranges of game/utils/FieldRange.h): edit those, then\n"
-        "copy over this page the one the failing test writes (its message names it). A test fails while\n"
-        "the page and the tables differ. -->\n"
-        "\n"
+    using vdl::utils::markdownCell;
+    std::string page = vdl::utils::generatedPageHeader("The keys of mod.json",
+        "the tables its reader uses (game/staticmodel/ModKeys.h,\n"
+        "game/staticmodel/ModKeyReference.h, the ranges of game/utils/FieldRange.h)");
+    page +=
         "Every key the program reads at the top of `data/mod.json`. A key not listed here is ignored,\n"
         "with a warning that names the file, the key and the nearest listed key; `vandrel --check-mod`\n"
         "exits 1 on any such warning. A required key that is missing, or a value of the wrong kind where\n"
@@ -117,8 +98,8 @@ std::string modKeyReferencePage()
         "| key | form | numbers | default | meaning |\n"
         "|---|---|---|---|---|\n";
     for (const ModKeyDoc& doc : modKeyReference())
-        page += "| `" + doc.key + "` | " + modKeyCell(doc.form) + " | " + modKeyCell(doc.numbers) + " | " +
-            modKeyCell(doc.fallback.empty() ? "(required)" : doc.fallback) + " | " + modKeyCell(doc.meaning) + " |\n";
+        page += "| `" + doc.key + "` | " + markdownCell(doc.form) + " | " + markdownCell(doc.numbers) + " | " +
+            markdownCell(doc.fallback.empty() ? "(required)" : doc.fallback) + " | " + markdownCell(doc.meaning) + " |\n";
     return page;
 }
 

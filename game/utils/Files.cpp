@@ -84,6 +84,7 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder)
                 folder.c_str());
             continue;
         }
+        // Not S_ISDIR of the stat above, which followed links: a link to a folder is not one.
         item.isFolder = isDirectory(path);
         entries.push_back(std::move(item));
     }
@@ -152,20 +153,20 @@ int renameFile(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str());
 }
 
-bool replaceFileContents(const std::string& path, const void* bytes, size_t size)
+Written replaceFileContents(const std::string& path, const void* bytes, size_t size)
 {
     return replaceFileContents(path, std::string_view(static_cast<const char*>(bytes), size));
 }
 
-bool replaceFileContents(const std::string& path, std::string_view text)
+Written replaceFileContents(const std::string& path, std::string_view text)
 {
     ax::FileUtils* utilities = files();
-    return utilities != nullptr && utilities->writeStringToFile(text, path);
-}
-
-const std::string& lastWriteProblem()
-{
-    return ax::FileUtils::lastWriteProblem();
+    if (utilities == nullptr)
+        return {false, "no files can be written yet"};
+    // The engine's reason is its thread's, read at once on the thread that wrote.
+    if (!utilities->writeStringToFile(text, path))
+        return {false, ax::FileUtils::lastWriteProblem()};
+    return {true, {}};
 }
 
 // ---- Names that come from outside ----

@@ -67,13 +67,17 @@ bool removeFile(const std::string& path);
 int renameFile(const std::string& from, const std::string& to);
 // Writes `size` bytes as the whole file at `path` through a temporary file beside it (named
 // after the process) that is renamed over the path, so readers never see half a file. A link is
-// written through; a path that is no regular file is refused. False when any part failed; the
-// old file is then left as it was, and lastWriteProblem says why.
-bool replaceFileContents(const std::string& path, const void* bytes, size_t size);
-bool replaceFileContents(const std::string& path, std::string_view text);
-// Why this thread's last write failed, in words for the person who asked: "No space left on
-// device", "it is a folder".
-const std::string& lastWriteProblem();
+// written through; a path that is no regular file is refused. Not written when any part failed;
+// the old file is then left as it was.
+struct Written {
+    bool ok = false;
+    // Why nothing was written, in words for the person who asked: "No space left on device", "it
+    // is a folder". Empty when written.
+    std::string why;
+    explicit operator bool() const { return ok; }
+};
+Written replaceFileContents(const std::string& path, const void* bytes, size_t size);
+Written replaceFileContents(const std::string& path, std::string_view text);
 
 // ---- Names that come from outside ----
 

@@ -15,6 +15,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "utils/Log.h"
+#include "utils/MessageCatalogue.h"
 #include "wincontrollers/ArmiesPlayControllers.h"
 #include "wincontrollers/ArmyScreens.h"
 #include "wincontrollers/EditArmyController.h"
@@ -415,10 +416,10 @@ void ArmiesListController::updateTitle()
         return;
     if (m_title.empty())
         m_title = std::string(title->getString());
-    if (twoHumanLaunch())
-        title->setString(m_firstPlayerArmy.empty() ? "Choose First Player's Force" : "Choose Second Player's Force");
+    if (!m_firstPlayerArmy.empty())
+        title->setString(vdl::utils::translate("Choose Second Player's Force"));
     else
-        title->setString(m_firstPlayerArmy.empty() ? m_title : std::string("Choose Second Player's Force"));
+        title->setString(twoHumanLaunch() ? std::string(vdl::utils::translate("Choose First Player's Force")) : m_title);
 }
 
 void ArmiesListController::back()

@@ -22,8 +22,8 @@ namespace wincontrollers {
 // "." or that holds a control character is refused, with the message window saying so, before any
 // read, write or delete. True when the name may be used.
 bool acceptArmyName(menuui::WindowManager& windows, const std::string& name);
-// An army is played only as its specification allows: one whose file cannot be read, or that
-// breaks a rule of its specification (armies::ArmySpecChoice::brokenRule), is refused with the
+// An army is played only as the rules of its army list allow: one whose file cannot be read, or
+// that breaks one of them (armies::ArmySpecChoice::brokenRule), is refused with the
 // message window saying what is wrong, for the person to mend it in the editor. True when it may be
 // played.
 bool acceptArmyToPlay(menuui::WindowManager& windows, const std::string& name, armies::ArmySpecList& specs);

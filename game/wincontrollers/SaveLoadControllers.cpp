@@ -188,7 +188,7 @@ void SaveGameController::saveGameLocal(uint32_t slot)
         // Closing as if it had worked would lose the player's game without a word.
         logger_log(LOGGER_WARNING, "Save: '%s' was not written", file.c_str());
         MessageController::showMessage(
-            m_windows, std::string(vdl::utils::translate("The game could not be saved.")) + "\n" + m_game.saveProblem());
+            m_windows, std::string(vdl::utils::translate(core::Session::kSaveRefused)) + "\n" + m_game.saveProblem());
         return;
     }
     // Read before the window goes with this controller.

@@ -1068,6 +1068,19 @@ TEST_F(ScreenWalkTest, AQuitWhoseSaveFailsStaysInTheBattleAndSaysWhy)
     EXPECT_FALSE(windows().isOpen("message"));
 }
 
+// The program's end keeps the battle as it stands then, even when an earlier end was agreed and
+// the battle went on (a close the window did not carry out): Resume brings back the latest.
+TEST_F(ScreenWalkTest, TheProgramsEndKeepsTheBattleAsItStandsThen)
+{
+    startQuatreBras();
+    ASSERT_TRUE(application.mayEnd());
+    ASSERT_TRUE(state::savedGameExists(state::autosaveFileName()));
+    std::filesystem::remove(state::savedGamePath(state::autosaveFileName()));
+    controller->willTerminate();
+    EXPECT_TRUE(state::savedGameExists(state::autosaveFileName())) << "kept for Resume";
+    EXPECT_FALSE(game().session().isScenarioLoaded()) << "the battle goes before the windows";
+}
+
 // An army saved on a disk that takes nothing is not "saved": the editor says why and keeps the army;
 // once the disk takes it, the same tap saves it.
 TEST_F(ScreenWalkTest, AnArmyThatCannotBeSavedStaysInTheEditor)

@@ -1,7 +1,7 @@
 // Fuzz target: an army file of the player's folder over arbitrary bytes, read as the armies list
 // peeks at it, as the army session loads it and as a challenge's army text. Any input must give
 // a choice or a logged refusal; a loaded choice must survive every toggle and the check of its
-// specification's rules (points, alternatives, reserves) made when it is read and at Use, before
+// army list's rules (points, alternatives, reserves) made when it is read and at Use, before
 // and after the toggles.
 #include "../../QuietFuzzing.h"
 #include "ArmyFuzzSetup.h"

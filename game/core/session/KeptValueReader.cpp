@@ -1,10 +1,13 @@
 #include "core/session/KeptValueReader.h"
 
+#include "utils/Log.h"
+
 namespace core {
 
-KeptValueReader::KeptValueReader(rapidjson::Document& target, const KeptShape& shape)
+KeptValueReader::KeptValueReader(rapidjson::Document& target, const KeptShape& shape, std::string member)
     : m_target(target)
     , m_shape(shape)
+    , m_member(std::move(member))
 {
 }
 
@@ -132,6 +135,9 @@ bool KeptValueReader::keepOne()
     if (m_kept <= m_shape.values)
         return true;
     // More than the member may keep: nothing of it is kept, and the rest of it is only read past.
+    // The game then goes on without it (no log, a computer with no memory): the log says why.
+    logger_log(LOGGER_WARNING, "Saved game: '%s' holds more than the %llu values kept of it, so it is left out",
+        m_member.c_str(), static_cast<unsigned long long>(m_shape.values));
     m_tooLarge = true;
     m_skipDepth = static_cast<uint32_t>(m_open.size());
     m_open.clear();

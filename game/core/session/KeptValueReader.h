@@ -19,7 +19,7 @@ namespace core {
 // How much of a member is kept. Arrays keep their latest elements (a log's newest lines), objects
 // their first members (a look-up finds a repeated name's first value); values nested deeper than
 // `depth` are left out. A member that would still keep more than `values` values at once is not
-// kept at all: it reads as missing, as in a saved game from before it was written.
+// kept at all: it reads as missing, as in a saved game from before it was written, with a warning.
 struct KeptShape {
     uint32_t latestElements = 0;
     uint32_t members = 0;
@@ -29,7 +29,8 @@ struct KeptShape {
 
 class KeptValueReader final : public vdl::utils::JsonHandler {
 public:
-    KeptValueReader(rapidjson::Document& target, const KeptShape& shape);
+    // `member` names the member in the warning over one too large to keep.
+    KeptValueReader(rapidjson::Document& target, const KeptShape& shape, std::string member);
     ~KeptValueReader() override;
 
     bool onNull() override;
@@ -80,6 +81,7 @@ private:
 
     rapidjson::Document& m_target;
     KeptShape m_shape;
+    std::string m_member;
     rapidjson::CrtAllocator m_allocator;
     std::vector<Open> m_open;
     // Nesting inside a value being left out; 0 while keeping.

@@ -302,7 +302,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     bool ok = state::readStateText(fullPath, text, name);
     if (ok) {
         // A saved game's computer players' memory comes from the same parse; a scenario start has none to take.
-        KeptValueReader memoryReader(m_computerMemory, kComputerPlayersShape);
+        KeptValueReader memoryReader(m_computerMemory, kComputerPlayersShape, "computerPlayers");
         if (m_loadState != LoadState::StartingGame)
             m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
         // The kind of battle and what the sections keep come from the same parse too.
@@ -317,7 +317,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
                 shapes.push_back(section->keptShape());
             }
             for (size_t i = 0; i < keys.size(); ++i) {
-                keptReaders.push_back(std::make_unique<KeptValueReader>(m_keptMembers[keys[i]], shapes[i]));
+                keptReaders.push_back(std::make_unique<KeptValueReader>(m_keptMembers[keys[i]], shapes[i], keys[i]));
                 m_deps.builder.setMemberReader(keys[i], keptReaders.back().get());
             }
         }
@@ -598,13 +598,21 @@ Session::KeepOutcome Session::keepForResume()
         autosave(); // a battle that has ended leaves nothing to resume
         return KeepOutcome::NothingToKeep;
     }
-    // A save the person asked for that waited for the action to end is written first.
-    if (!m_pendingSave.empty())
-        saveGame(m_pendingSave);
+    // A save the person asked for that waited for the action to end is written first. Were it not
+    // written, leaving would lose it without a word though they were told it would be: the battle
+    // is still kept for Resume, but they stay and are told why.
+    // By copy: the write forgets the waiting name as it starts.
+    const std::string asked = m_pendingSave;
+    std::string askedProblem;
+    if (!asked.empty() && saveGame(asked) == SaveOutcome::NotSaved)
+        askedProblem = m_saveProblem;
     m_pendingAutosave = false;
-    if (saveGame(state::autosaveFileName()) == SaveOutcome::Written)
+    const bool kept = saveGame(state::autosaveFileName()) == SaveOutcome::Written;
+    if (!askedProblem.empty())
+        m_saveProblem = std::move(askedProblem);
+    if (kept && m_saveProblem.empty())
         return KeepOutcome::Kept;
-    logger_log(LOGGER_WARNING, "Session: the battle could not be kept for Resume: %s", m_saveProblem.c_str());
+    logger_log(LOGGER_WARNING, "Session: the battle could not be kept as asked: %s", m_saveProblem.c_str());
     return KeepOutcome::NotKept;
 }
 
@@ -771,34 +779,52 @@ bool Session::writeSave(const std::string& name)
     const std::string path = state::savedGamePath(name);
     const std::string script = m_deps.events.triggerRunner()->scriptName();
     const bool bin = state::isBinPath(name);
-    const bool written = m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
-        bin ? state::SaveForm::Compressed : state::SaveForm::Json, this);
-    const std::string& why = vdl::utils::lastWriteProblem();
-    m_saveProblem = written ? std::string() : "'" + name + "': " + (why.empty() ? "it could not be written" : why);
-    // A network game's state also goes up to the service, in the compressed form beside it.
-    if (!bin && m_deps.players.isNetworkGame())
-        m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, this);
-    if (!written)
+    const auto notWritten = [this](const std::string& what, const vdl::utils::Written& written) {
+        m_saveProblem = what + ": " + written.why;
         return false;
+    };
+    const vdl::utils::Written written = m_deps.writer.write(path, m_scenarioPath, m_world->name(), script,
+        bin ? state::SaveForm::Compressed : state::SaveForm::Json, this);
+    if (!written)
+        return notWritten("'" + name + "'", written);
+    // A network game's state also goes up to the service, in the compressed form beside it: the
+    // turn sent names that file, so without it nothing is saved.
+    if (!bin && m_deps.players.isNetworkGame()) {
+        const vdl::utils::Written compressed =
+            m_deps.writer.write(path, m_scenarioPath, m_world->name(), script, state::SaveForm::Compressed, this);
+        if (!compressed)
+            return notWritten("'" + name + "' in its compressed form", compressed);
+    }
     if (m_deps.armies) {
         // A campaign's battle is saved with its history of the forces carried on: one without the
         // other would resume another campaign.
         const bool isAutosave = name == state::autosaveFileName();
-        if (!m_deps.armies->gameSaved(name, isAutosave) || (isAutosave && !m_deps.armies->autosaved())) {
-            m_saveProblem = "the campaign history of '" + name + "': " + vdl::utils::lastWriteProblem();
-            return false;
-        }
+        vdl::utils::Written history = m_deps.armies->gameSaved(name, isAutosave);
+        if (history && isAutosave)
+            history = m_deps.armies->autosaved();
+        if (!history)
+            return notWritten("the campaign history of '" + name + "'", history);
     }
+    m_saveProblem.clear();
     return true;
 }
 
 void Session::dropPendingSaves(const char* why)
 {
-    // The state those saves were asked for is gone: writing another under their names would be worse.
-    if (!m_pendingSave.empty())
+    // The state those saves were asked for is gone: writing another under their names would be
+    // worse. The person was told theirs would be written, so they are told it was not.
+    if (!m_pendingSave.empty()) {
         logger_log(LOGGER_WARNING, "Session: %s before '%s' could be saved", why, m_pendingSave.c_str());
+        m_saveProblem = "'" + m_pendingSave + "': " + why + " before it could be saved";
+        reportSaveFailure();
+    }
     m_pendingSave.clear();
     m_pendingAutosave = false;
+}
+
+void Session::reportSaveFailure()
+{
+    m_deps.shell.showMessage(std::string(vdl::utils::translate(kSaveRefused)) + "\n" + m_saveProblem, std::string());
 }
 
 bool Session::isQuiet() const
@@ -829,10 +855,12 @@ void Session::frameEnded()
     if (m_pendingSave.empty() || !isQuiet())
         return;
     // Saved only as the running game stands: a save that waited past the end of the game or the
-    // loss of the scenario is dropped by saveGame's own checks.
+    // loss of the scenario is refused by saveGame's own checks. The person was told it would be
+    // written, so a failure is told too.
     const std::string name = m_pendingSave;
     m_pendingSave.clear();
-    saveGame(name);
+    if (saveGame(name) == SaveOutcome::NotSaved)
+        reportSaveFailure();
 }
 
 void Session::autosave()
@@ -879,7 +907,11 @@ void Session::autosave()
         logger_log(LOGGER_WARNING, "In a network game but there is no loaded challenge.");
         return;
     }
-    tellAutosave(saveGame(outbound));
+    // A turn whose state is not on disk is not sent: it would name a missing or older file.
+    const SaveOutcome saved = saveGame(outbound);
+    tellAutosave(saved);
+    if (saved != SaveOutcome::Written)
+        return;
     const auto indexOf = [challenge](uint32_t side) { return challenge->findParticipantBySideEntity(side); };
     NetworkTurn turn;
     turn.outboundFile = state::savedGamePath(outbound.substr(0, outbound.size() - 5) + ".bin");

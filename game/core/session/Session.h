@@ -99,6 +99,9 @@ public:
     static constexpr const char* kLeaveUnsaved = "Quit or close again to leave it unsaved.";
     // The message window over an autosave that could not be written; the reason follows.
     static constexpr const char* kAutosaveRefused = "The battle could not be saved for Resume.";
+    // The message window over a save the person asked for that could not be written; the reason
+    // follows.
+    static constexpr const char* kSaveRefused = "The game could not be saved.";
 
     struct Deps {
         state::StateBuilder& builder;
@@ -238,6 +241,8 @@ private:
     // The person hears of an autosave that failed, once until one is written again.
     void tellAutosave(SaveOutcome outcome);
     void dropPendingSaves(const char* why);
+    // Tells the person that the save they asked for was not written, and why (m_saveProblem).
+    void reportSaveFailure();
     // A new battle begins: nothing the scripts of an earlier one logged explains its end.
     void forgetEndingText();
     enum class Change : int32_t { Close = 0, Restart = 1, Resume = 2, Load = 3 };

@@ -252,7 +252,7 @@ void EventLogView::restoreSection(const rapidjson::Value* value)
             // A row of dice is pairs of a die's picture and its result; any other row is left out.
             const auto dice = entry.FindMember("dice");
             if (dice != entry.MemberEnd() && dice->value.IsArray() && dice->value.Size() % 2 == 0 &&
-                dice->value.Size() <= 64) {
+                dice->value.Size() <= kSavedDiceItems) {
                 for (rapidjson::SizeType k = 0; k < dice->value.Size(); ++k) {
                     const rapidjson::Value& item = dice->value[k];
                     if (!item.IsString() || item.GetStringLength() > kSavedLineLength ||

@@ -40,6 +40,11 @@ public:
     static constexpr size_t kSavedLines = 400;
     // A saved line longer than this is cut: the file may come from anywhere.
     static constexpr size_t kSavedLineLength = 1000;
+    // A saved line's row of dice: pairs of a die's picture and its result, at most this many items.
+    static constexpr size_t kSavedDiceItems = 64;
+    // The values a saved line holds at most, as writeSection writes it: its object, "text", "bold",
+    // the "dice" array and its items.
+    static constexpr uint64_t kSavedLineValues = 4 + kSavedDiceItems;
 
     // Listens to the "show-event-log" setting, to StartTurn and StartGame and to the combat
     // reports; the composition keeps it for the whole process, and a log that goes earlier (a
@@ -81,9 +86,9 @@ public:
     // which do not know it skip), each {"text", "bold" when bold, "dice" when it carries a row of
     // dice}.
     const char* sectionKey() const override { return "eventLog"; }
-    // The latest `kSavedLines` lines, each with a few members and a row of at most 64 dice items
-    // (and one more line on its way in).
-    core::KeptShape keptShape() const override { return {kSavedLines, 4, 5, (kSavedLines + 1) * 72 + 2}; }
+    // The latest `kSavedLines` lines (and one more on its way in), under the section's object and
+    // its "lines" array.
+    core::KeptShape keptShape() const override { return {kSavedLines, 4, 5, (kSavedLines + 1) * kSavedLineValues + 2}; }
     void writeSection(vdl::utils::JsonWriter& writer) const override;
     // The loaded battle's lines in place of those shown; a battle saved without any starts its log
     // with the turn it resumes in.

@@ -136,6 +136,8 @@ TEST(ImagePng, ImagesBeyondTheBudgetAreDecodedSmallerOrRefused) {
       // 2 KB left: 1 KB for the image as its texture holds it (RGBA), so 100 x 100 becomes 12 x 12.
       {"budget_nearly_spent", stripedGrey(100, 100, 0, 200), 2048, true, 12, 12, 100, 100},
       {"budget_spent", stripedGrey(1, 1, 0, 200), 0, false, 0, 0, 0, 0},
+      // A few bytes left: 8192 x 8192 becomes one pixel, the mean of 2^26 (the sums outgrow 32 bits).
+      {"budget_all_but_spent", stripedGrey(8192, 8192, 0, 200), 16, true, 1, 1, 8192, 8192},
   };
   for (const auto& c : cases) {
     ax::imageTextureBytes = ax::kDecodedImageBudget - c.budgetLeft;

@@ -102,7 +102,7 @@ TEST_F(ArmyChoiceTest, EveryToggleCase)
 }
 
 // Only a file can hold an army the editor would not make; such an army says which rule it breaks.
-TEST_F(ArmyChoiceTest, AnArmyThatBreaksItsSpecificationSaysHow)
+TEST_F(ArmyChoiceTest, AnArmyThatBreaksItsArmyRulesSaysHow)
 {
     const armies::ArmySpec* heavy = f.specs.getSpec("e1/heavy");
     ASSERT_NE(heavy, nullptr);
@@ -145,7 +145,7 @@ TEST_F(ArmyChoiceTest, AnArmyThatBreaksItsSpecificationSaysHow)
     }
 }
 
-TEST_F(ArmyChoiceTest, AnArmyFileThatBreaksItsSpecificationLoadsForTheEditorWithAWarning)
+TEST_F(ArmyChoiceTest, AnArmyFileThatBreaksItsArmyRulesLoadsForTheEditorWithAWarning)
 {
     f.player.write("armies/both.json", R"({"spec": "e1/chains", "maxPointsSize": 50,
         "state": [{"value": 1}, {"value": 1}, {"value": 1}]})");
@@ -153,15 +153,17 @@ TEST_F(ArmyChoiceTest, AnArmyFileThatBreaksItsSpecificationLoadsForTheEditorWith
     const auto both = armies::ArmySpecChoice::load("both", f.specs, &f.playerFolder);
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(log.count("warning: Army '" + f.player.file("armies/both.json") +
-                  "' breaks its specification 'e1/chains': it takes both 'A' and 'B', which are alternatives"),
+                  "' breaks the rules of its army list 'e1/chains': it takes both 'A' and 'B', which are alternatives"),
         1u);
     int32_t points = 0;
     int32_t limit = 0;
+    const std::string warning = "warning: Army '" + f.player.file("armies/both.json") +
+        "' breaks the rules of its army list 'e1/chains': it takes both 'A' and 'B', which are alternatives";
     EXPECT_EQ(armies::ArmySpecChoice::peek("both", points, limit, f.specs, &f.playerFolder), &chains());
-    EXPECT_EQ(log.count("warning: Army '" + f.player.file("armies/both.json") +
-                  "' breaks its specification 'e1/chains': it takes both 'A' and 'B', which are alternatives"),
-        2u)
-        << "the list's read checks it too";
+    EXPECT_EQ(log.count(warning), 2u) << "the list's read checks it too";
+    for (int scroll = 0; scroll < 3; ++scroll)
+        EXPECT_EQ(armies::ArmySpecChoice::peek("both", points, limit, f.specs, &f.playerFolder), &chains());
+    EXPECT_EQ(log.count(warning), 2u) << "the list, read again as it scrolls, warns of it once";
 }
 
 // The limit is a number of the file: outside 1 to 1,000,000 (or not a whole number) the file is

@@ -21,6 +21,7 @@
 #include "staticmodel/Mod.h"
 #include "staticmodel/SideSpec.h"
 #include "state/SaveFiles.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "utils/Files.h"
 
@@ -99,9 +100,9 @@ TEST(ArmySession, HumanArmyFilesWinOverSpecsAndMissingOnesAreSkipped)
     vdl::utils::removeFile(folder + "Mine.json");
 }
 
-// An army file changed to break its specification after the armies list let it be used is not
-// deployed: the side is skipped with a warning, as a missing file is.
-TEST(ArmySession, AHumanArmyThatBreaksItsSpecificationIsNotDeployed)
+// An army file changed to break the rules of its army list after the armies list let it be used is
+// not deployed: the side is skipped with a warning, as a missing file is.
+TEST(ArmySession, AHumanArmyThatBreaksItsArmyRulesIsNotDeployed)
 {
     vdl::test::ArmyGame army;
     core::Game& game = *army.game;
@@ -196,6 +197,27 @@ TEST(ArmySession, AutosavesWriteTheHistoryOnlyWhenItChanged)
     session.setSaveName("autosave.json");
     session.autosaved();
     EXPECT_TRUE(state::campaignExists("autosave.json"));
+}
+
+// The forces carried on that could not be written stay to be written: the next autosave tries
+// again, and says why while the disk still takes nothing.
+TEST(ArmySession, AHistoryThatCouldNotBeWrittenIsWrittenByTheNextAutosave)
+{
+    vdl::test::ArmyGame army;
+    armies::ArmySession& session = army.game->armySession();
+    session.setSaveName("named");
+    {
+        vdl::test::FullDisk full;
+        vdl::test::LogCapture log;
+        session.recordCoreForce({}, kQuatreBras);
+        EXPECT_TRUE(log.contains("ArmySession: the forces carried on are not saved yet: File too large"));
+        const vdl::utils::Written again = session.autosaved();
+        EXPECT_FALSE(again.ok);
+        EXPECT_EQ(again.why, "File too large");
+    }
+    EXPECT_FALSE(state::campaignExists("named"));
+    EXPECT_TRUE(session.autosaved().ok);
+    EXPECT_TRUE(state::campaignExists("named")) << "written once the disk takes it";
 }
 
 // The crossroads starts with both armies placing their units; the army of the first choice (the

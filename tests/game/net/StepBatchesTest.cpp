@@ -231,14 +231,15 @@ TEST(StepBatchesTest, APermanentRefusalStopsTheChallengesStepsAndIsTold)
         t.queue(2);
         t.queue(3, &t.beta);
         int uploads = 0;
-        t.batches.sendWhenAcknowledged([&] { ++uploads; });
+        t.batches.sendWhenAcknowledged("alpha", [&] { ++uploads; });
         vdl::test::LogCapture log;
         EXPECT_FALSE(t.batches.batchAnswered(0, answer.result, answer.status));
         EXPECT_EQ(told, std::vector<std::string>{answer.reason});
         EXPECT_TRUE(log.has(std::string("warning: StepBatches: the service refused batch 0 (") + answer.reason +
             "); its challenge's steps are not sent"));
         EXPECT_TRUE(log.has("warning: StepBatches: the turn waiting for the refused steps is not sent"));
-        EXPECT_EQ(t.batches.refusedChallenge(), &t.alpha);
+        EXPECT_TRUE(t.batches.isRefused(&t.alpha));
+        EXPECT_FALSE(t.batches.isRefused(&t.beta));
         EXPECT_EQ(t.batches.findBatch(0), nullptr);
         EXPECT_FALSE(t.batches.hasParkedUpload());
         EXPECT_EQ(t.batches.queuedSteps(), 1u) << "another challenge's step stays";
@@ -252,7 +253,7 @@ TEST(StepBatchesTest, APermanentRefusalStopsTheChallengesStepsAndIsTold)
         EXPECT_EQ(uploads, 0);
         EXPECT_EQ(told.size(), 1u);
 
-        t.batches.forgetRefusal();
+        t.batches.forgetRefusal(&t.alpha);
         t.batches.batchAnswered(1, 0);
         t.queue(5);
         t.frames(30);
@@ -261,16 +262,43 @@ TEST(StepBatchesTest, APermanentRefusalStopsTheChallengesStepsAndIsTold)
     }
 }
 
+// Refusals are kept per challenge: a second challenge's refusal leaves the first refused, and the
+// turn of another challenge parked behind the refused steps goes out once nothing else waits.
+TEST(StepBatchesTest, RefusalsAreKeptPerChallengeAndLeaveAnothersTurn)
+{
+    Batching t;
+    t.queue(1, &t.beta);
+    int uploads = 0;
+    t.batches.sendWhenAcknowledged("alpha", [&] { ++uploads; });
+    ASSERT_TRUE(t.batches.hasParkedUpload());
+    t.batches.batchAnswered(t.posted.back().number, 5);
+    EXPECT_TRUE(t.batches.isRefused(&t.beta));
+    EXPECT_FALSE(t.batches.isRefused(&t.alpha));
+    EXPECT_EQ(uploads, 1) << "alpha's turn does not wait on beta's refused steps";
+    t.queue(2);
+    t.frames(30);
+    ASSERT_EQ(t.posted.size(), 2u);
+    EXPECT_EQ(t.posted.back().challenge, &t.alpha);
+    t.batches.batchAnswered(t.posted.back().number, 5);
+    EXPECT_TRUE(t.batches.isRefused(&t.alpha));
+    EXPECT_TRUE(t.batches.isRefused(&t.beta)) << "a second refusal keeps the first";
+    t.queue(3, &t.beta);
+    t.queue(4);
+    t.frames(300);
+    EXPECT_EQ(t.batches.queuedSteps(), 0u);
+    EXPECT_EQ(t.posted.size(), 2u) << "neither challenge's steps go out";
+}
+
 TEST(StepBatchesTest, AParkedUploadGoesOutAfterTheLastAcknowledgement)
 {
     Batching t;
     int uploads = 0;
-    t.batches.sendWhenAcknowledged([&] { ++uploads; });
+    t.batches.sendWhenAcknowledged("alpha", [&] { ++uploads; });
     EXPECT_EQ(uploads, 1) << "nothing outstanding: sent at once";
     t.queue(1);
     t.queue(2);
-    t.batches.sendWhenAcknowledged([&] { uploads += 10; });
-    t.batches.sendWhenAcknowledged([&] { uploads += 100; }); // replaces the held one
+    t.batches.sendWhenAcknowledged("alpha", [&] { uploads += 10; });
+    t.batches.sendWhenAcknowledged("alpha", [&] { uploads += 100; }); // replaces the held one
     EXPECT_TRUE(t.batches.hasParkedUpload());
     t.batches.batchAnswered(0, -1);
     EXPECT_EQ(uploads, 1);
@@ -287,7 +315,7 @@ TEST(StepBatchesTest, ClearingForgetsStepsButKeepsCounting)
     Batching t;
     t.queue(1);
     t.queue(2);
-    t.batches.sendWhenAcknowledged([] { FAIL() << "a parked upload does not outlive log-out"; });
+    t.batches.sendWhenAcknowledged("alpha", [] { FAIL() << "a parked upload does not outlive log-out"; });
     t.batches.clear();
     EXPECT_FALSE(t.batches.hasPendingSteps());
     EXPECT_FALSE(t.batches.hasParkedUpload());

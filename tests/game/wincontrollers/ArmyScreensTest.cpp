@@ -12,6 +12,7 @@
 #include "net/PlayerContent.h"
 #include "core/session/Game.h"
 #include "utils/Files.h"
+#include "utils/MessageCatalogue.h"
 
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -293,7 +294,7 @@ TEST_F(ArmyScreensTest, UsingAnArmyHandsItToThePlayScreen)
 
 // An army file the editor would not have made is not played as bought: Use says what is wrong,
 // for the person to mend it in the editor, and nothing goes on towards a battle.
-TEST_F(ArmyScreensTest, AnArmyThatBreaksItsSpecificationIsRefusedAtUse)
+TEST_F(ArmyScreensTest, AnArmyThatBreaksItsArmyRulesIsRefusedAtUse)
 {
     // Wellington, 1st Brigade, Guards, Highland, Rifles, Militia (reserve only), Dragoons, Lancers, Artillery.
     const int32_t overLimit = groupPoints(0) + groupPoints(1) + groupPoints(4) + groupPoints(5) + groupPoints(8);
@@ -353,6 +354,15 @@ TEST_F(ArmyScreensTest, HotSeatFromOneArmyAsksTheListForTheSecondPlayers)
     EXPECT_TRUE(windows->isOpen("armies-list")) << "Back gives up the second pick, not the list";
     EXPECT_EQ(list->firstPlayerArmy(), "");
     EXPECT_EQ(text("armies-list", "titleLabel"), title);
+    // In the person's language, as every title is. The catalogue is process-wide: the text
+    // translates to itself again after.
+    vdl::utils::MessageCatalogue::parse("msgid \"Choose Second Player's Force\"\nmsgstr \"Zweite Armee wählen\"\n");
+    list->useArmy(0);
+    run("playHotSeat();");
+    EXPECT_EQ(text("armies-list", "titleLabel"), "Zweite Armee wählen");
+    vdl::utils::MessageCatalogue::parse(
+        "msgid \"Choose Second Player's Force\"\nmsgstr \"Choose Second Player's Force\"\n");
+    list->back();
 
     list->useArmy(0);
     run("playHotSeat();");

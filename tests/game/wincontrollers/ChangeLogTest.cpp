@@ -104,19 +104,23 @@ TEST_F(ChangeLogControllerTest, LaysOutEveryVersionFromTheTemplatesFirstTitleOnT
     EXPECT_LT(item->getPositionY(), title->getPositionY());
     EXPECT_FALSE(slider->isVisible());
 
-    // Scrolled from the top to the bottom, every title and line shows once, each line beside a
-    // bullet and below the title before it.
-    std::multiset<std::string> seen;
+    // Scrolled from the top to the bottom, every title and line shows, never twice at once, each
+    // line beside a bullet and below the title before it.
+    std::set<std::string> seen;
     for (float y = 100.0f - innerHeight;; y = std::min(0.0f, y + 50.0f)) {
         view->setInnerContainerPosition(ax::Vec2(0.0f, y));
         controller->update(0.0f);
+        std::multiset<std::string> drawn;
         for (const std::string& text : shown())
-            if (text != "template" && seen.count(text) == 0)
-                seen.insert(text);
+            if (text != "template")
+                drawn.insert(text);
+        for (const std::string& text : drawn)
+            EXPECT_EQ(drawn.count(text), 1u) << "'" << text << "' drawn twice at " << y;
+        seen.insert(drawn.begin(), drawn.end());
         if (y == 0.0f)
             break;
     }
-    EXPECT_EQ(seen, (std::multiset<std::string>{"v1.2.0", "First line of 1.2.0", "Second line of 1.2.0", "v1.10.1",
+    EXPECT_EQ(seen, (std::set<std::string>{"v1.2.0", "First line of 1.2.0", "Second line of 1.2.0", "v1.10.1",
                         "Only line of 1.10.1", "v1.9.9", "kept", "also kept"}));
 
     controller->setUpdatedTo("v0.1.0");

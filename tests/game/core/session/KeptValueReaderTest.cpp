@@ -1,5 +1,6 @@
 #include "core/session/KeptValueReader.h"
 
+#include "support/LogCapture.h"
 #include "utils/DataSource.h"
 #include "utils/NestedJsonReader.h"
 
@@ -65,7 +66,7 @@ std::string kept(const std::string& json, const KeptShape& shape)
 {
     rapidjson::Document document;
     document.SetString("untouched");
-    KeptValueReader reader(document, shape);
+    KeptValueReader reader(document, shape, "member");
     OneMember member(reader);
     vdl::utils::NestedJsonReader jsonReader;
     // What the reader kept is the test; the harness's own end of the document is not.
@@ -93,6 +94,7 @@ TEST(KeptValueReaderTest, KeepsTheShapeItsOwnerTakesBackAndNoMore)
         std::string json;
         KeptShape shape;
         std::string expected;
+        bool tooLarge = false;
     } cases[] = {
         // What fits is kept as it is.
         {R"({"kind":"campaign","campaignId":"c1","n":[1,-2,3.5,true,null]})", roomy,
@@ -109,15 +111,22 @@ TEST(KeptValueReaderTest, KeepsTheShapeItsOwnerTakesBackAndNoMore)
         {R"({"a":{"b":{"c":1}},"d":2})", {10, 10, 2, 100}, R"({"a":{},"d":2})"},
         {R"([[1,[2]],3])", {10, 10, 2, 100}, "[[],3]"},
         {R"({"a":1})", {10, 10, 0, 100}, "null"},
-        // More values than the member may keep at once: not kept at all, as a member left out.
-        {"[[1,2,3],[4,5,6]]", {10, 10, 5, 5}, "null"},
-        {R"({"a":[1,2,3,4,5,6,7,8,9,10]})", {100, 10, 5, 6}, "null"},
+        // More values than the member may keep at once: not kept at all, as a member left out, and
+        // said.
+        {"[[1,2,3],[4,5,6]]", {10, 10, 5, 5}, "null", true},
+        {R"({"a":[1,2,3,4,5,6,7,8,9,10]})", {100, 10, 5, 6}, "null", true},
         // ... but what a ring lets go of no longer counts.
         {"[1,2,3,4,5,6,7,8,9,10]", {3, 10, 5, 5}, "[8,9,10]"},
         {"[[1,1],[2,2],[3,3],[4,4]]", {2, 10, 5, 10}, "[[3,3],[4,4]]"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        vdl::test::LogCapture log;
         EXPECT_EQ(kept(c.json, c.shape), c.expected) << c.json.substr(0, 80);
+        EXPECT_EQ(log.contains("warning: Saved game: 'member' holds more than the " + std::to_string(c.shape.values) +
+                      " values kept of it, so it is left out"),
+            c.tooLarge)
+            << c.json.substr(0, 80);
+    }
 }
 
 // A member of 200,000 lines, as a hostile saved game's event log: the reader keeps its last lines

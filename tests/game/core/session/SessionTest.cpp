@@ -158,6 +158,19 @@ protected:
     {
         return state::turnCounter(game->entities());
     }
+    // Quatre Bras as a network game of "me" (side 1) against "them" (side 2), instance "inst-7",
+    // its turns going to `service`.
+    bool startNetworkGame(NetworkTurns& service)
+    {
+        game.reset();
+        options.networkTurns = &service;
+        game = std::make_unique<Game>(options);
+        if (!start(kQuatreBras))
+            return false;
+        game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
+        game->players().setLoggedInUserName("me");
+        return true;
+    }
     // Quatre Bras saved at game turn 3 as "crossroads.json", then Ligny running.
     bool quatreBrasSavedThenLignyRunning()
     {
@@ -360,6 +373,13 @@ TEST_F(GameTest, ASaveWaitsUntilNothingIsUnderWay)
         EXPECT_TRUE(state::savedGameExists("waiting.json")) << c.what;
         EXPECT_FALSE(game->session().hasPendingSave()) << c.what;
     }
+    // Kept for Resume while it waits (a quit, the program's end), it is written first, under its name.
+    vdl::utils::removeFile(state::savedGamePath("waiting.json"));
+    counter()->pendingEntities.insert(unit);
+    game->session().saveGame("waiting.json");
+    counter()->pendingEntities.clear();
+    EXPECT_EQ(game->session().keepForResume(), Session::KeepOutcome::Kept);
+    EXPECT_TRUE(state::savedGameExists("waiting.json"));
     // A save still waiting when another game replaces this one, or the scenario closes, is dropped
     // with a warning, not written later with the other game in it.
     vdl::test::LogCapture log;
@@ -402,12 +422,7 @@ public:
 TEST_F(GameTest, ANetworkGameAutosaveSendsTheLocalTurn)
 {
     FakeNetworkTurns service;
-    game.reset();
-    options.networkTurns = &service;
-    game = std::make_unique<Game>(options);
-    ASSERT_TRUE(start(kQuatreBras));
-    game->players().setPlayers({}, {{1u, "me"}, {2u, "them"}}, "inst-7");
-    game->players().setLoggedInUserName("me");
+    ASSERT_TRUE(startNetworkGame(service));
     // Past the last end-turn step the replay system saw, so the opponent's turn is not sent.
     counter()->stepIndex = 5;
     net::Challenge made;
@@ -963,6 +978,97 @@ TEST_P(FailingSaveTest, AnAutosaveThatFailsIsToldOnceUntilOneIsWritten)
     failDisk();
     autosave();
     EXPECT_EQ(shell.notices.size(), 2u) << "told again after one that worked";
+}
+
+// A save the person asked for while an action was under way was promised ("The game will be
+// saved..."): however that wait ends without the file, they are told, and a quit then stays.
+TEST_P(FailingSaveTest, ASaveThatWaitedForAnActionAndWasNotWrittenIsTold)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        const char* firstLine;
+        bool diskReason; // on a failing disk, or a wait that ends without writing
+        bool stays;
+    };
+    const Case cases[] = {
+        {"the action ends", [&] { game->session().frameEnded(); }, Session::kSaveRefused, true, true},
+        {"the person quits", [&] { EXPECT_FALSE(game->session().mayLeave()); }, Session::kKeepRefused, true, true},
+        {"the battle is closed", [&] { game->session().closeScenario(); }, Session::kSaveRefused, false, false},
+        {"another game is loaded", [&] { game->session().loadSavedGame(state::autosaveFileName(), nullptr); },
+            Session::kSaveRefused, false, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(kQuatreBras)) << c.what;
+        ASSERT_EQ(game->session().keepForResume(), Session::KeepOutcome::Kept) << c.what;
+        const uint32_t unit = game->entities().holdersInIdOrder(components::ComponentType::BehaviourTree).back();
+        counter()->pendingEntities.insert(unit);
+        ASSERT_EQ(game->session().saveGame("asked.json"), Session::SaveOutcome::Waiting) << c.what;
+        counter()->pendingEntities.clear();
+        if (c.diskReason)
+            failDisk();
+        shell.messages.clear();
+        c.end();
+        if (c.diskReason)
+            restoreDisk();
+        EXPECT_FALSE(state::savedGameExists("asked.json")) << c.what;
+        ASSERT_EQ(shell.messages.size(), 1u) << c.what;
+        const std::string& said = shell.messages[0];
+        EXPECT_TRUE(said.starts_with(std::string(c.firstLine) + "\n'asked.json': ")) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.diskReason ? GetParam().reason : "before it could be saved"), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_EQ(game->session().isScenarioLoaded(), c.stays) << c.what;
+        EXPECT_FALSE(game->session().hasPendingSave()) << c.what;
+        game->session().closeScenario();
+    }
+}
+
+// A network game's turn goes up only with its state on disk, both forms: the turn names the
+// compressed file, which would be missing or an older turn's.
+TEST_P(FailingSaveTest, ANetworkTurnWhoseStateWasNotWrittenIsNotSent)
+{
+    FakeNetworkTurns service;
+    ASSERT_TRUE(startNetworkGame(service));
+    counter()->stepIndex = 5;
+    counter()->phasingSide = 1;
+    net::Challenge made;
+    made.id = "inst-7";
+    made.stage = net::ServerChallengeStage::Playing;
+    made.participants = {{"me", 1u, false}, {"them", 2u, false}};
+    game->client().setActiveChallenge(&made);
+    const std::string bin = state::savedGamePath("out-inst-7-5.bin");
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::function<void()> restore;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {GetParam().what, [&] { failDisk(); }, [&] { restoreDisk(); }, GetParam().reason},
+        {"a folder where the compressed form goes",
+            [&] {
+                std::filesystem::remove(bin);
+                std::filesystem::create_directories(bin);
+            },
+            [&] { std::filesystem::remove(bin); }, "in its compressed form: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        shell.messages.clear();
+        c.fail();
+        std::string error;
+        ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
+        game->session().frameEnded();
+        c.restore();
+        EXPECT_TRUE(service.turns.empty()) << c.what;
+        ASSERT_EQ(shell.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(shell.messages[0].starts_with(std::string(Session::kAutosaveRefused) + "\n")) << shell.messages[0];
+        EXPECT_NE(shell.messages[0].find(c.reason), std::string::npos) << c.what << ": " << shell.messages[0];
+        ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
+        game->session().frameEnded();
+        EXPECT_EQ(service.turns.size(), 1u) << c.what << ": sent once the state is written";
+        service.turns.clear();
+    }
+    game->client().clearActiveChallenge();
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FailingSaveTest, ::testing::ValuesIn(kFailingDisks),
