@@ -1053,16 +1053,16 @@ TEST_P(FailingSaveTest, ANetworkTurnWhoseStateWasNotWrittenIsNotSent)
             [&] { std::filesystem::remove(bin); }, "in its compressed form: it is a folder"},
     };
     for (const Case& c : cases) {
-        shell.messages.clear();
+        shell.notices.clear();
         c.fail();
         std::string error;
         ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
         game->session().frameEnded();
         c.restore();
         EXPECT_TRUE(service.turns.empty()) << c.what;
-        ASSERT_EQ(shell.messages.size(), 1u) << c.what;
-        EXPECT_TRUE(shell.messages[0].starts_with(std::string(Session::kAutosaveRefused) + "\n")) << shell.messages[0];
-        EXPECT_NE(shell.messages[0].find(c.reason), std::string::npos) << c.what << ": " << shell.messages[0];
+        ASSERT_EQ(shell.notices.size(), 1u) << c.what;
+        EXPECT_TRUE(shell.notices[0].starts_with(std::string(Session::kAutosaveRefused) + "\n")) << shell.notices[0];
+        EXPECT_NE(shell.notices[0].find(c.reason), std::string::npos) << c.what << ": " << shell.notices[0];
         ASSERT_TRUE(game->commands().runText("autosave();", error)) << error;
         game->session().frameEnded();
         EXPECT_EQ(service.turns.size(), 1u) << c.what << ": sent once the state is written";
