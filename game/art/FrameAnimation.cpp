@@ -7,13 +7,13 @@
 
 namespace art {
 
-FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames) : frames_(std::move(frames))
+FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames) : m_frames(std::move(frames))
 {
-    for (ax::SpriteFrame* frame : frames_) {
+    for (ax::SpriteFrame* frame : m_frames) {
         if (frame != nullptr)
             frame->retain();
         else
-            ++missing_;
+            ++m_missing;
     }
 }
 
@@ -21,15 +21,15 @@ FrameAnimation::FrameAnimation(std::vector<ax::SpriteFrame*> frames, std::vector
     ax::SpriteFrameCache* cache)
     : FrameAnimation(std::move(frames))
 {
-    if (names.size() == frames_.size()) {
-        names_ = std::move(names);
-        cache_ = cache;
+    if (names.size() == m_frames.size()) {
+        m_names = std::move(names);
+        m_cache = cache;
     }
 }
 
 FrameAnimation::~FrameAnimation()
 {
-    for (ax::SpriteFrame* frame : frames_) {
+    for (ax::SpriteFrame* frame : m_frames) {
         if (frame != nullptr)
             frame->release();
     }
@@ -37,22 +37,22 @@ FrameAnimation::~FrameAnimation()
 
 ax::SpriteFrame* FrameAnimation::frameAtTime(float seconds) const
 {
-    if (!(seconds >= 0.0f) || frames_.empty()) {
+    if (!(seconds >= 0.0f) || m_frames.empty()) {
         return nullptr;
     }
     const float scaled = seconds * 30.0f;
     float index = std::floor(scaled);
     if (scaled - index > 1.0f - 1e-3f)
         index += 1.0f;
-    const auto count = static_cast<float>(frames_.size());
+    const auto count = static_cast<float>(m_frames.size());
     if (index > count) {
         return nullptr;
     }
-    const std::size_t at = index < count ? static_cast<std::size_t>(index) : frames_.size() - 1;
-    ax::SpriteFrame*& frame = frames_[at];
-    if (frame == nullptr && cache_ != nullptr && (frame = cache_->getSpriteFrameByName(names_[at])) != nullptr) {
+    const std::size_t at = index < count ? static_cast<std::size_t>(index) : m_frames.size() - 1;
+    ax::SpriteFrame*& frame = m_frames[at];
+    if (frame == nullptr && m_cache != nullptr && (frame = m_cache->getSpriteFrameByName(m_names[at])) != nullptr) {
         frame->retain();
-        --missing_;
+        --m_missing;
     }
     return frame;
 }

@@ -26,22 +26,22 @@ public:
     FrameAnimation(const FrameAnimation&) = delete;
     FrameAnimation& operator=(const FrameAnimation&) = delete;
 
-    std::size_t getFrameCount() const { return frames_.size(); }
+    std::size_t getFrameCount() const { return m_frames.size(); }
     // Seconds from the first frame to the end of the last.
-    float getDuration() const { return static_cast<float>(frames_.size()) * kFrameDuration; }
+    float getDuration() const { return static_cast<float>(m_frames.size()) * kFrameDuration; }
     // The frame shown `seconds` after the start: frame ⌊seconds / (1/30)⌋; the last frame once
     // more when that index equals the frame count; null beyond it and for negative times. A time
     // within a thousandth of a frame below a boundary counts as on it, so k / 30 gives frame k
     // whichever way the caller rounded it.
     ax::SpriteFrame* frameAtTime(float seconds) const;
     // Whether some frame is still missing.
-    bool hasMissingFrames() const { return missing_ > 0; }
+    bool hasMissingFrames() const { return m_missing > 0; }
 
 private:
-    mutable std::vector<ax::SpriteFrame*> frames_;
-    mutable std::size_t missing_ = 0;
-    std::vector<std::string> names_;
-    ax::SpriteFrameCache* cache_ = nullptr;
+    mutable std::vector<ax::SpriteFrame*> m_frames;
+    mutable std::size_t m_missing = 0;
+    std::vector<std::string> m_names;
+    ax::SpriteFrameCache* m_cache = nullptr;
 };
 
 } // namespace art

@@ -8,43 +8,44 @@
 
 namespace vdl::utils {
 
-FrameAnimationPlayer::FrameAnimationPlayer(const staticmodel::Mod& mod, ax::Sprite& sprite) : mod_(mod), sprite_(sprite)
+FrameAnimationPlayer::FrameAnimationPlayer(const staticmodel::Mod& mod, ax::Sprite& sprite)
+    : m_mod(mod), m_sprite(sprite)
 {
 }
 
 void FrameAnimationPlayer::start(const art::FrameAnimation* animation, int32_t tag, bool fixedAngle, float angle)
 {
-    animation_ = animation;
-    sprite_.setVisible(true);
-    elapsed_ = 0.0f;
-    tag_ = tag;
-    fixedAngle_ = fixedAngle;
-    angle_ = angle;
+    m_animation = animation;
+    m_sprite.setVisible(true);
+    m_elapsed = 0.0f;
+    m_tag = tag;
+    m_fixedAngle = fixedAngle;
+    m_angle = angle;
 }
 
 bool FrameAnimationPlayer::update(const ax::Vec2& position, float step, float angle)
 {
-    if (animation_ == nullptr) {
+    if (m_animation == nullptr) {
         return false;
     }
-    if (fixedAngle_) {
-        angle = angle_;
+    if (m_fixedAngle) {
+        angle = m_angle;
     }
-    elapsed_ += step / 10.0f;
-    ax::SpriteFrame* frame = animation_->frameAtTime(elapsed_);
+    m_elapsed += step / 10.0f;
+    ax::SpriteFrame* frame = m_animation->frameAtTime(m_elapsed);
     if (frame == nullptr) {
-        sprite_.setVisible(false);
-        animation_ = nullptr;
+        m_sprite.setVisible(false);
+        m_animation = nullptr;
         return false;
     }
-    sprite_.setSpriteFrame(frame);
-    sprite_.setPosition(position);
+    m_sprite.setSpriteFrame(frame);
+    m_sprite.setPosition(position);
 
     // Turned about the anchor, then squashed vertically as the map is (column spacing over hex
     // width), so the effect lies on the map's plane.
-    const ax::Vec2& anchor = sprite_.getAnchorPointInPoints();
-    const float hexWidth = static_cast<float>(mod_.getHexSize()[0]);
-    const float squash = hexWidth != 0.0f ? mod_.getPointsPerMapUnit().x / hexWidth : 1.0f;
+    const ax::Vec2& anchor = m_sprite.getAnchorPointInPoints();
+    const float hexWidth = static_cast<float>(m_mod.getHexSize()[0]);
+    const float squash = hexWidth != 0.0f ? m_mod.getPointsPerMapUnit().x / hexWidth : 1.0f;
     ax::Mat4 toAnchor;
     ax::Mat4::createTranslation(anchor.x, anchor.y, 0.0f, &toAnchor);
     ax::Mat4 scale;
@@ -53,15 +54,15 @@ bool FrameAnimationPlayer::update(const ax::Vec2& position, float step, float an
     ax::Mat4::createRotation(ax::Vec3(0.0f, 0.0f, 1.0f), angle, &rotation);
     ax::Mat4 fromAnchor;
     ax::Mat4::createTranslation(-anchor.x, -anchor.y, 0.0f, &fromAnchor);
-    sprite_.setAdditionalTransform(toAnchor * scale * rotation * fromAnchor);
+    m_sprite.setAdditionalTransform(toAnchor * scale * rotation * fromAnchor);
     return true;
 }
 
 void FrameAnimationPlayer::stop()
 {
-    animation_ = nullptr;
-    sprite_.setVisible(false);
-    elapsed_ = 0.0f;
+    m_animation = nullptr;
+    m_sprite.setVisible(false);
+    m_elapsed = 0.0f;
 }
 
 } // namespace vdl::utils

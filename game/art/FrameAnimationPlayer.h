@@ -33,18 +33,18 @@ public:
     // Drops the animation and hides the sprite.
     void stop();
 
-    bool isRunning() const { return animation_ != nullptr; }
-    int32_t getTag() const { return tag_; }
-    float getElapsed() const { return elapsed_; }
+    bool isRunning() const { return m_animation != nullptr; }
+    int32_t getTag() const { return m_tag; }
+    float getElapsed() const { return m_elapsed; }
 
 private:
-    const staticmodel::Mod& mod_;
-    const art::FrameAnimation* animation_ = nullptr;
-    ax::Sprite& sprite_;
-    float elapsed_ = 0.0f;
-    int32_t tag_ = -1;
-    bool fixedAngle_ = false;
-    float angle_ = 0.0f;
+    const staticmodel::Mod& m_mod;
+    const art::FrameAnimation* m_animation = nullptr;
+    ax::Sprite& m_sprite;
+    float m_elapsed = 0.0f;
+    int32_t m_tag = -1;
+    bool m_fixedAngle = false;
+    float m_angle = 0.0f;
 };
 
 } // namespace vdl::utils

@@ -4,9 +4,9 @@ namespace art {
 
 const ModelResources* ModelResourceManager::getResources(const staticmodel::ModelSpec& spec)
 {
-    auto& slot = resources_[&spec];
+    auto& slot = m_resources[&spec];
     if (!slot)
-        slot = std::make_unique<ModelResources>(spec, animations_);
+        slot = std::make_unique<ModelResources>(spec, m_animations);
     return slot.get();
 }
 
@@ -14,7 +14,7 @@ void ModelResourceManager::releaseUnusedModelResources(bool release)
 {
     if (!release)
         return;
-    for (const auto& [name, resources] : resources_)
+    for (const auto& [name, resources] : m_resources)
         resources->forgetFrames();
 }
 

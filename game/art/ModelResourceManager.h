@@ -16,7 +16,7 @@ public:
     // Records made here find no frames (a game built without art).
     ModelResourceManager() = default;
     // Records find their frames through `animations`.
-    explicit ModelResourceManager(FrameAnimationManager& animations) : animations_(&animations) {}
+    explicit ModelResourceManager(FrameAnimationManager& animations) : m_animations(&animations) {}
     ModelResourceManager(const ModelResourceManager&) = delete;
     ModelResourceManager& operator=(const ModelResourceManager&) = delete;
 
@@ -27,8 +27,8 @@ public:
     void releaseUnusedModelResources(bool release);
 
 private:
-    std::unordered_map<const staticmodel::ModelSpec*, std::unique_ptr<ModelResources>> resources_;
-    FrameAnimationManager* animations_ = nullptr;
+    std::unordered_map<const staticmodel::ModelSpec*, std::unique_ptr<ModelResources>> m_resources;
+    FrameAnimationManager* m_animations = nullptr;
 };
 
 } // namespace art

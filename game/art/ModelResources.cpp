@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, ModelResources::kActionKinds> kActionFold
 } // namespace modelresources
 
 ModelResources::ModelResources(const staticmodel::ModelSpec& spec, FrameAnimationManager* animations)
-    : spec_(spec), animations_(animations)
+    : m_spec(spec), m_animations(animations)
 {
 }
 
@@ -25,24 +25,24 @@ std::string_view ModelResources::actionFolder(int kind)
 
 const FrameAnimation* ModelResources::find(const std::string& folder, const FrameAnimation*& slot) const
 {
-    if (slot == nullptr && animations_ != nullptr)
-        slot = animations_->get(folder);
+    if (slot == nullptr && m_animations != nullptr)
+        slot = m_animations->get(folder);
     return slot;
 }
 
 const FrameAnimation* ModelResources::getStandingFrames() const
 {
-    return find(spec_.name + "/stand/", standing_);
+    return find(m_spec.name + "/stand/", m_standing);
 }
 
 const FrameAnimation* ModelResources::getActionFrames(int kind, int facing) const
 {
     if (kind < 0 || kind >= kActionKinds || facing < 0 || facing >= kFacings)
         return nullptr;
-    const FrameAnimation*& slot = actions_[static_cast<size_t>(kind)][static_cast<size_t>(facing)];
-    if (slot != nullptr || animations_ == nullptr)
+    const FrameAnimation*& slot = m_actions[static_cast<size_t>(kind)][static_cast<size_t>(facing)];
+    if (slot != nullptr || m_animations == nullptr)
         return slot;
-    return find(spec_.name + "/" + std::string(actionFolder(kind)) + "/" + std::to_string(facing) + "/", slot);
+    return find(m_spec.name + "/" + std::string(actionFolder(kind)) + "/" + std::to_string(facing) + "/", slot);
 }
 
 const FrameAnimation* ModelResources::getActionFrames(int kind) const
@@ -56,8 +56,8 @@ const FrameAnimation* ModelResources::getActionFrames(int kind) const
 
 void ModelResources::forgetFrames() const
 {
-    standing_ = nullptr;
-    actions_ = {};
+    m_standing = nullptr;
+    m_actions = {};
 }
 
 } // namespace art

@@ -30,7 +30,7 @@ public:
     ModelResources& operator=(const ModelResources&) = delete;
 
     // The model definition these resources were made for.
-    const staticmodel::ModelSpec& spec() const { return spec_; }
+    const staticmodel::ModelSpec& spec() const { return m_spec; }
 
     // The standing frames (one per direction); null when the model has none.
     const FrameAnimation* getStandingFrames() const;
@@ -48,10 +48,10 @@ public:
 private:
     const FrameAnimation* find(const std::string& folder, const FrameAnimation*& slot) const;
 
-    const staticmodel::ModelSpec& spec_;
-    FrameAnimationManager* animations_;
-    mutable const FrameAnimation* standing_ = nullptr;
-    mutable std::array<std::array<const FrameAnimation*, kFacings>, kActionKinds> actions_{};
+    const staticmodel::ModelSpec& m_spec;
+    FrameAnimationManager* m_animations;
+    mutable const FrameAnimation* m_standing = nullptr;
+    mutable std::array<std::array<const FrameAnimation*, kFacings>, kActionKinds> m_actions{};
 };
 
 } // namespace art
