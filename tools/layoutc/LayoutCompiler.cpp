@@ -62,7 +62,7 @@ public:
                 *error = "the included file '" + path + "' cannot be read";
                 return false;
             }
-            auto& included = files_.emplace_back(std::make_unique<pugi::xml_document>());
+            auto& included = _files.emplace_back(std::make_unique<pugi::xml_document>());
             if (const pugi::xml_parse_result parsed = included->load_buffer(text->data(), text->size()); !parsed) {
                 *error = "the included file '" + path + "' is not well-formed XML: " + parsed.description();
                 return false;
@@ -70,7 +70,7 @@ public:
             std::vector<pugi::xml_node> styles;
             elementsNamed(*included, "Style", &styles);
             for (const pugi::xml_node style : styles) {
-                byName_[style.attribute("Name").value()] = style;
+                _byName[style.attribute("Name").value()] = style;
             }
         }
         return true;
@@ -93,8 +93,8 @@ public:
                 *error = "the style '" + name + "' comes round to itself";
                 return false;
             }
-            const auto found = byName_.find(name);
-            if (found == byName_.end()) {
+            const auto found = _byName.find(name);
+            if (found == _byName.end()) {
                 *error = "no style '" + name + "' (object '" + node.attribute("Name").value() + "')";
                 return false;
             }
@@ -116,8 +116,8 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<pugi::xml_document>> files_;
-    std::map<std::string, pugi::xml_node, std::less<>> byName_;
+    std::vector<std::unique_ptr<pugi::xml_document>> _files;
+    std::map<std::string, pugi::xml_node, std::less<>> _byName;
 };
 
 pugi::xml_node firstElement(const pugi::xml_document& document, std::string_view name) {

@@ -139,7 +139,7 @@ TEST(PathMoveEventsTest, TheEndIsReachedCloseToItOrOnPassingIt)
 {
     struct Case {
         const char* why;
-        float short_; // how far short of the end the unit stands
+        float shortOfEnd; // how far short of the end the unit stands
         float closestSeen;
         bool arrived;
         bool stopAtEnd; // the steering asks to stop on the end point
@@ -156,7 +156,7 @@ TEST(PathMoveEventsTest, TheEndIsReachedCloseToItOrOnPassingIt)
         SCOPED_TRACE(c.why);
         ActionBattle battle;
         Walker walker(battle);
-        const ax::Vec2 end = walker.at() + ax::Vec2{c.short_, 0.0f};
+        const ax::Vec2 end = walker.at() + ax::Vec2{c.shortOfEnd, 0.0f};
         walker.data->track = PathTrack::line(end - ax::Vec2{2.0f, 0.0f}, end);
         walker.data->trackEnd = end;
         walker.data->closestDistance = c.closestSeen;
@@ -171,7 +171,7 @@ TEST(PathMoveEventsTest, TheEndIsReachedCloseToItOrOnPassingIt)
         EXPECT_EQ(request.stopAtEnd, c.stopAtEnd ? 1 : 0);
         EXPECT_EQ(request.endX, c.stopAtEnd ? end.x : 0.0f);
         // So that it can stop 0.05 short of the end at its deceleration.
-        EXPECT_FLOAT_EQ(request.speed, std::sqrt((c.short_ - 0.05f) * 2.0f * 4.0f));
+        EXPECT_FLOAT_EQ(request.speed, std::sqrt((c.shortOfEnd - 0.05f) * 2.0f * 4.0f));
     }
 }
 

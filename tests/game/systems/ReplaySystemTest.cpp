@@ -159,7 +159,7 @@ struct Machine : systems::ReplayDispatcher, systems::GameLoader, systems::Replay
         timer.tickGameTimers();
     }
     void frame() { timer.tickFrameTimers(); }
-    void steps_(int n)
+    void playSteps(int n)
     {
         for (int i = 0; i < n; ++i)
             step();
@@ -210,7 +210,7 @@ TEST(ReplaySystem, ASinglePlayerGameQueuesNothingAndNeverPolls)
     Machine machine(service, kBlue, false);
     EXPECT_EQ(machine.replay.getReplayMode(), 0);
     machine.give(orders::FaceOrder(10, 2.0f));
-    machine.steps_(20);
+    machine.playSteps(20);
     EXPECT_EQ(machine.client.queued, 0);
     EXPECT_EQ(machine.client.checks, 0);
     EXPECT_EQ(machine.updates, 20) << "the dispatcher's update runs every step";
@@ -221,7 +221,7 @@ TEST(ReplaySystem, LoadingWithNothingWaitingCatchesUpAndShowsTheObjectivesAtTheC
     FakeService service;
     Machine machine(service, kBlue);
     EXPECT_EQ(machine.replay.getReplayMode(), 1) << "orders are refused until the playback caught up";
-    machine.steps_(9);
+    machine.playSteps(9);
     EXPECT_EQ(machine.client.checks, 0);
     machine.step();
     EXPECT_EQ(machine.client.checks, 1) << "the first poll comes 10 steps after the load";
@@ -236,7 +236,7 @@ TEST(ReplaySystem, AShortGameIsRecordedByOneMachineAndPlayedBackByTheOtherToTheS
     FakeService service;
     Machine blue(service, kBlue);
     Machine red(service, kRed);
-    blue.steps_(10); // blue catches up: nothing waits for it
+    blue.playSteps(10); // blue catches up: nothing waits for it
     ASSERT_TRUE(blue.replay.isCaughtUp());
 
     std::vector<uint64_t> blueHashes;
@@ -245,7 +245,7 @@ TEST(ReplaySystem, AShortGameIsRecordedByOneMachineAndPlayedBackByTheOtherToTheS
     for (const auto& order : turn) {
         blueHashes.push_back(blue.hash());
         blue.give(*order);
-        blue.steps_(2);
+        blue.playSteps(2);
     }
     blueHashes.push_back(blue.hash());
     EXPECT_EQ(blue.client.queued, 3);
@@ -298,13 +298,13 @@ TEST(ReplaySystem, TheStepCountReachesEveryStepStartedWhereverItCameFrom)
         FakeService service;
         Machine blue(service, kBlue);
         Machine red(service, kRed);
-        blue.steps_(10);
+        blue.playSteps(10);
         for (const auto& order : c.remote) {
             blue.give(*order);
-            blue.steps_(2);
+            blue.playSteps(2);
         }
         const auto remoteSteps = static_cast<int32_t>(c.remote.size());
-        red.steps_(10); // the first poll
+        red.playSteps(10); // the first poll
         for (int i = 0; i < 200 && red.counter().stepIndex < remoteSteps; ++i) {
             red.step();
             if (i % 5 == 0)
@@ -313,7 +313,7 @@ TEST(ReplaySystem, TheStepCountReachesEveryStepStartedWhereverItCameFrom)
         ASSERT_EQ(red.counter().stepIndex, remoteSteps);
         for (const auto& order : c.local) {
             red.give(*order);
-            red.steps_(2);
+            red.playSteps(2);
         }
         EXPECT_EQ(red.replay.getStepCount(), c.count);
         EXPECT_EQ(red.counter().stepIndex, c.count) << "the step that ended the game is within the count";
@@ -332,7 +332,7 @@ TEST(ReplaySystem, AMismatchBeforeCatchingUpIsLoggedAndPlayedAnyway)
     blue.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9; // the states differ
 
     vdl::test::LogCapture log;
-    blue.steps_(10);
+    blue.playSteps(10);
     EXPECT_TRUE(log.contains("Out of sync. Local hash: 0x"));
     EXPECT_EQ(blue.dispatched, 1) << "played although the hashes differ";
     EXPECT_TRUE(service.resyncRequests.empty());
@@ -343,8 +343,8 @@ TEST(ReplaySystem, AMismatchBeforeCatchingUpIsLoggedAndPlayedAnyway)
 struct Drifted {
     Drifted()
     {
-        blue.steps_(10);
-        red.steps_(10); // red polls once and catches up: nothing waits
+        blue.playSteps(10);
+        red.playSteps(10); // red polls once and catches up: nothing waits
         blue.give(orders::FaceOrder(10, 3.0f));
         red.battle.entities.getComponent<components::HitPointsComponent>(20)->c = 9;
     }
@@ -466,21 +466,21 @@ TEST(ReplaySystem, AReplayedOrderThatNeverStartsIsRetriedOnceThenSkipped)
     FakeService service;
     Machine blue(service, kBlue);
     Machine red(service, kRed);
-    blue.steps_(10);
+    blue.playSteps(10);
     blue.give(orders::FaceOrder(10, 4.0f)); // changes nothing, so step 2's hash holds without it
-    blue.steps_(2);
+    blue.playSteps(2);
     blue.give(orders::FaceOrder(11, 2.0f));
     red.refuseOrders = true;
 
     vdl::test::LogCapture log;
-    red.steps_(10); // the first poll plays step 1, which never starts
+    red.playSteps(10); // the first poll plays step 1, which never starts
     EXPECT_EQ(red.dispatched, 1);
-    red.steps_(30);
+    red.playSteps(30);
     EXPECT_TRUE(log.contains("Detected failed step 1 - will retry"));
     for (int i = 0; i < 15; ++i)
         red.frame();
     EXPECT_EQ(red.dispatched, 2) << "retried";
-    red.steps_(30);
+    red.playSteps(30);
     EXPECT_TRUE(log.contains("Detected failed step 1 - will skip"));
     EXPECT_EQ(red.counter().stepIndex, 1);
     red.refuseOrders = false;
@@ -495,7 +495,7 @@ TEST(ReplaySystem, ANewerOpponentStopsThePollingWithAMessage)
     FakeService service;
     service.newerVersion = true;
     Machine red(service, kRed);
-    red.steps_(10);
+    red.playSteps(10);
     ASSERT_EQ(red.messages.size(), 1u);
     EXPECT_EQ(red.messages[0], "Your opponent has updated to a newer version. Please update to the latest version, and "
                                "then re-open the game. | closeGame();");
@@ -512,7 +512,7 @@ TEST(ReplaySystem, ReplayingTheRemoteTurnNeedsAnOpenGameAnOldStateAndNoReplayUnd
     std::string error;
     blue.commands.runText("replayRemoteTurn();", error);
     EXPECT_TRUE(log.contains("Can't start replay as a replay is in progress."));
-    blue.steps_(10);
+    blue.playSteps(10);
     blue.replay.prepareToReplayRemoteTurn();
     EXPECT_TRUE(log.contains("Can't start replay as there is no old state file."));
     blue.client.challenge = false;

@@ -35,7 +35,7 @@ struct Weapons : Hud {
     explicit Weapons(int buttons = 4)
     {
         for (int n = 0; n < buttons; ++n)
-            buttons_.push_back(add<ax::ui::Button>("weaponButton" + std::to_string(n)));
+            weaponButtons.push_back(add<ax::ui::Button>("weaponButton" + std::to_string(n)));
         next = add<ax::ui::Button>("nextWeaponButton");
         background = add<ax::ui::ImageView>("weaponInfoBackground");
         label = add<ax::ui::Text>("weaponInfoLabel");
@@ -72,7 +72,7 @@ struct Weapons : Hud {
     std::vector<std::string> looks() const
     {
         std::vector<std::string> result;
-        for (const ax::ui::Button* button : buttons_) {
+        for (const ax::ui::Button* button : weaponButtons) {
             const std::string& name = button->getNormalImageName();
             result.push_back(button->isVisible() ? name.substr(name.find('/') + 1) : "hidden");
         }
@@ -80,7 +80,7 @@ struct Weapons : Hud {
     }
 
     wincontrollers::TooltipCollection tooltips{root};
-    std::vector<ax::ui::Button*> buttons_;
+    std::vector<ax::ui::Button*> weaponButtons;
     ax::ui::Button* next;
     ax::ui::ImageView* background;
     ax::ui::Text* label;
@@ -111,11 +111,11 @@ TEST(WeaponButtonsTest, TheCarriedUnitsWeaponComesFirstThenTheOwnSlotsThenTheClo
     EXPECT_EQ(w.weapons->indexOf(10, &w.rifle), 2);
     EXPECT_EQ(w.weapons->indexOf(11, &w.rifle), -1);
     EXPECT_EQ(w.weapons->selectedWeaponComponent(), w.entities().getComponent<components::RangedWeaponComponent>(11));
-    EXPECT_EQ(*w.tooltips.tooltipOf(w.buttons_[1]), "Melee (2AP)") << "the sample mod uses action points";
+    EXPECT_EQ(*w.tooltips.tooltipOf(w.weaponButtons[1]), "Melee (2AP)") << "the sample mod uses action points";
     // The other buttons name their weapons.
     for (const auto& [button, name] : {std::pair{0, "cannon shown"}, std::pair{2, "rifle shown"}, std::pair{3, "Bayonet"}}) {
-        ASSERT_NE(w.tooltips.tooltipOf(w.buttons_[button]), nullptr) << button;
-        EXPECT_EQ(*w.tooltips.tooltipOf(w.buttons_[button]), name) << button;
+        ASSERT_NE(w.tooltips.tooltipOf(w.weaponButtons[button]), nullptr) << button;
+        EXPECT_EQ(*w.tooltips.tooltipOf(w.weaponButtons[button]), name) << button;
     }
 }
 
@@ -247,7 +247,7 @@ TEST(WeaponButtonsTest, AMissingPictureIsLoggedWithTheWeapon)
     vdl::test::LogCapture log;
     w.weapons->refresh(10);
     EXPECT_TRUE(log.has("warning: Missing weapon button image: 'core-ingame/weapon-button-nothing-selected.png' (weapon 'musket')"));
-    EXPECT_TRUE(w.buttons_[0]->isVisible());
+    EXPECT_TRUE(w.weaponButtons[0]->isVisible());
 }
 
 TEST(WeaponButtonsTest, TheGroupOfTheChosenSlot)
