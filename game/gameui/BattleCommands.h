@@ -65,6 +65,8 @@ private:
     void combatConfirm();
     void combatCancel();
     void cancel();
+    // False without the local player's orders (an observer, the computer's turn).
+    bool hasLocalPlayer() const;
     // The selected unit again, as a HUD button changed what it offers.
     void reselect();
     void selectNextEntity();

@@ -182,7 +182,10 @@ void InGameUI::subscribe()
     events.subscribe(E::ActionStarted, this, [this] { m_services.facing.hideControls(); });
     events.subscribe(E::ActionCompleted, this, [this] { m_turns->actionCompleted(); });
     events.subscribe(E::StartTurn, this, [this] { m_battle->beginTurn(); });
-    events.subscribe(E::StartGame, this, [this] { m_turns->startGame(); });
+    events.subscribe(E::StartGame, this, [this] {
+        m_hud.enableEndTurn();
+        m_battle->beginTurn();
+    });
     events.subscribe(E::GameOver, this, [this] { m_turns->gameOver(); });
     events.subscribe(E::FogOfWarChange, this, [this](uint32_t side) {
         if (possibleOrders() != nullptr && side == possibleOrders()->side())

@@ -29,7 +29,7 @@ TurnFlow::~TurnFlow() { m_services.timer.cancelOwner(this); }
 
 void TurnFlow::actionCompleted()
 {
-    if (m_roles.battle.hasLocalPlayer())
+    if (m_roles.battle.localOrders() != nullptr)
         followAction();
     m_roles.actionPoints.refresh();
     m_roles.hud.refreshSidePanels();
@@ -45,7 +45,7 @@ void TurnFlow::followAction()
         return;
     const int32_t selected = m_selection.selectedEntity();
     if (selected == kNoSelection) {
-        m_roles.battle.updateOrders();
+        m_roles.battle.localOrders()->update();
         m_selection.highlightReadyUnits(-1);
         m_roles.hud.refreshObserverLabel();
         m_pulse.reset();
@@ -60,12 +60,6 @@ void TurnFlow::followAction()
     } else {
         m_selection.clearSelection(-1);
     }
-}
-
-void TurnFlow::startGame()
-{
-    m_roles.hud.enableEndTurn();
-    m_roles.battle.beginTurn();
 }
 
 void TurnFlow::gameOver()

@@ -55,6 +55,7 @@ struct FixedOrders final : gameui::HudOrders {
     bool canFace() const override { return true; }
     void issue(std::shared_ptr<orders::Order>) override {}
     void selectEntity(int32_t entity) override { selected = entity; }
+    void update() override {}
     bool allUnitsDone(bool& onlyOffMapLeft) override
     {
         onlyOffMapLeft = false;

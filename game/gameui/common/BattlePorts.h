@@ -31,19 +31,13 @@ class TurnStatePort {
 public:
     // Null while the battle has none.
     virtual const components::TurnCounterComponent* turnCounter() const = 0;
-    // A turn starts: the orders go to the turn's local player and the selection is dropped.
-    virtual void beginTurn() = 0;
-    // False without a local player (an observer, the computer's turn).
-    virtual bool hasLocalPlayer() const = 0;
     // The local player's possible orders as the HUD reads them too (gameui/common/HudPorts.h): their
-    // side, and every unit's orders or the selected unit's while one is selected; null without a
-    // local player.
+    // side, the unit they have selected, their issue, and every unit's orders or the selected unit's
+    // while one is selected; null without a local player (an observer, the computer's turn).
     virtual HudOrders* localOrders() const = 0;
     // The local player's units that can still act, those with a plan as `planned` says; none
     // without a local player.
     virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
-    // The orders of every unit worked out anew; nothing without a local player.
-    virtual void updateOrders() = 0;
     // What follows an action of the local player (gameui/ActionFollowUp.h); asked only with a
     // local player. The planned attacks due this turn; true when one was issued.
     virtual bool issuePlannedAttacks() = 0;
@@ -54,20 +48,10 @@ public:
     virtual bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const = 0;
     // The summary of the local side's attack sequence goes to the battle's log.
     virtual void logSequenceSummary() = 0;
-    // Issued through the local player's possible orders (nothing without them).
-    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
-    // -1: none, or no local player.
-    virtual int32_t selectedInOrders() const = 0;
-    // The orders select the unit (-1: none) and work out what it may do; nothing without a local
-    // player.
-    virtual void selectInOrders(int32_t entity) = 0;
-    virtual void clearOrdersSelection() = 0;
 
     // ---- What a tap on the map asks of the loaded battle, the local player's sight and the stacks ----
     // Taps are taken only while a battle's map is loaded and the selection's display is built.
     virtual bool mapReady() const = 0;
-    // The battle is in its pregame (the deployment).
-    virtual bool pregame() const = 0;
     virtual bool isSeen(int32_t hex) const = 0;
     // The top unit of the hex's stack (-1: none); when that is `selected`, the stack turns first.
     virtual int32_t stackTop(int32_t hex, int32_t selected) = 0;
@@ -95,7 +79,6 @@ public:
     virtual bool hasEndTurnButton() const = 0;
     // The end-turn button goes on with its pending end-of-turn moves.
     virtual void continueEndTurn() = 0;
-    virtual void enableEndTurn() = 0;
 
     // ---- The script commands' buttons and panels of the selected unit; each does nothing (and
     // answers false) while the layout lacks it ----

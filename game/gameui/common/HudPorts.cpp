@@ -22,6 +22,7 @@ const orders::PossibleOrderList& LocalPossibleOrders::getOrders() const { return
 bool LocalPossibleOrders::canFace() const { return m_orders->canFace(); }
 void LocalPossibleOrders::issue(std::shared_ptr<orders::Order> order) { m_orders->issueOrder(std::move(order), {}); }
 void LocalPossibleOrders::selectEntity(int32_t entity) { m_orders->selectEntity(entity); }
+void LocalPossibleOrders::update() { m_orders->update(); }
 bool LocalPossibleOrders::allUnitsDone(bool& onlyOffMapLeft) { return m_orders->allUnitsDone(onlyOffMapLeft); }
 void LocalPossibleOrders::setEndOfTurnMovesMode(bool on) { m_orders->setSuspended(on); }
 bool LocalPossibleOrders::endOfTurnMovesMode() const { return m_orders->isSuspended(); }

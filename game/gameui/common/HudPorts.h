@@ -89,6 +89,8 @@ public:
     virtual void issue(std::shared_ptr<orders::Order> order) = 0;
     // Selects the unit (-1: none) and rebuilds the orders.
     virtual void selectEntity(int32_t entity) = 0;
+    // Rebuilds the orders, the selection kept.
+    virtual void update() = 0;
     // True when the side has nothing left to do; `onlyOffMapLeft`: only off-map units could act.
     virtual bool allUnitsDone(bool& onlyOffMapLeft) = 0;
     // The end-of-turn-moves mode: no unit orders while the side's aircraft fly their rings.
@@ -121,6 +123,7 @@ public:
     bool canFace() const override;
     void issue(std::shared_ptr<orders::Order> order) override;
     void selectEntity(int32_t entity) override;
+    void update() override;
     bool allUnitsDone(bool& onlyOffMapLeft) override;
     void setEndOfTurnMovesMode(bool on) override;
     bool endOfTurnMovesMode() const override;

@@ -103,7 +103,7 @@ public:
     void refreshScenarioInfo() override;
     bool hasEndTurnButton() const override;
     void continueEndTurn() override;
-    void enableEndTurn() override;
+    void enableEndTurn();
 
     // ---- The order preview's pane: the combat analysis's views, else the text panel ----
     bool hasPane() const override;

@@ -27,7 +27,8 @@ UnitSelection::UnitSelection(const SelectionRoles& roles, const BattleQueries& q
 
 int32_t UnitSelection::selectedEntity() const
 {
-    return m_roles.battle.hasLocalPlayer() ? m_roles.battle.selectedInOrders() : -1;
+    const HudOrders* local = m_roles.battle.localOrders();
+    return local != nullptr ? local->selectedEntity() : -1;
 }
 
 int32_t UnitSelection::selectedPhasingUnit() const
@@ -43,7 +44,8 @@ int32_t UnitSelection::selectedPhasingUnit() const
 
 void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 {
-    if (!m_roles.battle.hasLocalPlayer() || !m_preview.available() || !m_roles.hud.hasUnitButtons() ||
+    HudOrders* local = m_roles.battle.localOrders();
+    if (local == nullptr || !m_preview.available() || !m_roles.hud.hasUnitButtons() ||
         !m_roles.drawing.isBuilt())
         return;
     // What a tap or the next-unit key never offers (no Selectable component, as a mod or a saved
@@ -56,18 +58,17 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     const bool loadModeArmed = m_roles.hud.loadModeArmed();
     if (entity != selectedEntity())
         m_preview.clear();
-    m_roles.battle.selectInOrders(entity);
+    local->selectEntity(entity);
     m_roles.hud.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
     // The selected unit's orders now.
-    const HudOrders& local = *m_roles.battle.localOrders();
     const bool hasPlan = entity != kNoSelection && m_queries.hasPlan(entity);
     followPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
     if (!hasPlan) {
-        for (const auto& entry : local.getOrders()) {
+        for (const auto& entry : local->getOrders()) {
             const OrderType type = typeOf(entry);
             meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
@@ -75,12 +76,12 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     }
     if (mode != SelectMode::KeepWeapon)
         m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
-    m_roles.hud.preferOfferedWeapon(local.getOrders());
+    m_roles.hud.preferOfferedWeapon(local->getOrders());
     // Read once the weapon settled: the choices sort the orders and name the chosen ranged weapon.
     const HexOrderChoices choices = m_roles.hud.hexOrderChoices(loadModeArmed);
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(local.getOrders(), choices, m_queries);
+        sorted = sortOrdersByHex(local->getOrders(), choices, m_queries);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = choices.rangedWeapon;
@@ -118,8 +119,8 @@ void UnitSelection::offerHexOrders(HexOrderMap orders)
 
 void UnitSelection::clearSelection(int32_t entity)
 {
-    if (m_roles.battle.hasLocalPlayer()) {
-        m_roles.battle.clearOrdersSelection();
+    if (HudOrders* local = m_roles.battle.localOrders()) {
+        local->selectEntity(kNoSelection);
         m_preview.clear();
         m_offers.dropHexOrders();
     }
@@ -169,7 +170,7 @@ void UnitSelection::highlightReadyUnits(int32_t leftOut)
     if (!m_roles.drawing.canHighlightUnits())
         return;
     std::set<uint32_t> ready;
-    if (m_roles.battle.hasLocalPlayer())
+    if (m_roles.battle.localOrders() != nullptr)
         ready = m_roles.battle.readyUnits(orders::PlannedUnits::Leave);
     if (leftOut != kNoSelection)
         ready.erase(static_cast<uint32_t>(leftOut));

@@ -91,19 +91,11 @@ struct Ports final : gameui_test::TurnStateStubs,
 
     // ---- The turn and the local player's orders ----
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? turn : nullptr; }
-    void beginTurn() override { calls.push_back("unexpected turn"); }
-    bool hasLocalPlayer() const override { return orders; }
     gameui::HudOrders* localOrders() const override { return orders ? &local : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The commands offer the units with a plan too.
         return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
-    }
-    void updateOrders() override { calls.push_back("unexpected update"); }
-    void issue(const std::shared_ptr<orders::Order>& order) override
-    {
-        calls.push_back("issue");
-        issued.push_back(order);
     }
 
     // ---- The map's arrows ----
@@ -117,7 +109,6 @@ struct Ports final : gameui_test::TurnStateStubs,
     void refreshScenarioInfo() override { calls.push_back("unexpected scenario info"); }
     bool hasEndTurnButton() const override { return false; }
     void continueEndTurn() override { calls.push_back("unexpected end turn"); }
-    void enableEndTurn() override { calls.push_back("unexpected end turn enabled"); }
     int32_t nextOffMapUnit(int32_t) const override { return static_cast<int32_t>(kOffMapUnit); }
     bool toggleLeaderMerge() override { return bound("leader merge"); }
     bool selectNextLeader() override { return bound("next leader"); }
@@ -178,10 +169,11 @@ struct Ports final : gameui_test::TurnStateStubs,
     Calls& calls;
     std::shared_ptr<orders::Order> previewed;
     bool orders = true;
-    // The local player's possible orders, which the deployment list reads and issues through too.
+    // The local player's possible orders, which the commands and the deployment list read and issue
+    // through.
     mutable gameui_test::FakeOrders local;
     std::set<uint32_t> ready;
-    std::vector<std::shared_ptr<orders::Order>> issued;
+    std::vector<std::shared_ptr<orders::Order>>& issued = local.issued;
     bool hasTurn = true;
     // The store's turn counter.
     components::TurnCounterComponent* turn = nullptr;
@@ -475,7 +467,8 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         bool turning;
         Done calls;
     } cases[] = {
-        {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "hide pane", "clear 1"}},
+        {"combatConfirm();", "a previewed attack", true, true, true, false,
+            {"issue another order", "hide pane", "clear 1"}},
         {"combatConfirm();", "the analysis switched off", false, true, true, false, {}},
         {"combatConfirm();", "nothing previewed", true, false, true, false, {}},
         {"combatConfirm();", "no orders", true, true, false, false, {}},
@@ -708,7 +701,10 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         t.placeOffMap(5, kOwnSide);
         t.chosen.selection.offers().offer({{3, walk}}, {});
         t.run(c.script);
-        EXPECT_EQ(Done(t.calls.begin(), t.calls.end()), c.calls);
+        Done done(t.calls.begin(), t.calls.end());
+        for (size_t i = 0; i < t.ports.issued.size(); ++i)
+            done.insert("issue");
+        EXPECT_EQ(done, c.calls);
         EXPECT_EQ(keysOf(t.chosen.selection.offers().hexOrders()), c.offered);
         if (c.calls.count("issue") != 0) {
             ASSERT_EQ(t.ports.issued.size(), 1u);

@@ -60,21 +60,13 @@ struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
     using Stubs::Stubs;
 
     const components::TurnCounterComponent* turnCounter() const override { return said("turn counter", nullptr); }
-    void beginTurn() override { unexpected("begin turn"); }
-    bool hasLocalPlayer() const override { return said("local player", false); }
     gameui::HudOrders* localOrders() const override { return said<gameui::HudOrders*>("local orders", nullptr); }
     std::set<uint32_t> readyUnits(orders::PlannedUnits) const override { return said("ready units", std::set<uint32_t>{}); }
-    void updateOrders() override { unexpected("update"); }
     bool issuePlannedAttacks() override { return said("planned attacks", false); }
     bool continueAttackSequence(uint32_t) override { return said("attack sequence", false); }
     bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return said("keeps selection", false); }
     void logSequenceSummary() override { unexpected("sequence summary"); }
-    void issue(const std::shared_ptr<orders::Order>&) override { unexpected("issue"); }
-    int32_t selectedInOrders() const override { return said("orders' selection", -1); }
-    void selectInOrders(int32_t) override { unexpected("orders select"); }
-    void clearOrdersSelection() override { unexpected("orders clear"); }
     bool mapReady() const override { return said("map ready", false); }
-    bool pregame() const override { return said("pregame", false); }
     bool isSeen(int32_t) const override { return said("seen", false); }
     int32_t stackTop(int32_t, int32_t) override { return said("stack top", -1); }
     bool selectToFace(int32_t) override { return said("select to face", false); }
@@ -89,7 +81,6 @@ struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
     void refreshScenarioInfo() override { unexpected("scenario info"); }
     bool hasEndTurnButton() const override { return said("end-turn button", false); }
     void continueEndTurn() override { unexpected("continue end turn"); }
-    void enableEndTurn() override { unexpected("enable end turn"); }
     int32_t nextOffMapUnit(int32_t) const override { return said("next off-map unit", -1); }
     bool toggleLeaderMerge() override { return said("leader merge", false); }
     bool selectNextLeader() override { return said("next leader", false); }
@@ -175,8 +166,9 @@ struct MapQueriesStubs : Stubs<gameui::MapQueries> {
 };
 
 // Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
-// aircraft still to fly their rings, one issued per call.
-struct FakeOrders final : gameui::HudOrders {
+// aircraft still to fly their rings, one issued per call. A test's orders may answer some questions
+// otherwise.
+struct FakeOrders : gameui::HudOrders {
     uint32_t side() const override { return sideIndex; }
     int32_t selectedEntity() const override { return selected; }
     const orders::PossibleOrderList& getOrders() const override { return list; }
@@ -191,6 +183,7 @@ struct FakeOrders final : gameui::HudOrders {
         selected = entity;
         journal.push_back("select " + std::to_string(entity));
     }
+    void update() override { journal.push_back("update"); }
     bool allUnitsDone(bool& onlyOffMapLeft) override
     {
         onlyOffMapLeft = offMapOnly;

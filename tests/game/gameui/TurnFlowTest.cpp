@@ -52,22 +52,18 @@ constexpr uint32_t kStoreTurnCounter = 900;
 struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
                      gameui::HudWindows, gameui_test::TurnHudStubs,
                      orders::ActionPointsDisplay {
-    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls), possible(calls)
     {
         possible.sideIndex = kLocalSide;
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
-    void beginTurn() override { calls.push_back("begin turn"); }
-    bool hasLocalPlayer() const override { return local; }
     gameui::HudOrders* localOrders() const override { return local ? &possible : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The units with a plan still count as able to act.
         return planned == orders::PlannedUnits::Leave ? ready : std::set<uint32_t>{};
     }
-    void updateOrders() override { calls.push_back("update orders"); }
-    void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     bool issuePlannedAttacks() override
     {
         // A planned attack leaves its unit unable to act again.
@@ -95,7 +91,6 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
     bool hasEndTurnButton() const override { return endTurn; }
     void continueEndTurn() override { calls.push_back("continue end turn"); }
-    void enableEndTurn() override { calls.push_back("enable end turn"); }
     void refreshObserverLabel() override { calls.push_back("refresh label"); }
     // The script commands' buttons and panels: the turns ask none of them.
     int32_t nextOffMapUnit(int32_t) const override { return unexpected("next off-map unit"), -1; }
@@ -120,7 +115,15 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     bool keeps = false;
     mutable std::set<uint32_t> readyAsked;
     bool endTurn = false;
-    mutable gameui_test::FakeOrders possible; // of the local side
+    // The local side's orders: rebuilt, they say so among the turns' other calls; issued, they
+    // should not be.
+    struct LocalOrders final : gameui_test::FakeOrders {
+        explicit LocalOrders(Calls& calls) : calls(calls) {}
+        void update() override { calls.push_back("update orders"); }
+        void issue(std::shared_ptr<orders::Order>) override { calls.push_back("unexpected issue"); }
+        Calls& calls;
+    };
+    mutable LocalOrders possible;
 };
 
 // This device's user plays the local side.
@@ -279,14 +282,6 @@ TEST(TurnFlow, TheEndTurnButtonGoesOnOneFrameAfterTheAction)
     EXPECT_EQ(t.count("continue end turn"), 0u);
     t.timer.tickFrameTimers();
     EXPECT_EQ(t.count("continue end turn"), 1u);
-}
-
-TEST(TurnFlow, TheGameStartsWithTheEndTurnButtonEnabledBeforeTheFirstTurnDecidesItsPlace)
-{
-    Turns t;
-    t.flow.startGame();
-    // The order is the behaviour: the first turn moves the enabled button to its place.
-    EXPECT_EQ(t.calls, (Calls{"enable end turn", "begin turn"}));
 }
 
 TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)

@@ -171,7 +171,7 @@ inline std::shared_ptr<orders::PossibleOrder> meleeOf(uint32_t unit, uint32_t ta
 struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     explicit SelectionPorts(Screen& screen)
         : TurnStateStubs(screen.unexpected), TurnHudStubs(screen.unexpected), MapDrawingStubs(screen.unexpected),
-          screen(screen)
+          screen(screen), local(*this)
     {
     }
 
@@ -195,28 +195,36 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     }
 
     // ---- The battle's orders ----
-    bool hasLocalPlayer() const override { return orders; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         EXPECT_EQ(planned, orders::PlannedUnits::Leave) << "units with a plan are not offered as ready";
         return ready;
     }
-    int32_t selectedInOrders() const override { return selected; }
-    void selectInOrders(int32_t entity) override
-    {
-        if (selecting)
-            selecting();
-        selected = entity;
-        weaponAnew = false;
-    }
-    void clearOrdersSelection() override { selected = -1; }
-    // The selected unit's orders.
-    gameui::HudOrders* localOrders() const override
-    {
-        const auto found = ordersOf.find(selected);
-        local.list = found != ordersOf.end() ? found->second : orders::PossibleOrderList{};
-        return orders ? &local : nullptr;
-    }
+    gameui::HudOrders* localOrders() const override { return orders ? &local : nullptr; }
+
+    // The local player's orders: the unit they have selected is `selected`, its orders those
+    // `ordersOf` gives it.
+    struct UnitOrders final : FakeOrders {
+        explicit UnitOrders(SelectionPorts& ports) : ports(ports) {}
+
+        int32_t selectedEntity() const override { return ports.selected; }
+        const orders::PossibleOrderList& getOrders() const override
+        {
+            const auto found = ports.ordersOf.find(ports.selected);
+            shown = found != ports.ordersOf.end() ? found->second : orders::PossibleOrderList{};
+            return shown;
+        }
+        void selectEntity(int32_t entity) override
+        {
+            if (ports.selecting)
+                ports.selecting();
+            ports.weaponAnew = false;
+            ports.selected = entity;
+        }
+
+        SelectionPorts& ports;
+        mutable orders::PossibleOrderList shown;
+    };
 
     // ---- The HUD's buttons and weapon ----
     bool hasUnitButtons() const override { return buttons; }
@@ -292,7 +300,7 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     bool built = true;
     int32_t selected = -1;
     std::map<int32_t, orders::PossibleOrderList> ordersOf;
-    mutable FakeOrders local;
+    mutable UnitOrders local;
     std::set<uint32_t> ready;
     bool loadArmed = false;
     mutable std::optional<bool> sortedWithLoadMode;
