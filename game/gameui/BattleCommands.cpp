@@ -68,15 +68,15 @@ void BattleCommands::registerCommands()
         "", this);
     c.registerCommand("selectWeapon", [this](uint32_t index) { selectWeapon(index); }, "", this);
     c.registerCommand("mergeLeader", [this] {
-        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.toggleLeaderMerge())
+        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.pressUnitButton(UnitButton::LeaderMerge))
             reselect();
     }, "", this);
     c.registerCommand("selectLeader", [this] {
-        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.selectNextLeader())
+        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.pressUnitButton(UnitButton::NextLeader))
             reselect();
     }, "", this);
     c.registerCommand("loadIntoTransport", [this] {
-        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.toggleLoadMode())
+        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.pressUnitButton(UnitButton::LoadMode))
             reselect();
     }, "", this);
     c.registerCommand("showFriendlyForces", [this] { showForces(ForcesShown::Friendly); }, "", this);
@@ -88,12 +88,12 @@ void BattleCommands::registerCommands()
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
         if (m_parts.selection.selectedEntity() != kNoSelection)
-            m_parts.hud.joinUnit(static_cast<int32_t>(index));
+            m_parts.requests.joinUnit(static_cast<int32_t>(index));
     }, "", this);
     c.registerCommand("unitTab", [this](uint32_t tab) {
         // Three tabs: the leader, the line unit and the artillery of the stack.
         if (tab <= 2)
-            m_parts.hud.selectUnitTab(tab);
+            m_parts.requests.selectUnitTab(tab);
     }, "", this);
     c.registerCommand("rallyUnit", [this] { rallyUnit(); }, "", this);
     c.registerCommand("forceMarch", [this] { forceMarch(); }, "", this);
@@ -140,7 +140,7 @@ void BattleCommands::endDeployment()
         return;
     m_parts.selection.selectEntity(-1, SelectMode::Fresh);
     m_parts.deployment.endDeployment();
-    m_parts.hud.deploymentEnded();
+    m_parts.requests.deploymentEnded();
 }
 
 void BattleCommands::combatConfirm()
@@ -296,7 +296,7 @@ void BattleCommands::rallyUnit()
     }
     const bool any = !rallies.empty();
     m_parts.selection.offerHexOrders(std::move(rallies));
-    m_parts.hud.setRallyPressed(any);
+    m_parts.requests.setRallyPressed(any);
 }
 
 void BattleCommands::forceMarch()

@@ -181,6 +181,8 @@ private:
     std::unique_ptr<CombatPanes> m_panes;
     std::unique_ptr<SideColumn> m_column;
     std::unique_ptr<UnitPanels> m_panels;
+    // What the battle screen's parts tell the HUD, which listens.
+    HudRequests m_requests;
     HudParts m_hud;
     wincontrollers::MapOverlayParts m_overlayParts;
     ax::Node* m_overlayNode = nullptr; // held by layer 1

@@ -32,9 +32,9 @@ void TurnFlow::actionCompleted()
     if (m_roles.battle.localOrders() != nullptr)
         followAction();
     m_roles.actionPoints.refresh();
-    m_roles.hud.refreshSidePanels();
+    m_roles.requests.refreshSidePanels();
     if (m_roles.hud.hasEndTurnButton())
-        m_services.timer.addFrameTimer(1, [this] { m_roles.hud.continueEndTurn(); }, this);
+        m_services.timer.addFrameTimer(1, [this] { m_roles.requests.continueEndTurn(); }, this);
 }
 
 void TurnFlow::followAction()
@@ -47,7 +47,7 @@ void TurnFlow::followAction()
     if (selected == kNoSelection) {
         m_roles.battle.localOrders()->update();
         m_selection.highlightReadyUnits(-1);
-        m_roles.hud.refreshObserverLabel();
+        m_roles.requests.refreshObserverLabel();
         m_pulse.reset();
         m_roles.battle.logSequenceSummary();
     } else if (!m_services.queries.exists(static_cast<uint32_t>(selected))) {
@@ -68,7 +68,7 @@ void TurnFlow::gameOver()
     m_selection.highlightReadyUnits(-1);
     // The script that ended the battle marks its objectives; the panel shows them on the map
     // that stays under the score window.
-    m_roles.hud.refreshScenarioInfo();
+    m_roles.requests.refreshScenarioInfo();
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
     if (turn != nullptr)
         m_roles.sounds.playSound(turn->winner == m_services.players.getLocalPlayer() ? "victory" : "defeat");

@@ -30,8 +30,9 @@ struct TurnRoles {
     sound::SoundPlayer& sounds;
     // The windows (`ManagedHudWindows`).
     HudWindows& windows;
-    // The bound HUD (`HudParts`) and the action points view.
+    // The bound HUD (`HudParts`), what it is told, and the action points view.
     TurnHudPort& hud;
+    HudRequests& requests;
     orders::ActionPointsDisplay& actionPoints;
 };
 

@@ -149,9 +149,9 @@ void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
         return;
     }
     m_selection.highlightReadyUnits(-1);
-    m_roles.hud.refreshObserverLabel();
+    m_roles.requests.refreshObserverLabel();
     if (hex >= 0)
-        m_roles.hud.showTerrain(hex);
+        m_roles.requests.showTerrain(hex);
     if (hex >= 0 && press == Press::Long) {
         m_roles.drawing.showOutlines(m_roles.map.sightHexes(hex));
         m_roles.drawing.showSightRing(hex);

@@ -53,13 +53,13 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     if (entity != kNoSelection && !m_queries.isSelectable(entity))
         entity = kNoSelection;
     m_roles.drawing.hideArrows();
-    m_roles.hud.refreshUnitChoices(entity);
+    m_roles.requests.refreshUnitChoices(entity);
     // Read before the load button follows the new selection, which may disarm it.
     const bool loadModeArmed = m_roles.hud.loadModeArmed();
     if (entity != selectedEntity())
         m_preview.clear();
     local->selectEntity(entity);
-    m_roles.hud.refreshUnitButtons(entity);
+    m_roles.requests.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
     // The selected unit's orders now.
@@ -74,11 +74,10 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
         }
     }
-    if (mode != SelectMode::KeepWeapon)
-        m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
-    m_roles.hud.preferOfferedWeapon(local->getOrders());
-    // Read once the weapon settled: the choices sort the orders and name the chosen ranged weapon.
-    const HexOrderChoices choices = m_roles.hud.hexOrderChoices(loadModeArmed);
+    // The choices sort the orders and name the chosen ranged weapon.
+    const HexOrderChoices choices = m_roles.hud.settleWeapon({.unit = entity,
+        .chooseAnew = mode != SelectMode::KeepWeapon, .meleeLike = meleeLike, .rangedLike = rangedLike,
+        .loadModeArmed = loadModeArmed}, local->getOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
         sorted = sortOrdersByHex(local->getOrders(), choices, m_queries);
@@ -107,7 +106,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_roles.drawing.showRing(entity);
     const std::optional<uint32_t> phasingSide = m_queries.phasingSide();
     const bool phasing = entity != kNoSelection && phasingSide && m_queries.sideOf(entity) == phasingSide;
-    m_roles.hud.showSelection(entity, rangedWeapon, phasing, meleeLike);
+    m_roles.requests.showSelection(entity, rangedWeapon, phasing, meleeLike);
     m_events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
 
@@ -130,9 +129,9 @@ void UnitSelection::clearSelection(int32_t entity)
     highlightReadyUnits(entity);
     m_offers.dropRange();
     m_roles.drawing.showOutlines(m_offers.rangeHexes());
-    m_roles.hud.showNoSelection(entity);
+    m_roles.requests.showNoSelection(entity);
     followPlan(-1, false);
-    m_roles.hud.refreshObserverLabel();
+    m_roles.requests.refreshObserverLabel();
 }
 
 void UnitSelection::followPlan(int32_t unit, bool hasPlan)
@@ -152,7 +151,7 @@ void UnitSelection::turnBegan(bool keepSelection)
 {
     withdrawOffers();
     highlightReadyUnits(-1);
-    m_roles.hud.refreshObserverLabel();
+    m_roles.requests.refreshObserverLabel();
     if (!keepSelection)
         clearSelection(-1);
 }

@@ -360,14 +360,14 @@ struct Commands : gameui_test::QueriesFixture {
         battle.entities, battle.mod(), battle.positions, nullptr, manager, client, battle.blueprints, timer}};
     // The real selection over fakes of its own (what they are told kept apart), previewing through
     // the HUD's pane.
-    gameui::OrderPreview preview{ports, queries, ports};
+    gameui::OrderPreview preview{ports, ports.requests, queries, ports};
     gameui_test::Screen selectionScreen;
     gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     std::optional<gameui::BattleCommands> commands{std::in_place, manager,
         gameui::BattleCommandParts{.selection = chosen.selection, .preview = preview, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
-            .notifications = notifications, .hud = ports, .players = players, .eventLog = eventLog, .gameLog = log,
-            .events = battle.events, .windows = ports},
+            .notifications = notifications, .hud = ports, .requests = ports.requests, .players = players,
+            .eventLog = eventLog, .gameLog = log, .events = battle.events, .windows = ports},
         queries};
 };
 

@@ -1,5 +1,5 @@
 // Stand-ins for the battle screen's seams (`TurnStatePort`, answered by the battle scope,
-// `TurnHudPort`, by the bound HUD, `MapDrawingPort`, by the map's display, and `MapQueries`, by the
+// `TurnHudPort`, by the bound HUD, which hears `HudRequests` too, `MapDrawingPort`, by the map's display, and `MapQueries`, by the
 // battle's queries), for the fakes of parts that reach only some of each. Every method answers
 // neutrally (nothing ready, no local player, no HUD part bound) and, when the stub was given a call
 // list, records "unexpected <what>" in it, so a test that checks its calls also shows a part
@@ -74,47 +74,86 @@ struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
 
 };
 
+// The HUD's questions stubbed, and what the parts tell it (`requests`) heard by the virtual methods
+// named after each request, stubbed the same way.
 struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
-    using Stubs::Stubs;
+    TurnHudStubs() { hear(); }
+    explicit TurnHudStubs(std::vector<std::string>& calls) : Stubs(calls) { hear(); }
+    TurnHudStubs(const TurnHudStubs&) = delete;
+    TurnHudStubs& operator=(const TurnHudStubs&) = delete;
 
-    void refreshSidePanels() override { unexpected("side panels"); }
-    void refreshScenarioInfo() override { unexpected("scenario info"); }
     bool hasEndTurnButton() const override { return said("end-turn button", false); }
-    void continueEndTurn() override { unexpected("continue end turn"); }
     int32_t nextOffMapUnit(int32_t) const override { return said("next off-map unit", -1); }
-    bool toggleLeaderMerge() override { return said("leader merge", false); }
-    bool selectNextLeader() override { return said("next leader", false); }
-    bool toggleLoadMode() override { return said("load mode toggle", false); }
-    void joinUnit(int32_t) override { unexpected("join"); }
-    void setRallyPressed(bool) override { unexpected("rally"); }
-    void selectUnitTab(uint32_t) override { unexpected("unit tab"); }
+    bool pressUnitButton(gameui::UnitButton button) override
+    {
+        switch (button) {
+        case gameui::UnitButton::LeaderMerge:
+            return toggleLeaderMerge();
+        case gameui::UnitButton::NextLeader:
+            return selectNextLeader();
+        case gameui::UnitButton::LoadMode:
+            return toggleLoadMode();
+        }
+        return false;
+    }
+    virtual bool toggleLeaderMerge() { return said("leader merge", false); }
+    virtual bool selectNextLeader() { return said("next leader", false); }
+    virtual bool toggleLoadMode() { return said("load mode toggle", false); }
     gameui::WeaponButtons* weaponButtons() const override
     {
         return said<gameui::WeaponButtons*>("weapon buttons", nullptr);
     }
     bool showFullWeapons(bool) override { return said("full weapons", false); }
-    void deploymentEnded() override { unexpected("deployment ended"); }
     bool hasUnitButtons() const override { return said("unit buttons bound", false); }
-    void refreshUnitChoices(int32_t) override { unexpected("unit choices"); }
     bool loadModeArmed() const override { return said("load mode", false); }
-    void refreshUnitButtons(int32_t) override { unexpected("unit buttons"); }
-    gameui::HexOrderChoices hexOrderChoices(bool) const override
+    gameui::HexOrderChoices settleWeapon(const gameui::WeaponSettling&, const orders::PossibleOrderList&) override
     {
-        return said("hex order choices", gameui::HexOrderChoices{});
+        return said("settle weapon", gameui::HexOrderChoices{});
     }
-    void chooseStartingWeapon(int32_t, bool, bool) override { unexpected("starting weapon"); }
-    void preferOfferedWeapon(const orders::PossibleOrderList&) override { unexpected("offered weapon"); }
-    void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) override { unexpected("HUD selection"); }
-    void showNoSelection(int32_t) override { unexpected("HUD no selection"); }
-    void refreshObserverLabel() override { unexpected("HUD observer label"); }
     bool hasPane() const override { return said("pane", false); }
     std::shared_ptr<orders::Order> paneOrder() const override { return said<std::shared_ptr<orders::Order>>("pane order", nullptr); }
     bool showInPane(const std::shared_ptr<orders::Order>&) override { return said("show in pane", false); }
-    void hidePane() override { unexpected("hide pane"); }
-    void fitCamera() override { unexpected("fit camera"); }
     bool analysisTakesTap(ax::Vec2) override { return said("analysis tap", false); }
-    void showTerrain(int32_t) override { unexpected("terrain"); }
 
+    // ---- What the parts tell the HUD ----
+    virtual void refreshSidePanels() { unexpected("side panels"); }
+    virtual void refreshScenarioInfo() { unexpected("scenario info"); }
+    virtual void continueEndTurn() { unexpected("continue end turn"); }
+    virtual void refreshObserverLabel() { unexpected("HUD observer label"); }
+    virtual void joinUnit(int32_t) { unexpected("join"); }
+    virtual void setRallyPressed(bool) { unexpected("rally"); }
+    virtual void selectUnitTab(uint32_t) { unexpected("unit tab"); }
+    virtual void deploymentEnded() { unexpected("deployment ended"); }
+    virtual void refreshUnitChoices(int32_t) { unexpected("unit choices"); }
+    virtual void refreshUnitButtons(int32_t) { unexpected("unit buttons"); }
+    virtual void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) { unexpected("HUD selection"); }
+    virtual void showNoSelection(int32_t) { unexpected("HUD no selection"); }
+    virtual void hidePane() { unexpected("hide pane"); }
+    virtual void fitCamera() { unexpected("fit camera"); }
+    virtual void showTerrain(int32_t) { unexpected("terrain"); }
+
+    gameui::HudRequests requests;
+
+private:
+    void hear()
+    {
+        requests.refreshSidePanels.listen([this] { refreshSidePanels(); });
+        requests.refreshScenarioInfo.listen([this] { refreshScenarioInfo(); });
+        requests.continueEndTurn.listen([this] { continueEndTurn(); });
+        requests.refreshObserverLabel.listen([this] { refreshObserverLabel(); });
+        requests.joinUnit.listen([this](int32_t index) { joinUnit(index); });
+        requests.setRallyPressed.listen([this](bool pressed) { setRallyPressed(pressed); });
+        requests.selectUnitTab.listen([this](uint32_t tab) { selectUnitTab(tab); });
+        requests.deploymentEnded.listen([this] { deploymentEnded(); });
+        requests.refreshUnitChoices.listen([this](int32_t entity) { refreshUnitChoices(entity); });
+        requests.refreshUnitButtons.listen([this](int32_t entity) { refreshUnitButtons(entity); });
+        requests.showSelection.listen([this](int32_t entity, const staticmodel::RangedWeaponSpec* weapon, bool phasing,
+                                          bool meleeLike) { showSelection(entity, weapon, phasing, meleeLike); });
+        requests.showNoSelection.listen([this](int32_t leftOut) { showNoSelection(leftOut); });
+        requests.hidePane.listen([this] { hidePane(); });
+        requests.fitCamera.listen([this] { fitCamera(); });
+        requests.showTerrain.listen([this](int32_t hex) { showTerrain(hex); });
+    }
 };
 
 struct MapDrawingStubs : Stubs<gameui::MapDrawingPort> {

@@ -204,7 +204,7 @@ struct Turns : gameui_test::QueriesFixture {
     // The real selection, over fakes of its own; what its previews' pane shows in `paneScreen`.
     gameui_test::Screen paneScreen;
     gameui_test::RecordingPreview pane{paneScreen};
-    gameui::OrderPreview preview{pane, pane, pane};
+    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
     gameui_test::Screen selectionScreen;
     gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     Players players;
@@ -215,7 +215,7 @@ struct Turns : gameui_test::QueriesFixture {
     systems::ReplaySystem replay{records, players, battle.die};
     core::LaunchParameters launch;
     gameui::TurnFlow flow{{commands, timer, queries, players, replay, launch, preview},
-        {ports, ports, ports, ports, ports}, chosen.selection, pulse};
+        {ports, ports, ports, ports, ports.requests, ports}, chosen.selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)

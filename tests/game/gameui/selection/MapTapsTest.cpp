@@ -180,7 +180,7 @@ struct Taps {
     core::Config settings{folder.path()};
     // The HUD: the preview's pane, the combat analysis's views and the terrain.
     gameui_test::RecordingPreview pane{screen};
-    gameui::OrderPreview preview{pane, pane, pane};
+    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
     OffMap offMap;
     // The real selection over fakes of its own (what they are told kept apart), its offers the
     // taps', its previews in the HUD's pane above.
@@ -197,7 +197,7 @@ struct Taps {
     gameui::FacingView facing{offMap.battle.entities, frames, *root, *root, offMap.battle.mod(), commands,
         offMap.battle.combat};
     systems::PlanViewSystem plan{offMap.battle.entities};
-    gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, notifications, ports}, offMap.units, preview,
+    gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, pane.requests, notifications, ports}, offMap.units, preview,
         chosen.selection};
 };
 

@@ -178,7 +178,7 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     // Each seam answered by this one fake, the plan view by `plan`.
     gameui::SelectionRoles roles(systems::PlanViewSystem& plan)
     {
-        return {.battle = *this, .hud = *this, .plan = plan, .drawing = *this};
+        return {.battle = *this, .hud = *this, .requests = requests, .plan = plan, .drawing = *this};
     }
 
     // What the HUD and the map last showed of the selection, in the words of the change that showed
@@ -237,15 +237,15 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
         screen.set("unit buttons", std::to_string(entity) + " in the orders of " + std::to_string(selected));
         loadArmed = false; // the load button follows the new unit, and may disarm
     }
-    void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override
+    // The weapon, chosen anew from what the unit's attacks are when told so, is `weapon`.
+    gameui::HexOrderChoices settleWeapon(const gameui::WeaponSettling& settling, const orders::PossibleOrderList&) override
     {
-        weaponAnew = true;
-        screen.set("starting weapon", std::to_string(unit) + (meleeLike ? " melee" : "") + (rangedLike ? " ranged" : ""));
-    }
-    void preferOfferedWeapon(const orders::PossibleOrderList&) override {}
-    gameui::HexOrderChoices hexOrderChoices(bool loadModeArmed) const override
-    {
-        sortedWithLoadMode = loadModeArmed;
+        if (settling.chooseAnew) {
+            weaponAnew = true;
+            screen.set("starting weapon", std::to_string(settling.unit) + (settling.meleeLike ? " melee" : "") +
+                                              (settling.rangedLike ? " ranged" : ""));
+        }
+        sortedWithLoadMode = settling.loadModeArmed;
         gameui::HexOrderChoices choices;
         choices.rangedWeapon = weapon;
         return choices;
@@ -303,7 +303,7 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     mutable UnitOrders local;
     std::set<uint32_t> ready;
     bool loadArmed = false;
-    mutable std::optional<bool> sortedWithLoadMode;
+    std::optional<bool> sortedWithLoadMode;
     const staticmodel::RangedWeaponSpec* weapon = &musket();
     // Told first when the selection selects a unit in the orders; none: nothing.
     std::function<void()> selecting;
