@@ -134,7 +134,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
             .preview = *m_preview},
         TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
-            .windows = m_windows, .hud = m_hud, .requests = m_requests, .actionPoints = m_services.actionPoints},
+            .windows = m_windows.requests(), .hud = m_hud, .requests = m_requests, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
     m_signals.unitPicked.listen([this](int32_t entity) { m_selection->selectEntity(entity, SelectMode::Fresh); });
     m_signals.unitDone.listen([this](int32_t entity) { m_selection->clearSelection(entity); });
@@ -153,7 +153,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
             .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
             .hud = m_hud, .requests = m_requests, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,
-            .events = m_services.events, .windows = m_windows},
+            .events = m_services.events, .windows = m_windows.requests()},
         m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
         m_services.config.setBool(kAnalysisSetting, false);

@@ -21,14 +21,14 @@ class ActionPointsDisplay;
 
 namespace gameui {
 
-class HudWindows;
+struct HudWindows;
 
 // Who the turns ask, each for what it holds.
 struct TurnRoles {
     // The battle's turn, the local player's orders and what follows an action (`BattleScope`).
     TurnStatePort& battle;
     sound::SoundPlayer& sounds;
-    // The windows (`ManagedHudWindows`).
+    // What the windows are told (heard by `ManagedHudWindows`).
     HudWindows& windows;
     // The bound HUD (`HudParts`), what it is told, and the action points view.
     TurnHudPort& hud;

@@ -68,17 +68,6 @@ struct FixedOrders final : gameui::HudOrders {
     orders::PossibleOrderList list;
 };
 
-struct QuietWindows final : gameui::HudWindows {
-    void showWindow(const std::string&) override {}
-    void closeWindow(const std::string&) override {}
-    void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    void showUnitInfo(uint32_t) override {}
-    void offerObjectivesContinue() override {}
-    void showMainMenu(bool, bool) override {}
-    void closeResignWindows() override {}
-    void showForces(uint32_t, gameui::ForcesShown) override {}
-};
-
 // The view with a "map-overlay" root holding every HUD control, and the sample battle's services.
 struct Stage : benchsupport::HudView {
     Stage() : HudView({"core-ingame-alpha", "core-ingame-la8", "core-ingame"}), battle(benchsupport::BattleOptions{})
@@ -134,7 +123,7 @@ struct Stage : benchsupport::HudView {
     core::PlayerRoster players;
     // Told to nobody.
     gameui::HudSignals signals;
-    QuietWindows quiet;
+    gameui::HudWindows quiet; // heard by nothing
     FixedOrders orders;
 };
 

@@ -80,13 +80,24 @@ constexpr float kCameraStart = -1000.0f;
 // What cannot be built small, recording what it is told: the battle's turn and orders
 // (`BattleScope`), the map's arrows and the preview drawn, the bound HUD with the preview's pane, and
 // the windows.
-struct Ports final : gameui_test::TurnStateStubs,
-                     gameui_test::MapDrawingStubs,
-                     gameui_test::TurnHudStubs,
-                     gameui::HudWindows {
+struct Ports final : gameui_test::TurnStateStubs, gameui_test::MapDrawingStubs, gameui_test::TurnHudStubs {
     explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
     {
         local.sideIndex = kOwnSide;
+        windows.showMainMenu.listen([&calls](bool battleOver, bool networkGame) {
+            calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
+        });
+        windows.closeResignWindows.listen([&calls] { calls.push_back("close resign windows"); });
+        windows.showWindow.listen([&calls](const std::string& name) { calls.push_back("unexpected window " + name); });
+        windows.closeWindow.listen([&calls](const std::string& name) { calls.push_back("unexpected close " + name); });
+        windows.setControlText.listen(
+            [&calls](const std::string&, const std::string&, const std::string&) { calls.push_back("unexpected text"); });
+        windows.showUnitInfo.listen([&calls](uint32_t) { calls.push_back("unexpected unit info"); });
+        windows.offerObjectivesContinue.listen([&calls] { calls.push_back("unexpected objectives"); });
+        windows.showForces.listen([&calls](uint32_t side, gameui::ForcesShown forces) {
+            calls.push_back("forces of " + std::to_string(side) +
+                            (forces == gameui::ForcesShown::Friendly ? " friendly" : " enemy"));
+        });
     }
 
     // ---- The turn and the local player's orders ----
@@ -138,26 +149,6 @@ struct Ports final : gameui_test::TurnStateStubs,
     }
     void fitCamera() override {}
 
-    // ---- The windows ----
-    void showMainMenu(bool battleOver, bool networkGame) override
-    {
-        calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
-    }
-    void closeResignWindows() override { calls.push_back("close resign windows"); }
-    void showWindow(const std::string& name) override { calls.push_back("unexpected window " + name); }
-    void closeWindow(const std::string& name) override { calls.push_back("unexpected close " + name); }
-    void setControlText(const std::string&, const std::string&, const std::string&) override
-    {
-        calls.push_back("unexpected text");
-    }
-    void showUnitInfo(uint32_t) override { calls.push_back("unexpected unit info"); }
-    void offerObjectivesContinue() override { calls.push_back("unexpected objectives"); }
-    void showForces(uint32_t side, gameui::ForcesShown forces) override
-    {
-        calls.push_back("forces of " + std::to_string(side) +
-            (forces == gameui::ForcesShown::Friendly ? " friendly" : " enemy"));
-    }
-
     // A HUD part the layout may lack: recorded, and true, only when bound.
     bool bound(const std::string& call)
     {
@@ -167,6 +158,8 @@ struct Ports final : gameui_test::TurnStateStubs,
     }
 
     Calls& calls;
+    // What the windows are told.
+    gameui::HudWindows windows;
     std::shared_ptr<orders::Order> previewed;
     bool orders = true;
     // The local player's possible orders, which the commands and the deployment list read and issue
@@ -367,7 +360,7 @@ struct Commands : gameui_test::QueriesFixture {
         gameui::BattleCommandParts{.selection = chosen.selection, .preview = preview, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
             .notifications = notifications, .hud = ports, .requests = ports.requests, .players = players,
-            .eventLog = eventLog, .gameLog = log, .events = battle.events, .windows = ports},
+            .eventLog = eventLog, .gameLog = log, .events = battle.events, .windows = ports.windows},
         queries};
 };
 

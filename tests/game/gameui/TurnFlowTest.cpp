@@ -49,12 +49,17 @@ const std::set<uint32_t> kReady{static_cast<uint32_t>(kUnit), 6};
 constexpr uint32_t kStoreTurnCounter = 900;
 
 // Answers every role the turns ask.
-struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
-                     gameui::HudWindows, gameui_test::TurnHudStubs,
+struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer, gameui_test::TurnHudStubs,
                      orders::ActionPointsDisplay {
     explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls), possible(calls)
     {
         possible.sideIndex = kLocalSide;
+        windows.showWindow.listen([&calls](const std::string& name) { calls.push_back("show " + name); });
+        windows.closeWindow.listen([&calls](const std::string& name) { calls.push_back("close " + name); });
+        windows.offerObjectivesContinue.listen([&calls] { calls.push_back("offer continue"); });
+        windows.showMainMenu.listen([&calls](bool, bool) { calls.push_back("unexpected main menu"); });
+        windows.closeResignWindows.listen([&calls] { calls.push_back("unexpected resign windows"); });
+        windows.showForces.listen([&calls](uint32_t, gameui::ForcesShown) { calls.push_back("unexpected forces"); });
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
@@ -78,14 +83,6 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     }
     void logSequenceSummary() override { calls.push_back("sequence summary"); }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
-    void showWindow(const std::string& name) override { calls.push_back("show " + name); }
-    void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
-    void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    void showUnitInfo(uint32_t) override {}
-    void offerObjectivesContinue() override { calls.push_back("offer continue"); }
-    void showMainMenu(bool, bool) override { calls.push_back("unexpected main menu"); }
-    void closeResignWindows() override { calls.push_back("unexpected resign windows"); }
-    void showForces(uint32_t, gameui::ForcesShown) override { calls.push_back("unexpected forces"); }
     void refresh() override { calls.push_back("refresh action points"); }
     void refreshSidePanels() override { calls.push_back("refresh panels"); }
     void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
@@ -106,6 +103,8 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     void unexpected(const std::string& what) const { calls.push_back("unexpected " + what); }
 
     Calls& calls;
+    // What the windows are told.
+    gameui::HudWindows windows;
     components::TurnCounterComponent turn;
     bool hasTurn = true;
     bool local = true;
@@ -215,7 +214,7 @@ struct Turns : gameui_test::QueriesFixture {
     systems::ReplaySystem replay{records, players, battle.die};
     core::LaunchParameters launch;
     gameui::TurnFlow flow{{commands, timer, queries, players, replay, launch, preview},
-        {ports, ports, ports, ports, ports.requests, ports}, chosen.selection, pulse};
+        {ports, ports, ports.windows, ports, ports.requests, ports}, chosen.selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
