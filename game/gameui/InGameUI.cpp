@@ -220,8 +220,6 @@ void InGameUI::subscribe()
     });
 }
 
-void InGameUI::actionCompleted() { m_turns->actionCompleted(); }
-
 // ================================================================================================
 // Per battle
 // ================================================================================================
@@ -276,8 +274,6 @@ void InGameUI::bindControls()
 }
 
 void InGameUI::turnEndedExternally(bool gameOver) { m_turns->turnEndedExternally(gameOver); }
-
-int32_t InGameUI::objectivesTimer() const { return m_turns->objectivesTimer(); }
 
 // ================================================================================================
 // The frame and the window
@@ -564,8 +560,6 @@ VANDREL_BOUND_PART(CombatAnalysisPanel, combatAnalysisPanel, combatPanel)
 VANDREL_BOUND_PART(const LossesMeterCollection, lossesMeters, lossesMeters)
 VANDREL_BOUND_PART(const ScenarioInfoPanel, scenarioInfo, scenarioInfo)
 VANDREL_BOUND_PART(const SelectedUnitPanel, selectedUnitPanel, selectedUnitPanel)
-VANDREL_BOUND_PART(const MiniWeaponsView, miniWeapons, miniWeapons)
-VANDREL_BOUND_PART(const FullWeaponsView, fullWeapons, fullWeapons)
 #undef VANDREL_BOUND_PART
 
 // ================================================================================================

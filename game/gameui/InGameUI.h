@@ -52,9 +52,7 @@ namespace gameui {
 class CombatAnalysis;
 class CombatAnalysisPanel;
 class EndTurnButton;
-class FullWeaponsView;
 class LossesMeterCollection;
-class MiniWeaponsView;
 class RadarDot;
 class StackMarkers;
 class ScenarioInfoPanel;
@@ -114,9 +112,6 @@ public:
     void clearSelection(int32_t leftOut);
     void highlightReadyUnits(int32_t leftOut);
 
-    // ---- Event handlers ----
-    void actionCompleted();
-
     // ---- For the commands, the composition and tests ----
     orders::PossibleOrders* possibleOrders() const { return m_battle->possibleOrders(); }
     const staticmodel::World* world() const { return m_battle->world(); }
@@ -124,9 +119,7 @@ public:
     int32_t selectedEntity() const;
     const HexOrderMap& hexOrders() const { return m_selection->offers().hexOrders(); }
     const ChargeChoiceMap& chargeChoices() const { return m_selection->offers().chargeChoices(); }
-    const std::set<int32_t>& rangeHexes() const { return m_selection->offers().rangeHexes(); }
     std::shared_ptr<orders::Order> previewedOrder() const { return m_preview->order(); }
-    int32_t objectivesTimer() const;
     const HexHighlight* hexHighlight() const;
     const JoinHighlight* joinHighlight() const;
     const art::HexOutlineOverlay* outline() const;
@@ -145,8 +138,6 @@ public:
     const LossesMeterCollection* lossesMeters() const;
     const ScenarioInfoPanel* scenarioInfo() const;
     const SelectedUnitPanel* selectedUnitPanel() const;
-    const MiniWeaponsView* miniWeapons() const;
-    const FullWeaponsView* fullWeapons() const;
 
 private:
     void subscribe();
