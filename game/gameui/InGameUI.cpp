@@ -556,7 +556,6 @@ const SelectionRing* InGameUI::ringA() const { return m_display->ringA(); }
 VANDREL_BOUND_PART(WeaponButtons, weaponButtons, weaponButtons)
 VANDREL_BOUND_PART(EndTurnButton, endTurnButton, endTurnButton)
 VANDREL_BOUND_PART(CombatAnalysis, combatAnalysis, combatAnalysis)
-VANDREL_BOUND_PART(CombatAnalysisPanel, combatAnalysisPanel, combatPanel)
 VANDREL_BOUND_PART(const LossesMeterCollection, lossesMeters, lossesMeters)
 VANDREL_BOUND_PART(const ScenarioInfoPanel, scenarioInfo, scenarioInfo)
 VANDREL_BOUND_PART(const SelectedUnitPanel, selectedUnitPanel, selectedUnitPanel)
@@ -571,7 +570,5 @@ int32_t InGameUI::selectedEntity() const { return m_selection->selectedEntity();
 void InGameUI::selectEntity(int32_t entity, SelectMode mode) { m_selection->selectEntity(entity, mode); }
 
 void InGameUI::clearSelection(int32_t leftOut) { m_selection->clearSelection(leftOut); }
-
-void InGameUI::highlightReadyUnits(int32_t leftOut) { m_selection->highlightReadyUnits(leftOut); }
 
 } // namespace gameui

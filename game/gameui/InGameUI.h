@@ -50,7 +50,6 @@
 namespace gameui {
 
 class CombatAnalysis;
-class CombatAnalysisPanel;
 class EndTurnButton;
 class LossesMeterCollection;
 class RadarDot;
@@ -110,7 +109,6 @@ public:
     void selectEntity(int32_t entity, SelectMode mode);
     // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
     void clearSelection(int32_t leftOut);
-    void highlightReadyUnits(int32_t leftOut);
 
     // ---- For the commands, the composition and tests ----
     orders::PossibleOrders* possibleOrders() const { return m_battle->possibleOrders(); }
@@ -127,7 +125,6 @@ public:
     WeaponButtons* weaponButtons() const;
     EndTurnButton* endTurnButton() const;
     CombatAnalysis* combatAnalysis() const;
-    CombatAnalysisPanel* combatAnalysisPanel() const;
     // The taps on the map, which the input handler hands on.
     MapTouches& taps();
     // What the HUD and the views tell, for benchmarks that tell it as they would.

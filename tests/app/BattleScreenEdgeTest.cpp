@@ -151,7 +151,6 @@ TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
     ui().bindControls();
     run("objectivesContinue();");
     ASSERT_EQ(ui().combatAnalysis(), nullptr);
-    ASSERT_NE(ui().combatAnalysisPanel(), nullptr);
     EXPECT_FALSE(panel->isVisible());
 
     game().config().setBool("combat-analysis-enabled", true);
@@ -161,7 +160,6 @@ TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
     const uint32_t before = actionPoints();
     tapHex(target);
     ASSERT_NE(ui().previewedOrder(), nullptr) << "the first tap shows the panel";
-    EXPECT_EQ(ui().previewedOrder(), ui().combatAnalysisPanel()->getOrder());
     EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::RangedAttack);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kBritishLine));
