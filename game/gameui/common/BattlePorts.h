@@ -173,4 +173,29 @@ struct HudRequests {
     Signal<int32_t> showTerrain;
 };
 
+// `hud`'s methods named after the requests hear them while both live (the HUD, and the tests'
+// stand-ins for it).
+template <typename Hud>
+void hearRequests(HudRequests& requests, Hud& hud)
+{
+    requests.refreshSidePanels.listen([&hud] { hud.refreshSidePanels(); });
+    requests.refreshScenarioInfo.listen([&hud] { hud.refreshScenarioInfo(); });
+    requests.continueEndTurn.listen([&hud] { hud.continueEndTurn(); });
+    requests.refreshObserverLabel.listen([&hud] { hud.refreshObserverLabel(); });
+    requests.joinUnit.listen([&hud](int32_t index) { hud.joinUnit(index); });
+    requests.setRallyPressed.listen([&hud](bool pressed) { hud.setRallyPressed(pressed); });
+    requests.selectUnitTab.listen([&hud](uint32_t tab) { hud.selectUnitTab(tab); });
+    requests.deploymentEnded.listen([&hud] { hud.deploymentEnded(); });
+    requests.refreshUnitChoices.listen([&hud](int32_t entity) { hud.refreshUnitChoices(entity); });
+    requests.refreshUnitButtons.listen([&hud](int32_t entity) { hud.refreshUnitButtons(entity); });
+    requests.showSelection.listen(
+        [&hud](int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing, bool meleeLike) {
+            hud.showSelection(entity, rangedWeapon, phasing, meleeLike);
+        });
+    requests.showNoSelection.listen([&hud](int32_t leftOut) { hud.showNoSelection(leftOut); });
+    requests.hidePane.listen([&hud] { hud.hidePane(); });
+    requests.fitCamera.listen([&hud] { hud.fitCamera(); });
+    requests.showTerrain.listen([&hud](int32_t hex) { hud.showTerrain(hex); });
+}
+
 } // namespace gameui

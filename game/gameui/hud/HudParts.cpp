@@ -48,24 +48,7 @@ HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces, const H
     HudRequests& requests)
     : m_windows(windows), m_pieces(pieces), m_services(services)
 {
-    requests.refreshSidePanels.listen([this] { refreshSidePanels(); });
-    requests.refreshScenarioInfo.listen([this] { refreshScenarioInfo(); });
-    requests.continueEndTurn.listen([this] { continueEndTurn(); });
-    requests.refreshObserverLabel.listen([this] { refreshObserverLabel(); });
-    requests.joinUnit.listen([this](int32_t index) { joinUnit(index); });
-    requests.setRallyPressed.listen([this](bool pressed) { setRallyPressed(pressed); });
-    requests.selectUnitTab.listen([this](uint32_t tab) { selectUnitTab(tab); });
-    requests.deploymentEnded.listen([this] { deploymentEnded(); });
-    requests.refreshUnitChoices.listen([this](int32_t entity) { refreshUnitChoices(entity); });
-    requests.refreshUnitButtons.listen([this](int32_t entity) { refreshUnitButtons(entity); });
-    requests.showSelection.listen(
-        [this](int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing, bool meleeLike) {
-            showSelection(entity, rangedWeapon, phasing, meleeLike);
-        });
-    requests.showNoSelection.listen([this](int32_t leftOut) { showNoSelection(leftOut); });
-    requests.hidePane.listen([this] { hidePane(); });
-    requests.fitCamera.listen([this] { fitCamera(); });
-    requests.showTerrain.listen([this](int32_t hex) { showTerrain(hex); });
+    hearRequests(requests, *this);
 }
 
 HudParts::~HudParts() = default;

@@ -1,11 +1,11 @@
 // Stand-ins for the battle screen's seams (`TurnStatePort`, answered by the battle scope,
-// `TurnHudPort`, by the bound HUD, which hears `HudRequests` too, `MapDrawingPort`, by the map's display, and `MapQueries`, by the
-// battle's queries), for the fakes of parts that reach only some of each. Every method answers
-// neutrally (nothing ready, no local player, no HUD part bound) and, when the stub was given a call
-// list, records "unexpected <what>" in it, so a test that checks its calls also shows a part
-// reaching what it should not. A fake derives from the stub and overrides what its part asks. Last,
-// a fake of the local player's possible orders (`HudOrders`), which the HUD and the battle screen's
-// parts read alike.
+// `TurnHudPort`, by the bound HUD, which hears `HudRequests` too, `MapDrawingPort`, by the map's
+// display, and `MapQueries`, by the battle's queries), for the fakes of parts that reach only some
+// of each. Every method answers neutrally (nothing ready, no local player, no HUD part bound) and,
+// when the stub was given a call list, records "unexpected <what>" in it, so a test that checks its
+// calls also shows a part reaching what it should not. A fake derives from the stub and overrides
+// what its part asks or is told. Last, a fake of the local player's possible orders (`HudOrders`),
+// which the HUD and the battle screen's parts read alike.
 #pragma once
 
 #include "gameui/common/BattlePorts.h"
@@ -135,25 +135,7 @@ struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
     gameui::HudRequests requests;
 
 private:
-    void hear()
-    {
-        requests.refreshSidePanels.listen([this] { refreshSidePanels(); });
-        requests.refreshScenarioInfo.listen([this] { refreshScenarioInfo(); });
-        requests.continueEndTurn.listen([this] { continueEndTurn(); });
-        requests.refreshObserverLabel.listen([this] { refreshObserverLabel(); });
-        requests.joinUnit.listen([this](int32_t index) { joinUnit(index); });
-        requests.setRallyPressed.listen([this](bool pressed) { setRallyPressed(pressed); });
-        requests.selectUnitTab.listen([this](uint32_t tab) { selectUnitTab(tab); });
-        requests.deploymentEnded.listen([this] { deploymentEnded(); });
-        requests.refreshUnitChoices.listen([this](int32_t entity) { refreshUnitChoices(entity); });
-        requests.refreshUnitButtons.listen([this](int32_t entity) { refreshUnitButtons(entity); });
-        requests.showSelection.listen([this](int32_t entity, const staticmodel::RangedWeaponSpec* weapon, bool phasing,
-                                          bool meleeLike) { showSelection(entity, weapon, phasing, meleeLike); });
-        requests.showNoSelection.listen([this](int32_t leftOut) { showNoSelection(leftOut); });
-        requests.hidePane.listen([this] { hidePane(); });
-        requests.fitCamera.listen([this] { fitCamera(); });
-        requests.showTerrain.listen([this](int32_t hex) { showTerrain(hex); });
-    }
+    void hear() { gameui::hearRequests(requests, *this); }
 };
 
 struct MapDrawingStubs : Stubs<gameui::MapDrawingPort> {
