@@ -265,12 +265,6 @@ protected:
         post(touchLine("ended", p));
         deliver();
     }
-    // A control of "map-overlay" by name, as drawn; null while the window or the control is not there.
-    ax::Node* overlayControl(const char* name)
-    {
-        wincontrollers::WindowController* overlay = windows().controllerOf("map-overlay");
-        return overlay != nullptr ? menuui::findChildByName(overlay->getRootNode(), name) : nullptr;
-    }
     // A tap on the middle of a button of "map-overlay".
     void tapButton(const char* name)
     {
