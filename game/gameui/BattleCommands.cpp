@@ -55,7 +55,7 @@ void BattleCommands::registerCommands()
     c.registerCommand("notifyNoLog", [this](const std::string& text) { notify(text, NotificationRecord::StripOnly); }, "", this);
     c.registerCommand("notifySide", [this](uint32_t side, const std::string& text) { notifySide(side, text); }, "", this);
     c.registerCommand("selectOffMapEntity", [this] {
-        if (m_parts.battle.hasLocalPlayer()) {
+        if (hasLocalPlayer()) {
             const int32_t next = m_parts.hud.nextOffMapUnit(m_parts.selection.selectedEntity());
             m_parts.selection.selectEntity(next, SelectMode::Fresh);
         }
@@ -68,32 +68,32 @@ void BattleCommands::registerCommands()
         "", this);
     c.registerCommand("selectWeapon", [this](uint32_t index) { selectWeapon(index); }, "", this);
     c.registerCommand("mergeLeader", [this] {
-        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.toggleLeaderMerge())
+        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.pressUnitButton(UnitButton::LeaderMerge))
             reselect();
     }, "", this);
     c.registerCommand("selectLeader", [this] {
-        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.selectNextLeader())
+        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.pressUnitButton(UnitButton::NextLeader))
             reselect();
     }, "", this);
     c.registerCommand("loadIntoTransport", [this] {
-        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.toggleLoadMode())
+        if (m_parts.selection.selectedEntity() != kNoSelection && m_parts.hud.pressUnitButton(UnitButton::LoadMode))
             reselect();
     }, "", this);
     c.registerCommand("showFriendlyForces", [this] { showForces(ForcesShown::Friendly); }, "", this);
     c.registerCommand("showEnemyForces", [this] { showForces(ForcesShown::Enemy); }, "", this);
     c.registerCommand("selectEntity", [this](uint32_t entity) {
         // Only an existing entity; an unknown number does nothing.
-        if (m_parts.battle.hasLocalPlayer() && m_queries.exists(entity))
+        if (hasLocalPlayer() && m_queries.exists(entity))
             m_parts.selection.selectEntity(static_cast<int32_t>(entity), SelectMode::Fresh);
     }, "", this);
     c.registerCommand("joinUnit", [this](uint32_t index) {
         if (m_parts.selection.selectedEntity() != kNoSelection)
-            m_parts.hud.joinUnit(static_cast<int32_t>(index));
+            m_parts.requests.joinUnit(static_cast<int32_t>(index));
     }, "", this);
     c.registerCommand("unitTab", [this](uint32_t tab) {
         // Three tabs: the leader, the line unit and the artillery of the stack.
         if (tab <= 2)
-            m_parts.hud.selectUnitTab(tab);
+            m_parts.requests.selectUnitTab(tab);
     }, "", this);
     c.registerCommand("rallyUnit", [this] { rallyUnit(); }, "", this);
     c.registerCommand("forceMarch", [this] { forceMarch(); }, "", this);
@@ -140,20 +140,22 @@ void BattleCommands::endDeployment()
         return;
     m_parts.selection.selectEntity(-1, SelectMode::Fresh);
     m_parts.deployment.endDeployment();
-    m_parts.hud.deploymentEnded();
+    m_parts.requests.deploymentEnded();
 }
 
 void BattleCommands::combatConfirm()
 {
-    if (!m_parts.settings.getBool(kAnalysisSetting) || !m_parts.battle.hasLocalPlayer())
+    if (!m_parts.settings.getBool(kAnalysisSetting) || !hasLocalPlayer())
         return;
     std::shared_ptr<orders::Order> order = m_parts.preview.order();
     if (!order)
         return;
     const int32_t entity = static_cast<int32_t>(order->getEntity());
-    m_parts.battle.issue(order);
+    m_parts.battle.localOrders()->issue(order);
     m_parts.selection.clearSelection(entity);
 }
+
+bool BattleCommands::hasLocalPlayer() const { return m_parts.battle.localOrders() != nullptr; }
 
 void BattleCommands::reselect()
 {
@@ -166,7 +168,7 @@ void BattleCommands::combatCancel()
     if (!m_parts.preview.order())
         return;
     m_parts.preview.clear();
-    if (m_parts.battle.hasLocalPlayer())
+    if (hasLocalPlayer())
         reselect();
 }
 
@@ -177,7 +179,7 @@ void BattleCommands::cancel()
         return;
     }
     m_parts.facing.beginFacingDrag(-1);
-    if (m_parts.battle.hasLocalPlayer())
+    if (hasLocalPlayer())
         reselect();
 }
 
@@ -189,7 +191,7 @@ void BattleCommands::selectAndShow(uint32_t unit)
 
 void BattleCommands::selectNextEntity()
 {
-    if (!m_parts.battle.hasLocalPlayer() || !m_queries.hasMap())
+    if (!hasLocalPlayer() || !m_queries.hasMap())
         return;
     const std::set<uint32_t> ready = m_parts.battle.readyUnits(orders::PlannedUnits::Include);
     // The enemies' hexes, to measure each unit's distance to the nearest.
@@ -232,7 +234,7 @@ void BattleCommands::selectNextEntity()
 
 void BattleCommands::selectNextEntitySequential(uint32_t direction)
 {
-    if (!m_parts.battle.hasLocalPlayer() || !m_queries.hasMap())
+    if (!hasLocalPlayer() || !m_queries.hasMap())
         return;
     std::vector<uint32_t> list;
     for (uint32_t id : m_parts.battle.readyUnits(orders::PlannedUnits::Include)) {
@@ -254,7 +256,7 @@ void BattleCommands::selectNextEntitySequential(uint32_t direction)
 void BattleCommands::selectWeapon(uint32_t index)
 {
     WeaponButtons* weapons = m_parts.hud.weaponButtons();
-    if (!m_parts.battle.hasLocalPlayer() || weapons == nullptr || m_parts.selection.selectedEntity() == kNoSelection)
+    if (!hasLocalPlayer() || weapons == nullptr || m_parts.selection.selectedEntity() == kNoSelection)
         return;
     std::shared_ptr<orders::Order> previewed;
     if (m_parts.settings.getBool(kAnalysisSetting))
@@ -283,7 +285,7 @@ void BattleCommands::selectWeapon(uint32_t index)
 
 void BattleCommands::rallyUnit()
 {
-    if (!m_parts.battle.hasLocalPlayer() || m_parts.selection.selectedPhasingUnit() == kNoSelection)
+    if (!hasLocalPlayer() || m_parts.selection.selectedPhasingUnit() == kNoSelection)
         return;
     HexOrderMap rallies;
     for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
@@ -294,12 +296,12 @@ void BattleCommands::rallyUnit()
     }
     const bool any = !rallies.empty();
     m_parts.selection.offerHexOrders(std::move(rallies));
-    m_parts.hud.setRallyPressed(any);
+    m_parts.requests.setRallyPressed(any);
 }
 
 void BattleCommands::forceMarch()
 {
-    const int32_t selected = m_parts.battle.hasLocalPlayer() ? m_parts.selection.selectedPhasingUnit() : -1;
+    const int32_t selected = hasLocalPlayer() ? m_parts.selection.selectedPhasingUnit() : -1;
     if (selected == kNoSelection)
         return;
     std::shared_ptr<orders::PossibleOrder> only;
@@ -311,13 +313,13 @@ void BattleCommands::forceMarch()
         }
     }
     if (count == 1)
-        m_parts.battle.issue(only->order);
+        m_parts.battle.localOrders()->issue(only->order);
 }
 
 void BattleCommands::confirmResign()
 {
     m_parts.windows.closeResignWindows();
-    if (!m_parts.battle.hasLocalPlayer())
+    if (!hasLocalPlayer())
         return;
     std::shared_ptr<orders::Order> resign;
     for (const auto& entry : m_parts.battle.localOrders()->getOrders()) {
@@ -325,7 +327,7 @@ void BattleCommands::confirmResign()
             resign = entry->order;
     }
     if (resign)
-        m_parts.battle.issue(resign);
+        m_parts.battle.localOrders()->issue(resign);
 }
 
 void BattleCommands::showForces(ForcesShown forces)

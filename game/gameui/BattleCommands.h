@@ -19,6 +19,7 @@ class NotificationView;
 class MapDrawingPort;
 class TurnHudPort;
 class TurnStatePort;
+struct HudRequests;
 
 // What the commands work on, each the part that holds it.
 struct BattleCommandParts {
@@ -36,8 +37,9 @@ struct BattleCommandParts {
     core::Config& settings;
     // The notification strip.
     NotificationView& notifications;
-    // The bound HUD's buttons and panels (`HudParts`).
+    // The bound HUD's buttons and panels (`HudParts`), and what it is told.
     TurnHudPort& hud;
+    HudRequests& requests;
     // The local player and the network game.
     const core::PlayerRoster& players;
     EventLogView& eventLog;
@@ -65,6 +67,8 @@ private:
     void combatConfirm();
     void combatCancel();
     void cancel();
+    // False without the local player's orders (an observer, the computer's turn).
+    bool hasLocalPlayer() const;
     // The selected unit again, as a HUD button changed what it offers.
     void reselect();
     void selectNextEntity();

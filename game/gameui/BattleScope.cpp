@@ -141,42 +141,7 @@ bool BattleScope::maySelect(int32_t unit) const
 
 bool BattleScope::mapReady() const { return m_world != nullptr && m_display.isBuilt(); }
 
-bool BattleScope::pregame() const
-{
-    const components::TurnCounterComponent* turn = turnCounter();
-    return turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
-}
-
-void BattleScope::issue(const std::shared_ptr<orders::Order>& order)
-{
-    if (m_possibleOrders != nullptr)
-        m_possibleOrders->issueOrder(order, {});
-}
-
 HudOrders* BattleScope::localOrders() const { return m_possibleOrders != nullptr ? m_orders.get() : nullptr; }
-
-int32_t BattleScope::selectedInOrders() const
-{
-    return m_possibleOrders != nullptr ? m_possibleOrders->selectedEntity() : kNoSelection;
-}
-
-void BattleScope::selectInOrders(int32_t entity)
-{
-    if (m_possibleOrders != nullptr)
-        m_possibleOrders->selectEntity(entity);
-}
-
-void BattleScope::clearOrdersSelection()
-{
-    if (m_possibleOrders != nullptr)
-        m_possibleOrders->clearSelection();
-}
-
-void BattleScope::updateOrders()
-{
-    if (m_possibleOrders != nullptr)
-        m_possibleOrders->update();
-}
 
 components::TurnCounterComponent* BattleScope::turnCounter() const
 {

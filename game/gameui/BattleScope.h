@@ -59,7 +59,7 @@ public:
     // After a state written back into the running scenario.
     void reload();
     // A turn starts: the orders go to the turn's local player and the selection is dropped.
-    void beginTurn() override;
+    void beginTurn();
     // Told as a turn starts (and as a battle is loaded over the screen), once the orders are the
     // turn's local player's: the selection's offers and marks go. The selected unit stays only
     // when told true: the local side plays on, with its end-turn button shown.
@@ -77,8 +77,6 @@ public:
     // The local player's units that can still act, those with a plan as `planned` says, leaving
     // out those still waiting to arrive; none without a local player.
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override;
-    bool hasLocalPlayer() const override { return m_possibleOrders != nullptr; }
-    void updateOrders() override;
     bool issuePlannedAttacks() override;
     bool continueAttackSequence(uint32_t unit) override;
     bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const override;
@@ -91,15 +89,8 @@ public:
     bool selectToFace(int32_t unit) override;
     bool maySelect(int32_t unit) const override;
     bool mapReady() const override;
-    bool pregame() const override;
-    void issue(const std::shared_ptr<orders::Order>& order) override;
     // The hexes the local player sees; null without a local player.
     const std::vector<bool>* localVisibility() const;
-
-    // ---- The local player's orders' selection as the selection asks it (`TurnStatePort`) ----
-    int32_t selectedInOrders() const override;
-    void selectInOrders(int32_t entity) override;
-    void clearOrdersSelection() override;
 
 private:
     // The turn's local player's possible orders, and the adapter pointed at them; true when the

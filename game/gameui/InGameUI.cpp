@@ -93,7 +93,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
           .helpImages = m_services.helpImages, .limitedInformation = m_services.limitedInformation,
           .worldRepresentation = m_services.worldRepresentation}, m_signals)),
       m_hud(m_services.windows, HudParts::Pieces{*m_labels, *m_buttons, *m_panes, *m_column, *m_panels},
-          HudSelectionServices{.combat = m_services.combat, .players = m_services.players}),
+          HudSelectionServices{.combat = m_services.combat, .players = m_services.players}, m_requests),
       m_overlayParts{*this, m_services.eventLog, m_hud},
       m_facingLink([this](HudSignals* signals) { m_services.facing.setSignals(signals); }, m_signals),
       m_deploymentLink([this](HudSignals* signals) { m_services.deployment.setSignals(signals); }, m_signals),
@@ -124,9 +124,9 @@ InGameUI::InGameUI(const InGameUIServices& services)
         .helpImages = m_services.helpImages, .stacks = m_services.stacks, .offMap = m_services.offMap,
         .followUp = {.combat = m_services.combat, .replay = m_services.replay, .log = m_services.log}},
         m_hud, *m_display, *m_radarDot, m_queries);
-    m_preview = std::make_unique<OrderPreview>(m_hud, m_queries, *m_display);
+    m_preview = std::make_unique<OrderPreview>(m_hud, m_requests, m_queries, *m_display);
     m_selection = std::make_unique<UnitSelection>(SelectionRoles{.battle = *m_battle, .hud = m_hud,
-        .plan = m_services.plan, .drawing = *m_display}, m_queries, *m_preview, m_services.events);
+        .requests = m_requests, .plan = m_services.plan, .drawing = *m_display}, m_queries, *m_preview, m_services.events);
     m_battle->turnBegan.listen([this](bool keepSelection) { m_selection->turnBegan(keepSelection); });
     m_turns = std::make_unique<TurnFlow>(
         TurnFlowServices{.commands = m_services.commands, .timer = m_services.timer, .queries = m_queries,
@@ -134,7 +134,7 @@ InGameUI::InGameUI(const InGameUIServices& services)
             .preview = *m_preview},
         TurnRoles{.battle = *m_battle,
             .sounds = m_services.sounds != nullptr ? *m_services.sounds : m_silence,
-            .windows = m_windows, .hud = m_hud, .actionPoints = m_services.actionPoints},
+            .windows = m_windows.requests(), .hud = m_hud, .requests = m_requests, .actionPoints = m_services.actionPoints},
         *m_selection, m_pulse);
     m_signals.unitPicked.listen([this](int32_t entity) { m_selection->selectEntity(entity, SelectMode::Fresh); });
     m_signals.unitDone.listen([this](int32_t entity) { m_selection->clearSelection(entity); });
@@ -145,15 +145,15 @@ InGameUI::InGameUI(const InGameUIServices& services)
     });
     m_signals.facingDragEnded.listen([this] { m_display->clearFacingSectors(); });
     m_taps = std::make_unique<MapTaps>(MapTapRoles{.map = m_queries, .battle = *m_battle, .settings = m_services.config,
-        .facing = m_services.facing, .plan = m_services.plan, .hud = m_hud, .notifications = m_hud.notifications(),
+        .facing = m_services.facing, .plan = m_services.plan, .hud = m_hud, .requests = m_requests, .notifications = m_hud.notifications(),
         .drawing = *m_display},
         m_queries, *m_preview, *m_selection);
     m_commands = std::make_unique<BattleCommands>(m_services.commands,
         BattleCommandParts{.selection = *m_selection, .preview = *m_preview, .battle = *m_battle,
             .camera = m_services.camera, .drawing = *m_display, .facing = m_services.facing,
             .deployment = m_services.deployment, .settings = m_services.config, .notifications = m_hud.notifications(),
-            .hud = m_hud, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,
-            .events = m_services.events, .windows = m_windows},
+            .hud = m_hud, .requests = m_requests, .players = m_services.players, .eventLog = m_services.eventLog, .gameLog = m_services.log,
+            .events = m_services.events, .windows = m_windows.requests()},
         m_queries);
     if (m_services.mod.getEra() == staticmodel::Era::Modern)
         m_services.config.setBool(kAnalysisSetting, false);
@@ -182,7 +182,10 @@ void InGameUI::subscribe()
     events.subscribe(E::ActionStarted, this, [this] { m_services.facing.hideControls(); });
     events.subscribe(E::ActionCompleted, this, [this] { m_turns->actionCompleted(); });
     events.subscribe(E::StartTurn, this, [this] { m_battle->beginTurn(); });
-    events.subscribe(E::StartGame, this, [this] { m_turns->startGame(); });
+    events.subscribe(E::StartGame, this, [this] {
+        m_hud.enableEndTurn();
+        m_battle->beginTurn();
+    });
     events.subscribe(E::GameOver, this, [this] { m_turns->gameOver(); });
     events.subscribe(E::FogOfWarChange, this, [this](uint32_t side) {
         if (possibleOrders() != nullptr && side == possibleOrders()->side())
@@ -216,8 +219,6 @@ void InGameUI::subscribe()
         }, this);
     });
 }
-
-void InGameUI::actionCompleted() { m_turns->actionCompleted(); }
 
 // ================================================================================================
 // Per battle
@@ -273,8 +274,6 @@ void InGameUI::bindControls()
 }
 
 void InGameUI::turnEndedExternally(bool gameOver) { m_turns->turnEndedExternally(gameOver); }
-
-int32_t InGameUI::objectivesTimer() const { return m_turns->objectivesTimer(); }
 
 // ================================================================================================
 // The frame and the window
@@ -557,12 +556,9 @@ const SelectionRing* InGameUI::ringA() const { return m_display->ringA(); }
 VANDREL_BOUND_PART(WeaponButtons, weaponButtons, weaponButtons)
 VANDREL_BOUND_PART(EndTurnButton, endTurnButton, endTurnButton)
 VANDREL_BOUND_PART(CombatAnalysis, combatAnalysis, combatAnalysis)
-VANDREL_BOUND_PART(CombatAnalysisPanel, combatAnalysisPanel, combatPanel)
 VANDREL_BOUND_PART(const LossesMeterCollection, lossesMeters, lossesMeters)
 VANDREL_BOUND_PART(const ScenarioInfoPanel, scenarioInfo, scenarioInfo)
 VANDREL_BOUND_PART(const SelectedUnitPanel, selectedUnitPanel, selectedUnitPanel)
-VANDREL_BOUND_PART(const MiniWeaponsView, miniWeapons, miniWeapons)
-VANDREL_BOUND_PART(const FullWeaponsView, fullWeapons, fullWeapons)
 #undef VANDREL_BOUND_PART
 
 // ================================================================================================
@@ -574,7 +570,5 @@ int32_t InGameUI::selectedEntity() const { return m_selection->selectedEntity();
 void InGameUI::selectEntity(int32_t entity, SelectMode mode) { m_selection->selectEntity(entity, mode); }
 
 void InGameUI::clearSelection(int32_t leftOut) { m_selection->clearSelection(leftOut); }
-
-void InGameUI::highlightReadyUnits(int32_t leftOut) { m_selection->highlightReadyUnits(leftOut); }
 
 } // namespace gameui

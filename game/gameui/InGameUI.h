@@ -50,11 +50,8 @@
 namespace gameui {
 
 class CombatAnalysis;
-class CombatAnalysisPanel;
 class EndTurnButton;
-class FullWeaponsView;
 class LossesMeterCollection;
-class MiniWeaponsView;
 class RadarDot;
 class StackMarkers;
 class ScenarioInfoPanel;
@@ -112,10 +109,6 @@ public:
     void selectEntity(int32_t entity, SelectMode mode);
     // Drops the selection; the ready units' highlight leaves out `leftOut` (-1: none).
     void clearSelection(int32_t leftOut);
-    void highlightReadyUnits(int32_t leftOut);
-
-    // ---- Event handlers ----
-    void actionCompleted();
 
     // ---- For the commands, the composition and tests ----
     orders::PossibleOrders* possibleOrders() const { return m_battle->possibleOrders(); }
@@ -124,9 +117,7 @@ public:
     int32_t selectedEntity() const;
     const HexOrderMap& hexOrders() const { return m_selection->offers().hexOrders(); }
     const ChargeChoiceMap& chargeChoices() const { return m_selection->offers().chargeChoices(); }
-    const std::set<int32_t>& rangeHexes() const { return m_selection->offers().rangeHexes(); }
     std::shared_ptr<orders::Order> previewedOrder() const { return m_preview->order(); }
-    int32_t objectivesTimer() const;
     const HexHighlight* hexHighlight() const;
     const JoinHighlight* joinHighlight() const;
     const art::HexOutlineOverlay* outline() const;
@@ -134,7 +125,6 @@ public:
     WeaponButtons* weaponButtons() const;
     EndTurnButton* endTurnButton() const;
     CombatAnalysis* combatAnalysis() const;
-    CombatAnalysisPanel* combatAnalysisPanel() const;
     // The taps on the map, which the input handler hands on.
     MapTouches& taps();
     // What the HUD and the views tell, for benchmarks that tell it as they would.
@@ -145,8 +135,6 @@ public:
     const LossesMeterCollection* lossesMeters() const;
     const ScenarioInfoPanel* scenarioInfo() const;
     const SelectedUnitPanel* selectedUnitPanel() const;
-    const MiniWeaponsView* miniWeapons() const;
-    const FullWeaponsView* fullWeapons() const;
 
 private:
     void subscribe();
@@ -181,6 +169,8 @@ private:
     std::unique_ptr<CombatPanes> m_panes;
     std::unique_ptr<SideColumn> m_column;
     std::unique_ptr<UnitPanels> m_panels;
+    // What the battle screen's parts tell the HUD, which listens.
+    HudRequests m_requests;
     HudParts m_hud;
     wincontrollers::MapOverlayParts m_overlayParts;
     ax::Node* m_overlayNode = nullptr; // held by layer 1

@@ -29,12 +29,12 @@ TurnFlow::~TurnFlow() { m_services.timer.cancelOwner(this); }
 
 void TurnFlow::actionCompleted()
 {
-    if (m_roles.battle.hasLocalPlayer())
+    if (m_roles.battle.localOrders() != nullptr)
         followAction();
     m_roles.actionPoints.refresh();
-    m_roles.hud.refreshSidePanels();
+    m_roles.requests.refreshSidePanels();
     if (m_roles.hud.hasEndTurnButton())
-        m_services.timer.addFrameTimer(1, [this] { m_roles.hud.continueEndTurn(); }, this);
+        m_services.timer.addFrameTimer(1, [this] { m_roles.requests.continueEndTurn(); }, this);
 }
 
 void TurnFlow::followAction()
@@ -45,9 +45,9 @@ void TurnFlow::followAction()
         return;
     const int32_t selected = m_selection.selectedEntity();
     if (selected == kNoSelection) {
-        m_roles.battle.updateOrders();
+        m_roles.battle.localOrders()->update();
         m_selection.highlightReadyUnits(-1);
-        m_roles.hud.refreshObserverLabel();
+        m_roles.requests.refreshObserverLabel();
         m_pulse.reset();
         m_roles.battle.logSequenceSummary();
     } else if (!m_services.queries.exists(static_cast<uint32_t>(selected))) {
@@ -62,19 +62,13 @@ void TurnFlow::followAction()
     }
 }
 
-void TurnFlow::startGame()
-{
-    m_roles.hud.enableEndTurn();
-    m_roles.battle.beginTurn();
-}
-
 void TurnFlow::gameOver()
 {
     m_selection.withdrawOffers();
     m_selection.highlightReadyUnits(-1);
     // The script that ended the battle marks its objectives; the panel shows them on the map
     // that stays under the score window.
-    m_roles.hud.refreshScenarioInfo();
+    m_roles.requests.refreshScenarioInfo();
     const components::TurnCounterComponent* turn = m_roles.battle.turnCounter();
     if (turn != nullptr)
         m_roles.sounds.playSound(turn->winner == m_services.players.getLocalPlayer() ? "victory" : "defeat");

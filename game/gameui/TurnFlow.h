@@ -1,6 +1,6 @@
 // The battle's turns as the in-game UI follows them: what follows an action of the local player
 // (planned attacks, the next shot of an attack sequence, keeping or dropping the selection, the
-// end-turn button's next step), the start of the game, the preparation of an end of turn, the end
+// end-turn button's next step), the preparation of an end of turn, the end
 // of the game (its sound, the autosave) and the objectives window shown at the battle's start and
 // after its end. It asks the battle, the windows and the HUD through their roles (`TurnRoles`), so
 // it is built and tested without them, and the session's owners (the players, the replay, the
@@ -21,17 +21,18 @@ class ActionPointsDisplay;
 
 namespace gameui {
 
-class HudWindows;
+struct HudWindows;
 
 // Who the turns ask, each for what it holds.
 struct TurnRoles {
     // The battle's turn, the local player's orders and what follows an action (`BattleScope`).
     TurnStatePort& battle;
     sound::SoundPlayer& sounds;
-    // The windows (`ManagedHudWindows`).
+    // What the windows are told (heard by `ManagedHudWindows`).
     HudWindows& windows;
-    // The bound HUD (`HudParts`) and the action points view.
+    // The bound HUD (`HudParts`), what it is told, and the action points view.
     TurnHudPort& hud;
+    HudRequests& requests;
     orders::ActionPointsDisplay& actionPoints;
 };
 
@@ -66,7 +67,6 @@ public:
 
     // ---- The game's events ----
     void actionCompleted();
-    void startGame();
     void gameOver();
 
     // The end-turn button is about to end the turn: previews, offers and the selection go.

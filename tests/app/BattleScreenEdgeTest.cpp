@@ -13,6 +13,7 @@
 #include "core/Config.h"
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/panels/WeaponButtons.h"
+#include "gameui/TurnFlow.h"
 #include "menuui/UILookup.h"
 #include "orders/AttackHexOrder.h"
 #include "orders/ChargeOrder.h"
@@ -150,7 +151,6 @@ TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
     ui().bindControls();
     run("objectivesContinue();");
     ASSERT_EQ(ui().combatAnalysis(), nullptr);
-    ASSERT_NE(ui().combatAnalysisPanel(), nullptr);
     EXPECT_FALSE(panel->isVisible());
 
     game().config().setBool("combat-analysis-enabled", true);
@@ -160,7 +160,6 @@ TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
     const uint32_t before = actionPoints();
     tapHex(target);
     ASSERT_NE(ui().previewedOrder(), nullptr) << "the first tap shows the panel";
-    EXPECT_EQ(ui().previewedOrder(), ui().combatAnalysisPanel()->getOrder());
     EXPECT_EQ(ui().previewedOrder()->getType(), orders::OrderType::RangedAttack);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(ui().selectedEntity(), static_cast<int32_t>(kBritishLine));
@@ -181,13 +180,12 @@ TEST_F(BattleScreenEdges, ALayoutWithOnlyTheTextPanelPreviewsThroughIt)
     EXPECT_FALSE(panel->isVisible());
 }
 
-// The end of a battle won by the local side: the objectives timer is set at once, "objectives"
-// opens 120 frames later, and whether the game over asked for an autosave is answered.
+// The end of a battle won by the local side: "objectives" opens 120 frames later, and whether the
+// game over asked for an autosave is answered.
 bool BattleScreenEdges::winAndAutosave()
 {
     std::string error;
     EXPECT_TRUE(game().commands().runText("victory(1);", error)) << error;
-    EXPECT_NE(ui().objectivesTimer(), -1);
     const bool autosave = game().session().hasPendingSave();
     programscene::runFrames(115);
     EXPECT_FALSE(windows().isOpen("objectives"));
@@ -269,11 +267,13 @@ TEST_F(BattleScreenEdges, AnUploadedLastTurnOpensObjectivesAtOnce)
     makeNetworkGame();
     std::string error;
     ASSERT_TRUE(game().commands().runText("victory(1);", error)) << error;
-    ASSERT_NE(ui().objectivesTimer(), -1);
     ui().turnEndedExternally(true);
-    EXPECT_EQ(ui().objectivesTimer(), -1);
     programscene::runFrames(1);
     EXPECT_TRUE(windows().isOpen("objectives"));
+    // Closed by the player, it stays closed when the game over's delay has passed.
+    windows().closeWindow("objectives");
+    programscene::runFrames(gameui::TurnFlow::kObjectivesDelayFrames + 5);
+    EXPECT_FALSE(windows().isOpen("objectives")) << "the pending timer went";
 }
 
 // "showMainMenu" opens the mod's main menu, and its "-multiplayer" variant in a network game.
@@ -391,7 +391,7 @@ TEST_F(BattleScreenEdges, TwoPlanEntriesOfThisTurnIssueTwoOrdersInOneCall)
     plan->planned.push_back({turn().gameTurn, emptyHexAhead(kBritishLine, 3)});
     game().entities().addComponent(std::move(plan), kBritishLine);
     vdl::test::LogCapture log;
-    ui().actionCompleted();
+    game().events().fire(scripting::EventData::make(scripting::EventTypeId::ActionCompleted));
     EXPECT_EQ(log.count("info: Dispatched an order: AttackHex"), 2u) << "the entries of this turn, not the next";
     EXPECT_EQ(ui().possibleOrders()->selectedEntity(), -1);
 }

@@ -334,7 +334,8 @@ protected:
     {
         const uint32_t local = game().players().getLocalPlayer();
         gameui::InGameUI& ui = application.windows()->battle().inGameUI();
-        ui.highlightReadyUnits(-1);
+        // As a tap on open ground does: no unit selected, the ready units marked.
+        ui.clearSelection(-1);
         programscene::runFrames(1);
         int waiting = 0;
         for (const uint32_t unit : game().entities().holdersInIdOrder(components::ComponentType::SymbolDraw)) {

@@ -55,6 +55,7 @@ struct FixedOrders final : gameui::HudOrders {
     bool canFace() const override { return true; }
     void issue(std::shared_ptr<orders::Order>) override {}
     void selectEntity(int32_t entity) override { selected = entity; }
+    void update() override {}
     bool allUnitsDone(bool& onlyOffMapLeft) override
     {
         onlyOffMapLeft = false;
@@ -65,17 +66,6 @@ struct FixedOrders final : gameui::HudOrders {
     bool issueNextEndOfTurnMove() override { return false; }
     int32_t selected = -1;
     orders::PossibleOrderList list;
-};
-
-struct QuietWindows final : gameui::HudWindows {
-    void showWindow(const std::string&) override {}
-    void closeWindow(const std::string&) override {}
-    void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    void showUnitInfo(uint32_t) override {}
-    void offerObjectivesContinue() override {}
-    void showMainMenu(bool, bool) override {}
-    void closeResignWindows() override {}
-    void showForces(uint32_t, gameui::ForcesShown) override {}
 };
 
 // The view with a "map-overlay" root holding every HUD control, and the sample battle's services.
@@ -133,7 +123,7 @@ struct Stage : benchsupport::HudView {
     core::PlayerRoster players;
     // Told to nobody.
     gameui::HudSignals signals;
-    QuietWindows quiet;
+    gameui::HudWindows quiet; // heard by nothing
     FixedOrders orders;
 };
 

@@ -87,6 +87,7 @@ struct SideOf final : gameui::HudOrders {
     bool canFace() const override { return false; }
     void issue(std::shared_ptr<orders::Order>) override {}
     void selectEntity(int32_t) override {}
+    void update() override {}
     bool allUnitsDone(bool&) override { return false; }
     void setEndOfTurnMovesMode(bool) override {}
     bool endOfTurnMovesMode() const override { return false; }

@@ -27,8 +27,8 @@ std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::O
 
 void OrderPreview::clear()
 {
-    m_pane.hidePane();
-    m_pane.fitCamera();
+    m_requests.hidePane();
+    m_requests.fitCamera();
 }
 
 void OrderPreview::draw(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets)
@@ -61,7 +61,7 @@ void OrderPreview::draw(const HexOrderMap& hexOrders, const OffMapTargetMap& off
         m_drawing.drawHexOrders(shown);
     }
     m_drawing.hideOutlines();
-    m_pane.fitCamera();
+    m_requests.fitCamera();
 }
 
 } // namespace gameui

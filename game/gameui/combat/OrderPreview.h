@@ -3,7 +3,7 @@
 // target's hex; a charge or melee draws the path to where it strikes and marks its target's hex.
 // The camera keeps clear of the analysis's views whenever they change. Lives as long as the in-game
 // UI and keeps nothing of the order itself: the pane holds it. The pane is the HUD's (asked through
-// `TurnHudPort`); the map and its drawing are asked through their seams (gameui/common/MapQueries.h,
+// `TurnHudPort`, told through `HudRequests`); the map and its drawing are asked through their seams (gameui/common/MapQueries.h,
 // gameui/common/MapDrawingPort.h).
 #pragma once
 
@@ -26,8 +26,8 @@ std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::O
 // Previews a tap's order.
 class OrderPreview final {
 public:
-    OrderPreview(TurnHudPort& pane, const MapQueries& map, MapDrawingPort& drawing)
-        : m_pane(pane), m_map(map), m_drawing(drawing)
+    OrderPreview(TurnHudPort& pane, HudRequests& requests, const MapQueries& map, MapDrawingPort& drawing)
+        : m_pane(pane), m_requests(requests), m_map(map), m_drawing(drawing)
     {
     }
 
@@ -44,6 +44,8 @@ public:
 
 private:
     TurnHudPort& m_pane;
+    // The pane is hidden and the camera fitted through these.
+    HudRequests& m_requests;
     const MapQueries& m_map;
     MapDrawingPort& m_drawing;
 };

@@ -1,12 +1,13 @@
 // What the battle screen's parts ask of the battle and the HUD, two of the seams their tests stand
 // in for (the map's display and queries are the others: gameui/common/MapDrawingPort.h,
 // gameui/common/MapQueries.h): the battle's turn, the local player's orders, what follows an action and
-// a tap's questions by `BattleScope`; the end-turn button, the side panels, the
-// selection's buttons and weapon, the commands' buttons and panels and the preview's pane by
-// `HudParts`.
+// a tap's questions by `BattleScope`; the end-turn button, the selection's buttons and weapon, the
+// commands' buttons and panels and the preview's pane by `HudParts`, which also hears what the
+// parts only tell the HUD (`HudRequests`).
 #pragma once
 
 #include "gameui/common/Forward.h"
+#include "gameui/common/Signal.h"
 #include "orders/PossibleOrder.h"
 #include "staticmodel/Forward.h"
 
@@ -31,19 +32,13 @@ class TurnStatePort {
 public:
     // Null while the battle has none.
     virtual const components::TurnCounterComponent* turnCounter() const = 0;
-    // A turn starts: the orders go to the turn's local player and the selection is dropped.
-    virtual void beginTurn() = 0;
-    // False without a local player (an observer, the computer's turn).
-    virtual bool hasLocalPlayer() const = 0;
     // The local player's possible orders as the HUD reads them too (gameui/common/HudPorts.h): their
-    // side, and every unit's orders or the selected unit's while one is selected; null without a
-    // local player.
+    // side, the unit they have selected, their issue, and every unit's orders or the selected unit's
+    // while one is selected; null without a local player (an observer, the computer's turn).
     virtual HudOrders* localOrders() const = 0;
     // The local player's units that can still act, those with a plan as `planned` says; none
     // without a local player.
     virtual std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const = 0;
-    // The orders of every unit worked out anew; nothing without a local player.
-    virtual void updateOrders() = 0;
     // What follows an action of the local player (gameui/ActionFollowUp.h); asked only with a
     // local player. The planned attacks due this turn; true when one was issued.
     virtual bool issuePlannedAttacks() = 0;
@@ -54,20 +49,10 @@ public:
     virtual bool keepsSelection(uint32_t unit, const std::set<uint32_t>& ready) const = 0;
     // The summary of the local side's attack sequence goes to the battle's log.
     virtual void logSequenceSummary() = 0;
-    // Issued through the local player's possible orders (nothing without them).
-    virtual void issue(const std::shared_ptr<orders::Order>& order) = 0;
-    // -1: none, or no local player.
-    virtual int32_t selectedInOrders() const = 0;
-    // The orders select the unit (-1: none) and work out what it may do; nothing without a local
-    // player.
-    virtual void selectInOrders(int32_t entity) = 0;
-    virtual void clearOrdersSelection() = 0;
 
     // ---- What a tap on the map asks of the loaded battle, the local player's sight and the stacks ----
     // Taps are taken only while a battle's map is loaded and the selection's display is built.
     virtual bool mapReady() const = 0;
-    // The battle is in its pregame (the deployment).
-    virtual bool pregame() const = 0;
     virtual bool isSeen(int32_t hex) const = 0;
     // The top unit of the hex's stack (-1: none); when that is `selected`, the stack turns first.
     virtual int32_t stackTop(int32_t hex, int32_t selected) = 0;
@@ -84,64 +69,53 @@ protected:
 // The player's setting that lets the combat analysis show attacks (read from `core::Config`).
 inline constexpr const char* kAnalysisSetting = "combat-analysis-enabled";
 
-// The bound HUD's parts as the battle screen's parts ask them; each does nothing (and answers
-// false) while "map-overlay" is not bound. Answered by `HudParts`, which needs a window manager and
-// the HUD's pieces.
+// The buttons beside the selected unit a script command presses.
+enum class UnitButton {
+    LeaderMerge, // the leader buttons' merge mode, on or off
+    NextLeader,  // the leader buttons' next leader in the hex
+    LoadMode,    // the load button's mode, on or off
+};
+
+// How the selected unit's weapon settles as it is selected (`TurnHudPort::settleWeapon`).
+struct WeaponSettling {
+    int32_t unit = -1;
+    // The weapon is chosen anew from what the unit's attacks are (gameui/hud/SelectionOrders.h);
+    // otherwise the one the player chose stays.
+    bool chooseAnew = true;
+    bool meleeLike = false;  // its orders include a charge or melee
+    bool rangedLike = false; // its orders include a ranged attack or an attack on a hex
+    // The load button's mode as before the selection changed.
+    bool loadModeArmed = false;
+};
+
+// What the battle screen's parts ask of the bound HUD's parts; each answers false (or none) while
+// "map-overlay" is not bound or the layout lacks the part. Answered by `HudParts`, which needs a
+// window manager and the HUD's pieces. What they only tell it goes through `HudRequests`.
 class TurnHudPort {
 public:
-    // The side point panels and losses, after an action.
-    virtual void refreshSidePanels() = 0;
-    virtual void refreshScenarioInfo() = 0;
+    // Whether the end-turn button is bound, to go on with its pending end-of-turn moves.
     virtual bool hasEndTurnButton() const = 0;
-    // The end-turn button goes on with its pending end-of-turn moves.
-    virtual void continueEndTurn() = 0;
-    virtual void enableEndTurn() = 0;
 
-    // ---- The script commands' buttons and panels of the selected unit; each does nothing (and
-    // answers false) while the layout lacks it ----
+    // ---- The script commands' buttons and panels of the selected unit ----
     // The off-map button's next unit that may act after `current` (-1: none).
     virtual int32_t nextOffMapUnit(int32_t current) const = 0;
-    virtual bool toggleLeaderMerge() = 0;
-    virtual bool selectNextLeader() = 0;
-    virtual bool toggleLoadMode() = 0;
-    // The join buttons join the unit of the button at `index`, or, in their unjoin mode, unjoin.
-    virtual void joinUnit(int32_t index) = 0;
-    virtual void setRallyPressed(bool pressed) = 0;
-    // The selected-unit panel's tab (leader, line unit, artillery).
-    virtual void selectUnitTab(uint32_t tab) = 0;
+    // Presses the button; false when the layout lacks it.
+    virtual bool pressUnitButton(UnitButton button) = 0;
     // The bound weapon buttons, which the weapon command chooses on; null while the layout lacks
     // them.
     virtual WeaponButtons* weaponButtons() const = 0;
     // False when the layout lacks either weapons view.
     virtual bool showFullWeapons(bool shown) = 0;
-    // The side panels go under the scenario's information and the end-turn button is enabled.
-    virtual void deploymentEnded() = 0;
 
-    // ---- The buttons, weapon and panels that follow the selection ----
+    // ---- The buttons and weapon that follow the selection ----
     // The weapon and leader buttons are bound; without them nothing is selected.
     virtual bool hasUnitButtons() const = 0;
-    // The weapon and leader buttons follow the unit (-1: none); only while they are bound.
-    virtual void refreshUnitChoices(int32_t entity) = 0;
     virtual bool loadModeArmed() const = 0;
-    // The buttons that follow the selected unit (-1: none).
-    virtual void refreshUnitButtons(int32_t entity) = 0;
-    // The choices the sorting of the orders reads, the chosen ranged weapon among them (null:
-    // none); `loadModeArmed` as before the selection changed. Only while the weapon and leader
-    // buttons are bound.
-    virtual HexOrderChoices hexOrderChoices(bool loadModeArmed) const = 0;
-    // The unit's weapon, chosen from what its attacks are (gameui/hud/SelectionOrders.h); only
-    // while the weapon buttons are bound, as the one below.
-    virtual void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) = 0;
-    // A chosen ranged weapon the orders do not offer gives way to one they do (the Space panels).
-    virtual void preferOfferedWeapon(const orders::PossibleOrderList& orders) = 0;
-    // The buttons and panels of the selected unit (see `HudParts::showSelection`).
-    virtual void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
-        bool meleeLike) = 0;
-    // The HUD without a selected unit; the off-map button leaves out `leftOut`.
-    virtual void showNoSelection(int32_t leftOut) = 0;
-    // The observer label follows the turn and the local orders after they changed. Asked here, not
-    // of the label: the selection's tests check when it follows among the HUD's other answers.
-    virtual void refreshObserverLabel() = 0;
+    // The weapon settles for the unit and the orders it is offered (a chosen ranged weapon the
+    // orders do not offer gives way to one they do); answers the choices the sorting of the
+    // orders reads, the chosen ranged weapon among them (null: none). Only while the weapon and
+    // leader buttons are bound.
+    virtual HexOrderChoices settleWeapon(const WeaponSettling& settling, const orders::PossibleOrderList& orders) = 0;
 
     // ---- The order preview's pane and the HUD's part in a tap on the map ----
     // Where a previewed order is shown: the combat analysis's views, else the text panel.
@@ -150,15 +124,78 @@ public:
     virtual std::shared_ptr<orders::Order> paneOrder() const = 0;
     // False when the pane refuses the order or there is none.
     virtual bool showInPane(const std::shared_ptr<orders::Order>& order) = 0;
-    virtual void hidePane() = 0;
-    // The camera's horizontal extent follows the analysis's views (nothing without them).
-    virtual void fitCamera() = 0;
     // The combat analysis's views; true when they took the tap (the camera then keeps clear of them).
     virtual bool analysisTakesTap(ax::Vec2 layerPoint) = 0;
-    virtual void showTerrain(int32_t hex) = 0;
 
 protected:
     ~TurnHudPort() = default;
 };
+
+// What the battle screen's parts tell the bound HUD to show or do, answering nothing. The in-game
+// UI holds it and `HudParts` listens; each does nothing while "map-overlay" is not bound or the
+// layout lacks the part.
+struct HudRequests {
+    // ---- The turns ----
+    // The side point panels and losses, after an action.
+    Signal<> refreshSidePanels;
+    Signal<> refreshScenarioInfo;
+    // The end-turn button goes on with its pending end-of-turn moves.
+    Signal<> continueEndTurn;
+    // The observer label follows the turn and the local orders after they changed.
+    Signal<> refreshObserverLabel;
+
+    // ---- The script commands ----
+    // The join buttons join the unit of the button at that index, or, in their unjoin mode, unjoin.
+    Signal<int32_t> joinUnit;
+    Signal<bool> setRallyPressed;
+    // The selected-unit panel's tab (leader, line unit, artillery).
+    Signal<uint32_t> selectUnitTab;
+    // The side panels go under the scenario's information and the end-turn button is enabled.
+    Signal<> deploymentEnded;
+
+    // ---- The selection ----
+    // The weapon and leader buttons follow the unit (-1: none).
+    Signal<int32_t> refreshUnitChoices;
+    // The buttons that follow the selected unit (-1: none).
+    Signal<int32_t> refreshUnitButtons;
+    // The buttons and panels of the selected unit: its chosen ranged weapon (null: none), whether
+    // it belongs to the phasing side, whether its orders include a charge or melee (see
+    // `HudParts::showSelection`).
+    Signal<int32_t, const staticmodel::RangedWeaponSpec*, bool, bool> showSelection;
+    // The HUD without a selected unit; the off-map button leaves out that unit.
+    Signal<int32_t> showNoSelection;
+
+    // ---- The preview's pane and the taps ----
+    Signal<> hidePane;
+    // The camera's horizontal extent follows the analysis's views (nothing without them).
+    Signal<> fitCamera;
+    // The terrain view shows the hex.
+    Signal<int32_t> showTerrain;
+};
+
+// `hud`'s methods named after the requests hear them while both live (the HUD, and the tests'
+// stand-ins for it).
+template <typename Hud>
+void hearRequests(HudRequests& requests, Hud& hud)
+{
+    requests.refreshSidePanels.listen([&hud] { hud.refreshSidePanels(); });
+    requests.refreshScenarioInfo.listen([&hud] { hud.refreshScenarioInfo(); });
+    requests.continueEndTurn.listen([&hud] { hud.continueEndTurn(); });
+    requests.refreshObserverLabel.listen([&hud] { hud.refreshObserverLabel(); });
+    requests.joinUnit.listen([&hud](int32_t index) { hud.joinUnit(index); });
+    requests.setRallyPressed.listen([&hud](bool pressed) { hud.setRallyPressed(pressed); });
+    requests.selectUnitTab.listen([&hud](uint32_t tab) { hud.selectUnitTab(tab); });
+    requests.deploymentEnded.listen([&hud] { hud.deploymentEnded(); });
+    requests.refreshUnitChoices.listen([&hud](int32_t entity) { hud.refreshUnitChoices(entity); });
+    requests.refreshUnitButtons.listen([&hud](int32_t entity) { hud.refreshUnitButtons(entity); });
+    requests.showSelection.listen(
+        [&hud](int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing, bool meleeLike) {
+            hud.showSelection(entity, rangedWeapon, phasing, meleeLike);
+        });
+    requests.showNoSelection.listen([&hud](int32_t leftOut) { hud.showNoSelection(leftOut); });
+    requests.hidePane.listen([&hud] { hud.hidePane(); });
+    requests.fitCamera.listen([&hud] { hud.fitCamera(); });
+    requests.showTerrain.listen([&hud](int32_t hex) { hud.showTerrain(hex); });
+}
 
 } // namespace gameui

@@ -22,17 +22,27 @@ const orders::PossibleOrderList& LocalPossibleOrders::getOrders() const { return
 bool LocalPossibleOrders::canFace() const { return m_orders->canFace(); }
 void LocalPossibleOrders::issue(std::shared_ptr<orders::Order> order) { m_orders->issueOrder(std::move(order), {}); }
 void LocalPossibleOrders::selectEntity(int32_t entity) { m_orders->selectEntity(entity); }
+void LocalPossibleOrders::update() { m_orders->update(); }
 bool LocalPossibleOrders::allUnitsDone(bool& onlyOffMapLeft) { return m_orders->allUnitsDone(onlyOffMapLeft); }
 void LocalPossibleOrders::setEndOfTurnMovesMode(bool on) { m_orders->setSuspended(on); }
 bool LocalPossibleOrders::endOfTurnMovesMode() const { return m_orders->isSuspended(); }
 bool LocalPossibleOrders::issueNextEndOfTurnMove() { return orders::issueHoldingPatternMove(*m_orders); }
 
-void ManagedHudWindows::showWindow(const std::string& name) { m_windows.showWindow(name); }
-void ManagedHudWindows::closeWindow(const std::string& name) { m_windows.closeWindow(name); }
-void ManagedHudWindows::setControlText(const std::string& window, const std::string& control, const std::string& text)
+ManagedHudWindows::ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod,
+    const state::EntityManager& entities)
+    : m_windows(windows), m_mod(mod), m_entities(entities)
 {
-    m_windows.setControlText(window, control, text);
+    m_requests.showWindow.listen([this](const std::string& name) { m_windows.showWindow(name); });
+    m_requests.closeWindow.listen([this](const std::string& name) { m_windows.closeWindow(name); });
+    m_requests.setControlText.listen([this](const std::string& window, const std::string& control,
+                                         const std::string& text) { m_windows.setControlText(window, control, text); });
+    m_requests.showUnitInfo.listen([this](uint32_t unit) { showUnitInfo(unit); });
+    m_requests.offerObjectivesContinue.listen([this] { offerObjectivesContinue(); });
+    m_requests.showMainMenu.listen([this](bool battleOver, bool networkGame) { showMainMenu(battleOver, networkGame); });
+    m_requests.closeResignWindows.listen([this] { closeResignWindows(); });
+    m_requests.showForces.listen([this](uint32_t side, ForcesShown forces) { showForces(side, forces); });
 }
+
 void ManagedHudWindows::offerObjectivesContinue()
 {
     if (auto* controller = m_windows.getController<wincontrollers::ObjectivesController>("objectives"))

@@ -2,7 +2,7 @@
 // UI listens to, the windows they open and write into, and the local player's possible orders
 // they read and issue through; and the battle's windows as the script commands ask them. The
 // adapters below wrap the window manager and `orders::PossibleOrders`; tests listen to the signals
-// and hand in fakes of the others, so every button is built and tested without the in-game UI.
+// and hand in a fake of the orders, so every button is built and tested without the in-game UI.
 #pragma once
 
 #include "gamerules/Forward.h"
@@ -53,27 +53,25 @@ struct HudSignals {
 // Whose units the forces summary opens on: the side's own or the others'.
 enum class ForcesShown { Friendly, Enemy };
 
-// The windows the HUD, the turns and the script commands open, close and write into. Answered by
-// `ManagedHudWindows`.
-class HudWindows {
-public:
-    virtual void showWindow(const std::string& name) = 0;
-    virtual void closeWindow(const std::string& name) = 0;
-    virtual void setControlText(const std::string& window, const std::string& control, const std::string& text) = 0;
+// What the HUD, the turns and the script commands tell the windows to open, close and write
+// into, answering nothing. Heard by `ManagedHudWindows`; tests listen to what is asked.
+struct HudWindows {
+    Signal<const std::string&> showWindow;
+    Signal<const std::string&> closeWindow;
+    // The window's control shows the text.
+    Signal<const std::string&, const std::string&, const std::string&> setControlText;
     // Opens the "unit-info" window on the unit's page.
-    virtual void showUnitInfo(uint32_t unit) = 0;
+    Signal<uint32_t> showUnitInfo;
     // The objectives window, when open, offers to continue rather than to go back.
-    virtual void offerObjectivesContinue() = 0;
-    // The battle menu (its network form in a network game); over a finished battle that is not a
-    // network game, the objectives window, whose way on leads to the result.
-    virtual void showMainMenu(bool battleOver, bool networkGame) = 0;
+    Signal<> offerObjectivesContinue;
+    // The battle menu (its network form in a network game: the second value); over a finished
+    // battle (the first) that is not a network game, the objectives window, whose way on leads to
+    // the result.
+    Signal<bool, bool> showMainMenu;
     // The resignation's confirmation and the battle menu close.
-    virtual void closeResignWindows() = 0;
-    // The window "unit-info" on the first own (or other) unit kind of `side`'s forces summary.
-    virtual void showForces(uint32_t side, ForcesShown forces) = 0;
-
-protected:
-    ~HudWindows() = default;
+    Signal<> closeResignWindows;
+    // The window "unit-info" on the first own (or other) unit kind of the side's forces summary.
+    Signal<uint32_t, ForcesShown> showForces;
 };
 
 // The local player's possible orders as the HUD reads them and issues its orders through them.
@@ -89,6 +87,8 @@ public:
     virtual void issue(std::shared_ptr<orders::Order> order) = 0;
     // Selects the unit (-1: none) and rebuilds the orders.
     virtual void selectEntity(int32_t entity) = 0;
+    // Rebuilds the orders, the selection kept.
+    virtual void update() = 0;
     // True when the side has nothing left to do; `onlyOffMapLeft`: only off-map units could act.
     virtual bool allUnitsDone(bool& onlyOffMapLeft) = 0;
     // The end-of-turn-moves mode: no unit orders while the side's aircraft fly their rings.
@@ -121,6 +121,7 @@ public:
     bool canFace() const override;
     void issue(std::shared_ptr<orders::Order> order) override;
     void selectEntity(int32_t entity) override;
+    void update() override;
     bool allUnitsDone(bool& onlyOffMapLeft) override;
     void setEndOfTurnMovesMode(bool on) override;
     bool endOfTurnMovesMode() const override;
@@ -132,25 +133,25 @@ private:
     orders::PossibleOrders* m_orders;
 };
 
-// The window manager as the HUD, the turns and the commands use it; the mod names the battle menu
-// and the entity store gives the forces summary.
-class ManagedHudWindows final : public HudWindows {
+// The window manager doing what the HUD, the turns and the commands tell it (`requests()`); the
+// mod names the battle menu and the entity store gives the forces summary.
+class ManagedHudWindows final {
 public:
-    ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod, const state::EntityManager& entities)
-        : m_windows(windows), m_mod(mod), m_entities(entities)
-    {
-    }
+    ManagedHudWindows(menuui::WindowManager& windows, const staticmodel::Mod& mod, const state::EntityManager& entities);
+    ManagedHudWindows(const ManagedHudWindows&) = delete;
+    ManagedHudWindows& operator=(const ManagedHudWindows&) = delete;
 
-    void showWindow(const std::string& name) override;
-    void closeWindow(const std::string& name) override;
-    void setControlText(const std::string& window, const std::string& control, const std::string& text) override;
-    void offerObjectivesContinue() override;
-    void showMainMenu(bool battleOver, bool networkGame) override;
-    void closeResignWindows() override;
-    void showForces(uint32_t side, ForcesShown forces) override;
-    void showUnitInfo(uint32_t unit) override;
+    // What the parts tell; heard while this lives.
+    HudWindows& requests() { return m_requests; }
 
 private:
+    void offerObjectivesContinue();
+    void showMainMenu(bool battleOver, bool networkGame);
+    void closeResignWindows();
+    void showForces(uint32_t side, ForcesShown forces);
+    void showUnitInfo(uint32_t unit);
+
+    HudWindows m_requests;
     menuui::WindowManager& m_windows;
     const staticmodel::Mod& m_mod;
     const state::EntityManager& m_entities;

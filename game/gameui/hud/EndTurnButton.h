@@ -10,7 +10,7 @@
 namespace gameui {
 
 class HudOrders;
-class HudWindows;
+struct HudWindows;
 struct HudSignals;
 
 class EndTurnButton {

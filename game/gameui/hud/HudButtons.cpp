@@ -73,14 +73,14 @@ void HudButtons::bindTurnButtons(BoundHud& b, ax::Node* root)
     if (endTurn != nullptr && endTurnHighlight != nullptr) {
         scaleArt(*endTurnHighlight, artScale);
         b.endTurnButton = std::make_unique<EndTurnButton>(*endTurn, *endTurnHighlight, m_pulse, m_services.commands,
-            m_services.config, m_hudWindows, c.entities, m_signals);
+            m_services.config, m_hudWindows.requests(), c.entities, m_signals);
     }
     if (attackHex != nullptr)
         b.attackHexButton = std::make_unique<AttackHexButton>(*attackHex, m_services.commands, m_signals);
     if (objectives != nullptr && objectivesHighlight != nullptr) {
         scaleArt(*objectivesHighlight, artScale);
         b.objectivesButton = std::make_unique<ObjectivesButton>(*objectives, *objectivesHighlight, m_pulse,
-            m_services.commands, m_hudWindows);
+            m_services.commands, m_hudWindows.requests());
     }
 }
 

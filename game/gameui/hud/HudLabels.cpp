@@ -18,12 +18,12 @@ HudLabels::HudLabels(const HudLabelsServices& services, PulseValue& pulse)
     : m_services(services), m_hudWindows(services.windows, services.combat.mod, services.combat.entities)
 {
     const CombatServices& c = m_services.combat;
-    m_observerLabel = std::make_unique<ObserverLabel>(m_hudWindows, c.entities, c.mod, c.entityInfo, m_services.replay,
+    m_observerLabel = std::make_unique<ObserverLabel>(m_hudWindows.requests(), c.entities, c.mod, c.entityInfo, m_services.replay,
         m_services.players);
     m_formationButton = std::make_unique<FormationButton>(c.entities, m_services.commands, c.entityInfo, c.mod);
     m_offMapButton = std::make_unique<SelectOffMapButton>(c.entities, c.entityInfo, c.combat, m_services.events, c.mod, pulse);
     m_sideFlags = std::make_unique<SideFlags>(c.entities, m_services.hudFrames, c.mod);
-    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_services.commands, m_hudWindows);
+    m_selectedUnitInfo = std::make_unique<SelectedUnitInfo>(m_services.commands, m_hudWindows.requests());
 }
 
 HudLabels::~HudLabels() = default;

@@ -44,9 +44,11 @@ bool actOnPart(BoundHud* bound, std::unique_ptr<Part> BoundHud::*part, Act act)
 
 } // namespace
 
-HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services)
+HudParts::HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services,
+    HudRequests& requests)
     : m_windows(windows), m_pieces(pieces), m_services(services)
 {
+    hearRequests(requests, *this);
 }
 
 HudParts::~HudParts() = default;
@@ -223,6 +225,8 @@ bool HudParts::hasUnitButtons() const { return m_bound && m_bound->weaponButtons
 
 void HudParts::refreshUnitChoices(int32_t entity)
 {
+    if (!hasUnitButtons())
+        return;
     m_bound->weaponButtons->refresh(entity);
     m_bound->leaderButtons->refresh(entity);
 }
@@ -235,17 +239,15 @@ void HudParts::refreshUnitButtons(int32_t entity)
         HudButtons::refreshUnitButtons(*m_bound, entity);
 }
 
-HexOrderChoices HudParts::hexOrderChoices(bool loadModeArmed) const
+HexOrderChoices HudParts::settleWeapon(const WeaponSettling& settling, const orders::PossibleOrderList& orders)
 {
-    return gameui::hexOrderChoices(*m_bound, m_services.combat.mod, loadModeArmed);
+    if (settling.chooseAnew)
+        chooseStartingWeapon(*m_bound, m_services.combat, m_services.players, settling.unit, settling.meleeLike,
+            settling.rangedLike);
+    preferOfferedWeapon(*m_bound, orders);
+    // Read once the weapon settled: the choices name the chosen ranged weapon.
+    return hexOrderChoices(*m_bound, m_services.combat.mod, settling.loadModeArmed);
 }
-
-void HudParts::chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike)
-{
-    gameui::chooseStartingWeapon(*m_bound, m_services.combat, m_services.players, unit, meleeLike, rangedLike);
-}
-
-void HudParts::preferOfferedWeapon(const orders::PossibleOrderList& orders) { gameui::preferOfferedWeapon(*m_bound, orders); }
 
 void HudParts::showBackPanel(wincontrollers::MapOverlayController* overlay, bool shown)
 {
@@ -289,19 +291,17 @@ void HudParts::showNoSelection(int32_t leftOut)
 
 int32_t HudParts::nextOffMapUnit(int32_t current) const { return m_pieces.labels.offMapButton().nextAvailableUnit(current); }
 
-bool HudParts::toggleLeaderMerge()
+bool HudParts::pressUnitButton(UnitButton button)
 {
-    return actOnPart(m_bound.get(), &BoundHud::leaderButtons, [](LeaderButtons& leaders) { leaders.toggleMerge(); });
-}
-
-bool HudParts::selectNextLeader()
-{
-    return actOnPart(m_bound.get(), &BoundHud::leaderButtons, [](LeaderButtons& leaders) { leaders.selectNextInHex(); });
-}
-
-bool HudParts::toggleLoadMode()
-{
-    return actOnPart(m_bound.get(), &BoundHud::loadButton, [](LoadIntoTransportButton& load) { load.toggleLoadMode(); });
+    switch (button) {
+    case UnitButton::LeaderMerge:
+        return actOnPart(m_bound.get(), &BoundHud::leaderButtons, [](LeaderButtons& leaders) { leaders.toggleMerge(); });
+    case UnitButton::NextLeader:
+        return actOnPart(m_bound.get(), &BoundHud::leaderButtons, [](LeaderButtons& leaders) { leaders.selectNextInHex(); });
+    case UnitButton::LoadMode:
+        return actOnPart(m_bound.get(), &BoundHud::loadButton, [](LoadIntoTransportButton& load) { load.toggleLoadMode(); });
+    }
+    return false;
 }
 
 void HudParts::joinUnit(int32_t index)

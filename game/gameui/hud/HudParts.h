@@ -9,7 +9,8 @@
 // for the selection, the weapon, leader and load buttons following the unit, its starting weapon,
 // the choices that sort its orders, and its buttons and panels; for the turns and the script
 // commands, the end-turn button, the side panels, the unit's action buttons, its panel's tabs and
-// weapons, and the end of the deployment (`TurnHudPort`, gameui/common/BattlePorts.h). Main thread only.
+// weapons, and the end of the deployment; what they only tell it, it hears (`TurnHudPort` and
+// `HudRequests`, gameui/common/BattlePorts.h). Main thread only.
 #pragma once
 
 #include "gameui/common/BattlePorts.h"
@@ -63,7 +64,9 @@ public:
         UnitPanels& panels;
     };
 
-    HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services);
+    // Listens to `requests`, which lives as long as this.
+    HudParts(menuui::WindowManager& windows, const Pieces& pieces, const HudSelectionServices& services,
+        HudRequests& requests);
     ~HudParts();
     HudParts(const HudParts&) = delete;
     HudParts& operator=(const HudParts&) = delete;
@@ -98,66 +101,60 @@ public:
     // The window laid out again for a new size: the side column under the panel above it again.
     void viewResized();
 
-    // ---- What the turns ask ----
-    void refreshSidePanels() override;
-    void refreshScenarioInfo() override;
+    // ---- What the turns ask and tell ----
+    void refreshSidePanels();
+    void refreshScenarioInfo();
     bool hasEndTurnButton() const override;
-    void continueEndTurn() override;
-    void enableEndTurn() override;
+    void continueEndTurn();
+    void enableEndTurn();
 
     // ---- The order preview's pane: the combat analysis's views, else the text panel ----
     bool hasPane() const override;
     std::shared_ptr<orders::Order> paneOrder() const override;
     bool showInPane(const std::shared_ptr<orders::Order>& order) override;
-    void hidePane() override;
-    void fitCamera() override;
+    void hidePane();
+    void fitCamera();
 
-    // ---- What a tap asks ----
+    // ---- What a tap asks and tells ----
     bool analysisTakesTap(ax::Vec2 layerPoint) override;
-    void showTerrain(int32_t hex) override;
+    void showTerrain(int32_t hex);
 
     // ---- The parts ----
     NotificationView& notifications();
     const NotificationView& notifications() const;
 
-    // ---- The buttons following the selection (`TurnHudPort`) ----
+    // ---- The buttons following the selection ----
     // The weapon and leader buttons are bound.
     bool hasUnitButtons() const override;
     // The weapon and leader buttons follow the unit (-1: none); only while they are bound.
-    void refreshUnitChoices(int32_t entity) override;
+    void refreshUnitChoices(int32_t entity);
     // False while the load button is not bound.
     bool loadModeArmed() const override;
     // The buttons that follow the selected unit (-1: none), as the selection changes.
-    void refreshUnitButtons(int32_t entity) override;
+    void refreshUnitButtons(int32_t entity);
     // Only while the weapon and leader buttons are bound.
-    HexOrderChoices hexOrderChoices(bool loadModeArmed) const override;
-
-    // ---- The selected unit's weapon, only while the weapon buttons are bound ----
-    void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override;
-    void preferOfferedWeapon(const orders::PossibleOrderList& orders) override;
+    HexOrderChoices settleWeapon(const WeaponSettling& settling, const orders::PossibleOrderList& orders) override;
 
     // ---- What the selection shows ----
     // The buttons and panels of the selected unit: `rangedWeapon` chosen, `phasing` when it belongs
     // to the phasing side, `meleeLike` when its orders include a charge or melee.
     void showSelection(int32_t entity, const staticmodel::RangedWeaponSpec* rangedWeapon, bool phasing,
-        bool meleeLike) override;
+        bool meleeLike);
     // The buttons and panels without a selected unit; the off-map button leaves out `leftOut`.
-    void showNoSelection(int32_t leftOut) override;
-    void refreshObserverLabel() override;
+    void showNoSelection(int32_t leftOut);
+    void refreshObserverLabel();
 
-    // ---- What the script commands ask (`TurnHudPort`) ----
+    // ---- What the script commands ask and tell ----
     int32_t nextOffMapUnit(int32_t current) const override;
-    bool toggleLeaderMerge() override;
-    bool selectNextLeader() override;
-    bool toggleLoadMode() override;
+    bool pressUnitButton(UnitButton button) override;
     // Unjoins in the buttons' unjoin mode, else joins the unit of the button at `index`.
-    void joinUnit(int32_t index) override;
-    void setRallyPressed(bool pressed) override;
-    void selectUnitTab(uint32_t tab) override;
+    void joinUnit(int32_t index);
+    void setRallyPressed(bool pressed);
+    void selectUnitTab(uint32_t tab);
     WeaponButtons* weaponButtons() const override;
     // The full weapons view in place of the mini one, or back; false unless the layout has both.
     bool showFullWeapons(bool shown) override;
-    void deploymentEnded() override;
+    void deploymentEnded();
 
 private:
     // The compact layouts' back panel shows with a selection.

@@ -13,7 +13,7 @@ namespace gameui {
 
 class EndTurnButton;
 class HudOrders;
-class HudWindows;
+struct HudWindows;
 class SelectOffMapButton;
 
 // The replay's status line too: "Replay in progress..." goes once the playback caught up.

@@ -9,7 +9,7 @@
 
 namespace gameui {
 
-class HudWindows;
+struct HudWindows;
 
 class SelectedUnitInfo {
 public:

@@ -25,8 +25,10 @@ struct MapTapRoles {
     // starts turning on the facing view.
     FacingView& facing;
     systems::PlanViewSystem& plan;
-    // The combat analysis's views and the terrain.
+    // The combat analysis's views, and what the HUD is told to show (the terrain, the observer
+    // label).
     TurnHudPort& hud;
+    HudRequests& requests;
     // Lines for the player, shown for a while over the map.
     NotificationView& notifications;
     MapDrawingPort& drawing;

@@ -1,6 +1,8 @@
 #include "gameui/selection/MapTaps.h"
 
+#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
+#include "gameui/common/HudPorts.h"
 #include "gameui/combat/OrderPreview.h"
 #include "gameui/common/NotificationView.h"
 #include "gameui/selection/SelectionOffers.h"
@@ -21,6 +23,12 @@ namespace {
 constexpr float kLongPress = 0.5f;
 
 constexpr const char* kStackPrompt = "Tap again to move onto that unit and stack with it.";
+
+// The battle is in its pregame (the deployment).
+bool inPregame(const components::TurnCounterComponent* turn)
+{
+    return turn != nullptr && turn->stage == components::TurnCounterStage::Pregame;
+}
 
 } // namespace
 
@@ -89,7 +97,7 @@ void MapTaps::mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource so
         m_offers.walk(static_cast<int32_t>(chosen->getEntity()), outcome.hex);
     else
         m_offers.forgetWalk();
-    m_roles.battle.issue(chosen);
+    issue(chosen);
     m_preview.clear();
     resetTap(dropping ? TapEnd::IssuedDropping : TapEnd::IssuedKeeping,
         dropping ? static_cast<int32_t>(chosen->getEntity()) : -1, outcome.hex, press);
@@ -134,16 +142,16 @@ void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
     m_roles.drawing.showHexOrders(m_offers.hexOrders());
     m_offers.dropRange();
     m_roles.drawing.hideOutcomeMarkers();
-    if (end == TapEnd::GaveNothing || (end == TapEnd::IssuedDropping && !m_roles.battle.pregame()))
+    if (end == TapEnd::GaveNothing || (end == TapEnd::IssuedDropping && !inPregame(m_roles.battle.turnCounter())))
         m_selection.clearSelection(leftOut);
     if (end != TapEnd::GaveNothing) {
         m_roles.drawing.showOutlines(m_offers.rangeHexes());
         return;
     }
     m_selection.highlightReadyUnits(-1);
-    m_roles.hud.refreshObserverLabel();
+    m_roles.requests.refreshObserverLabel();
     if (hex >= 0)
-        m_roles.hud.showTerrain(hex);
+        m_roles.requests.showTerrain(hex);
     if (hex >= 0 && press == Press::Long) {
         m_roles.drawing.showOutlines(m_roles.map.sightHexes(hex));
         m_roles.drawing.showSightRing(hex);
@@ -163,11 +171,17 @@ void MapTaps::tapOffMap(ax::Vec2 point)
     const std::shared_ptr<orders::Order> order = tap.attack;
     const bool dropping = m_roles.map.deselectsAfterIssue(*order);
     m_offers.forgetWalk();
-    m_roles.battle.issue(order);
+    issue(order);
     m_preview.clear();
     m_offers.dropOrders();
     if (dropping)
         m_selection.clearSelection(static_cast<int32_t>(order->getEntity()));
+}
+
+void MapTaps::issue(const std::shared_ptr<orders::Order>& order)
+{
+    if (HudOrders* local = m_roles.battle.localOrders())
+        local->issue(order);
 }
 
 } // namespace gameui

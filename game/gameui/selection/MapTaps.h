@@ -52,6 +52,8 @@ private:
     void tapOffMap(ax::Vec2 point);
     // Shows the move onto a hex where another unit of the mover's side stands before it is made.
     void offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex);
+    // Issued through the local player's orders; nothing without them.
+    void issue(const std::shared_ptr<orders::Order>& order);
 
     MapTapRoles m_roles;
     // What the resolution of a tap on the hexes asks: `m_roles`' map and battle, and the preview.

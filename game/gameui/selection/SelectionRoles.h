@@ -19,8 +19,10 @@ struct SelectionRoles {
     // Whether there is a local player, its orders, the unit they have selected and the units that
     // can still act (`BattleScope`).
     TurnStatePort& battle;
-    // The weapon, leader and load buttons and the panels following the selection (`HudParts`).
+    // The weapon, leader and load buttons following the selection (`HudParts`), and what the HUD
+    // is told to show of it.
     TurnHudPort& hud;
+    HudRequests& requests;
     // Follows the selected unit when it has a plan.
     systems::PlanViewSystem& plan;
     MapDrawingPort& drawing;

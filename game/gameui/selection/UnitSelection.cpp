@@ -27,7 +27,8 @@ UnitSelection::UnitSelection(const SelectionRoles& roles, const BattleQueries& q
 
 int32_t UnitSelection::selectedEntity() const
 {
-    return m_roles.battle.hasLocalPlayer() ? m_roles.battle.selectedInOrders() : -1;
+    const HudOrders* local = m_roles.battle.localOrders();
+    return local != nullptr ? local->selectedEntity() : -1;
 }
 
 int32_t UnitSelection::selectedPhasingUnit() const
@@ -43,7 +44,8 @@ int32_t UnitSelection::selectedPhasingUnit() const
 
 void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
 {
-    if (!m_roles.battle.hasLocalPlayer() || !m_preview.available() || !m_roles.hud.hasUnitButtons() ||
+    HudOrders* local = m_roles.battle.localOrders();
+    if (local == nullptr || !m_preview.available() || !m_roles.hud.hasUnitButtons() ||
         !m_roles.drawing.isBuilt())
         return;
     // What a tap or the next-unit key never offers (no Selectable component, as a mod or a saved
@@ -51,36 +53,34 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     if (entity != kNoSelection && !m_queries.isSelectable(entity))
         entity = kNoSelection;
     m_roles.drawing.hideArrows();
-    m_roles.hud.refreshUnitChoices(entity);
+    m_roles.requests.refreshUnitChoices(entity);
     // Read before the load button follows the new selection, which may disarm it.
     const bool loadModeArmed = m_roles.hud.loadModeArmed();
     if (entity != selectedEntity())
         m_preview.clear();
-    m_roles.battle.selectInOrders(entity);
-    m_roles.hud.refreshUnitButtons(entity);
+    local->selectEntity(entity);
+    m_roles.requests.refreshUnitButtons(entity);
     m_offers.dropUnitOrders();
 
     // The selected unit's orders now.
-    const HudOrders& local = *m_roles.battle.localOrders();
     const bool hasPlan = entity != kNoSelection && m_queries.hasPlan(entity);
     followPlan(entity, hasPlan);
     bool meleeLike = false;
     bool rangedLike = false;
     if (!hasPlan) {
-        for (const auto& entry : local.getOrders()) {
+        for (const auto& entry : local->getOrders()) {
             const OrderType type = typeOf(entry);
             meleeLike = meleeLike || type == OrderType::Charge || type == OrderType::Melee;
             rangedLike = rangedLike || type == OrderType::RangedAttack || type == OrderType::AttackHex;
         }
     }
-    if (mode != SelectMode::KeepWeapon)
-        m_roles.hud.chooseStartingWeapon(entity, meleeLike, rangedLike);
-    m_roles.hud.preferOfferedWeapon(local.getOrders());
-    // Read once the weapon settled: the choices sort the orders and name the chosen ranged weapon.
-    const HexOrderChoices choices = m_roles.hud.hexOrderChoices(loadModeArmed);
+    // The choices sort the orders and name the chosen ranged weapon.
+    const HexOrderChoices choices = m_roles.hud.settleWeapon({.unit = entity,
+        .chooseAnew = mode != SelectMode::KeepWeapon, .meleeLike = meleeLike, .rangedLike = rangedLike,
+        .loadModeArmed = loadModeArmed}, local->getOrders());
     SortedHexOrders sorted;
     if (!hasPlan)
-        sorted = sortOrdersByHex(local.getOrders(), choices, m_queries);
+        sorted = sortOrdersByHex(local->getOrders(), choices, m_queries);
     const bool worthShowing = sorted.worthShowing();
     m_offers.offer(std::move(sorted.byHex), std::move(sorted.offMapTargets));
     const staticmodel::RangedWeaponSpec* rangedWeapon = choices.rangedWeapon;
@@ -106,7 +106,7 @@ void UnitSelection::selectEntity(int32_t entity, SelectMode mode)
     m_roles.drawing.showRing(entity);
     const std::optional<uint32_t> phasingSide = m_queries.phasingSide();
     const bool phasing = entity != kNoSelection && phasingSide && m_queries.sideOf(entity) == phasingSide;
-    m_roles.hud.showSelection(entity, rangedWeapon, phasing, meleeLike);
+    m_roles.requests.showSelection(entity, rangedWeapon, phasing, meleeLike);
     m_events.fire(scripting::EventData::make(scripting::EventTypeId::EntitySelected, static_cast<uint32_t>(entity)));
 }
 
@@ -118,8 +118,8 @@ void UnitSelection::offerHexOrders(HexOrderMap orders)
 
 void UnitSelection::clearSelection(int32_t entity)
 {
-    if (m_roles.battle.hasLocalPlayer()) {
-        m_roles.battle.clearOrdersSelection();
+    if (HudOrders* local = m_roles.battle.localOrders()) {
+        local->selectEntity(kNoSelection);
         m_preview.clear();
         m_offers.dropHexOrders();
     }
@@ -129,9 +129,9 @@ void UnitSelection::clearSelection(int32_t entity)
     highlightReadyUnits(entity);
     m_offers.dropRange();
     m_roles.drawing.showOutlines(m_offers.rangeHexes());
-    m_roles.hud.showNoSelection(entity);
+    m_roles.requests.showNoSelection(entity);
     followPlan(-1, false);
-    m_roles.hud.refreshObserverLabel();
+    m_roles.requests.refreshObserverLabel();
 }
 
 void UnitSelection::followPlan(int32_t unit, bool hasPlan)
@@ -151,7 +151,7 @@ void UnitSelection::turnBegan(bool keepSelection)
 {
     withdrawOffers();
     highlightReadyUnits(-1);
-    m_roles.hud.refreshObserverLabel();
+    m_roles.requests.refreshObserverLabel();
     if (!keepSelection)
         clearSelection(-1);
 }
@@ -169,7 +169,7 @@ void UnitSelection::highlightReadyUnits(int32_t leftOut)
     if (!m_roles.drawing.canHighlightUnits())
         return;
     std::set<uint32_t> ready;
-    if (m_roles.battle.hasLocalPlayer())
+    if (m_roles.battle.localOrders() != nullptr)
         ready = m_roles.battle.readyUnits(orders::PlannedUnits::Leave);
     if (leftOut != kNoSelection)
         ready.erase(static_cast<uint32_t>(leftOut));

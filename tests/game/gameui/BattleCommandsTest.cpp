@@ -80,30 +80,33 @@ constexpr float kCameraStart = -1000.0f;
 // What cannot be built small, recording what it is told: the battle's turn and orders
 // (`BattleScope`), the map's arrows and the preview drawn, the bound HUD with the preview's pane, and
 // the windows.
-struct Ports final : gameui_test::TurnStateStubs,
-                     gameui_test::MapDrawingStubs,
-                     gameui_test::TurnHudStubs,
-                     gameui::HudWindows {
+struct Ports final : gameui_test::TurnStateStubs, gameui_test::MapDrawingStubs, gameui_test::TurnHudStubs {
     explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
     {
         local.sideIndex = kOwnSide;
+        windows.showMainMenu.listen([&calls](bool battleOver, bool networkGame) {
+            calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
+        });
+        windows.closeResignWindows.listen([&calls] { calls.push_back("close resign windows"); });
+        windows.showWindow.listen([&calls](const std::string& name) { calls.push_back("unexpected window " + name); });
+        windows.closeWindow.listen([&calls](const std::string& name) { calls.push_back("unexpected close " + name); });
+        windows.setControlText.listen(
+            [&calls](const std::string&, const std::string&, const std::string&) { calls.push_back("unexpected text"); });
+        windows.showUnitInfo.listen([&calls](uint32_t) { calls.push_back("unexpected unit info"); });
+        windows.offerObjectivesContinue.listen([&calls] { calls.push_back("unexpected objectives"); });
+        windows.showForces.listen([&calls](uint32_t side, gameui::ForcesShown forces) {
+            calls.push_back("forces of " + std::to_string(side) +
+                            (forces == gameui::ForcesShown::Friendly ? " friendly" : " enemy"));
+        });
     }
 
     // ---- The turn and the local player's orders ----
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? turn : nullptr; }
-    void beginTurn() override { calls.push_back("unexpected turn"); }
-    bool hasLocalPlayer() const override { return orders; }
     gameui::HudOrders* localOrders() const override { return orders ? &local : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The commands offer the units with a plan too.
         return planned == orders::PlannedUnits::Include ? ready : std::set<uint32_t>{};
-    }
-    void updateOrders() override { calls.push_back("unexpected update"); }
-    void issue(const std::shared_ptr<orders::Order>& order) override
-    {
-        calls.push_back("issue");
-        issued.push_back(order);
     }
 
     // ---- The map's arrows ----
@@ -117,7 +120,6 @@ struct Ports final : gameui_test::TurnStateStubs,
     void refreshScenarioInfo() override { calls.push_back("unexpected scenario info"); }
     bool hasEndTurnButton() const override { return false; }
     void continueEndTurn() override { calls.push_back("unexpected end turn"); }
-    void enableEndTurn() override { calls.push_back("unexpected end turn enabled"); }
     int32_t nextOffMapUnit(int32_t) const override { return static_cast<int32_t>(kOffMapUnit); }
     bool toggleLeaderMerge() override { return bound("leader merge"); }
     bool selectNextLeader() override { return bound("next leader"); }
@@ -147,26 +149,6 @@ struct Ports final : gameui_test::TurnStateStubs,
     }
     void fitCamera() override {}
 
-    // ---- The windows ----
-    void showMainMenu(bool battleOver, bool networkGame) override
-    {
-        calls.push_back(std::string("main menu") + (battleOver ? ", over" : "") + (networkGame ? ", network" : ""));
-    }
-    void closeResignWindows() override { calls.push_back("close resign windows"); }
-    void showWindow(const std::string& name) override { calls.push_back("unexpected window " + name); }
-    void closeWindow(const std::string& name) override { calls.push_back("unexpected close " + name); }
-    void setControlText(const std::string&, const std::string&, const std::string&) override
-    {
-        calls.push_back("unexpected text");
-    }
-    void showUnitInfo(uint32_t) override { calls.push_back("unexpected unit info"); }
-    void offerObjectivesContinue() override { calls.push_back("unexpected objectives"); }
-    void showForces(uint32_t side, gameui::ForcesShown forces) override
-    {
-        calls.push_back("forces of " + std::to_string(side) +
-            (forces == gameui::ForcesShown::Friendly ? " friendly" : " enemy"));
-    }
-
     // A HUD part the layout may lack: recorded, and true, only when bound.
     bool bound(const std::string& call)
     {
@@ -176,12 +158,15 @@ struct Ports final : gameui_test::TurnStateStubs,
     }
 
     Calls& calls;
+    // What the windows are told.
+    gameui::HudWindows windows;
     std::shared_ptr<orders::Order> previewed;
     bool orders = true;
-    // The local player's possible orders, which the deployment list reads and issues through too.
+    // The local player's possible orders, which the commands and the deployment list read and issue
+    // through.
     mutable gameui_test::FakeOrders local;
     std::set<uint32_t> ready;
-    std::vector<std::shared_ptr<orders::Order>> issued;
+    std::vector<std::shared_ptr<orders::Order>>& issued = local.issued;
     bool hasTurn = true;
     // The store's turn counter.
     components::TurnCounterComponent* turn = nullptr;
@@ -368,14 +353,14 @@ struct Commands : gameui_test::QueriesFixture {
         battle.entities, battle.mod(), battle.positions, nullptr, manager, client, battle.blueprints, timer}};
     // The real selection over fakes of its own (what they are told kept apart), previewing through
     // the HUD's pane.
-    gameui::OrderPreview preview{ports, queries, ports};
+    gameui::OrderPreview preview{ports, ports.requests, queries, ports};
     gameui_test::Screen selectionScreen;
     gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     std::optional<gameui::BattleCommands> commands{std::in_place, manager,
         gameui::BattleCommandParts{.selection = chosen.selection, .preview = preview, .battle = ports, .camera = camera,
             .drawing = ports, .facing = facing, .deployment = deployment, .settings = settings,
-            .notifications = notifications, .hud = ports, .players = players, .eventLog = eventLog, .gameLog = log,
-            .events = battle.events, .windows = ports},
+            .notifications = notifications, .hud = ports, .requests = ports.requests, .players = players,
+            .eventLog = eventLog, .gameLog = log, .events = battle.events, .windows = ports.windows},
         queries};
 };
 
@@ -475,7 +460,8 @@ TEST(BattleCommands, ConfirmingIssuesThePreviewAndCancellingDropsItOrTheFacingDr
         bool turning;
         Done calls;
     } cases[] = {
-        {"combatConfirm();", "a previewed attack", true, true, true, false, {"issue", "hide pane", "clear 1"}},
+        {"combatConfirm();", "a previewed attack", true, true, true, false,
+            {"issue another order", "hide pane", "clear 1"}},
         {"combatConfirm();", "the analysis switched off", false, true, true, false, {}},
         {"combatConfirm();", "nothing previewed", true, false, true, false, {}},
         {"combatConfirm();", "no orders", true, true, false, false, {}},
@@ -708,7 +694,10 @@ TEST(BattleCommands, RallyForceMarchAndResignationTakeTheirOrdersFromThePossible
         t.placeOffMap(5, kOwnSide);
         t.chosen.selection.offers().offer({{3, walk}}, {});
         t.run(c.script);
-        EXPECT_EQ(Done(t.calls.begin(), t.calls.end()), c.calls);
+        Done done(t.calls.begin(), t.calls.end());
+        for (size_t i = 0; i < t.ports.issued.size(); ++i)
+            done.insert("issue");
+        EXPECT_EQ(done, c.calls);
         EXPECT_EQ(keysOf(t.chosen.selection.offers().hexOrders()), c.offered);
         if (c.calls.count("issue") != 0) {
             ASSERT_EQ(t.ports.issued.size(), 1u);

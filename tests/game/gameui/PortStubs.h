@@ -1,11 +1,11 @@
 // Stand-ins for the battle screen's seams (`TurnStatePort`, answered by the battle scope,
-// `TurnHudPort`, by the bound HUD, `MapDrawingPort`, by the map's display, and `MapQueries`, by the
-// battle's queries), for the fakes of parts that reach only some of each. Every method answers
-// neutrally (nothing ready, no local player, no HUD part bound) and, when the stub was given a call
-// list, records "unexpected <what>" in it, so a test that checks its calls also shows a part
-// reaching what it should not. A fake derives from the stub and overrides what its part asks. Last,
-// a fake of the local player's possible orders (`HudOrders`), which the HUD and the battle screen's
-// parts read alike.
+// `TurnHudPort`, by the bound HUD, which hears `HudRequests` too, `MapDrawingPort`, by the map's
+// display, and `MapQueries`, by the battle's queries), for the fakes of parts that reach only some
+// of each. Every method answers neutrally (nothing ready, no local player, no HUD part bound) and,
+// when the stub was given a call list, records "unexpected <what>" in it, so a test that checks its
+// calls also shows a part reaching what it should not. A fake derives from the stub and overrides
+// what its part asks or is told. Last, a fake of the local player's possible orders (`HudOrders`),
+// which the HUD and the battle screen's parts read alike.
 #pragma once
 
 #include "gameui/common/BattlePorts.h"
@@ -60,21 +60,13 @@ struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
     using Stubs::Stubs;
 
     const components::TurnCounterComponent* turnCounter() const override { return said("turn counter", nullptr); }
-    void beginTurn() override { unexpected("begin turn"); }
-    bool hasLocalPlayer() const override { return said("local player", false); }
     gameui::HudOrders* localOrders() const override { return said<gameui::HudOrders*>("local orders", nullptr); }
     std::set<uint32_t> readyUnits(orders::PlannedUnits) const override { return said("ready units", std::set<uint32_t>{}); }
-    void updateOrders() override { unexpected("update"); }
     bool issuePlannedAttacks() override { return said("planned attacks", false); }
     bool continueAttackSequence(uint32_t) override { return said("attack sequence", false); }
     bool keepsSelection(uint32_t, const std::set<uint32_t>&) const override { return said("keeps selection", false); }
     void logSequenceSummary() override { unexpected("sequence summary"); }
-    void issue(const std::shared_ptr<orders::Order>&) override { unexpected("issue"); }
-    int32_t selectedInOrders() const override { return said("orders' selection", -1); }
-    void selectInOrders(int32_t) override { unexpected("orders select"); }
-    void clearOrdersSelection() override { unexpected("orders clear"); }
     bool mapReady() const override { return said("map ready", false); }
-    bool pregame() const override { return said("pregame", false); }
     bool isSeen(int32_t) const override { return said("seen", false); }
     int32_t stackTop(int32_t, int32_t) override { return said("stack top", -1); }
     bool selectToFace(int32_t) override { return said("select to face", false); }
@@ -82,48 +74,68 @@ struct TurnStateStubs : Stubs<gameui::TurnStatePort> {
 
 };
 
+// The HUD's questions stubbed, and what the parts tell it (`requests`) heard by the virtual methods
+// named after each request, stubbed the same way.
 struct TurnHudStubs : Stubs<gameui::TurnHudPort> {
-    using Stubs::Stubs;
+    TurnHudStubs() { hear(); }
+    explicit TurnHudStubs(std::vector<std::string>& calls) : Stubs(calls) { hear(); }
+    TurnHudStubs(const TurnHudStubs&) = delete;
+    TurnHudStubs& operator=(const TurnHudStubs&) = delete;
 
-    void refreshSidePanels() override { unexpected("side panels"); }
-    void refreshScenarioInfo() override { unexpected("scenario info"); }
     bool hasEndTurnButton() const override { return said("end-turn button", false); }
-    void continueEndTurn() override { unexpected("continue end turn"); }
-    void enableEndTurn() override { unexpected("enable end turn"); }
     int32_t nextOffMapUnit(int32_t) const override { return said("next off-map unit", -1); }
-    bool toggleLeaderMerge() override { return said("leader merge", false); }
-    bool selectNextLeader() override { return said("next leader", false); }
-    bool toggleLoadMode() override { return said("load mode toggle", false); }
-    void joinUnit(int32_t) override { unexpected("join"); }
-    void setRallyPressed(bool) override { unexpected("rally"); }
-    void selectUnitTab(uint32_t) override { unexpected("unit tab"); }
+    bool pressUnitButton(gameui::UnitButton button) override
+    {
+        switch (button) {
+        case gameui::UnitButton::LeaderMerge:
+            return toggleLeaderMerge();
+        case gameui::UnitButton::NextLeader:
+            return selectNextLeader();
+        case gameui::UnitButton::LoadMode:
+            return toggleLoadMode();
+        }
+        return false;
+    }
+    virtual bool toggleLeaderMerge() { return said("leader merge", false); }
+    virtual bool selectNextLeader() { return said("next leader", false); }
+    virtual bool toggleLoadMode() { return said("load mode toggle", false); }
     gameui::WeaponButtons* weaponButtons() const override
     {
         return said<gameui::WeaponButtons*>("weapon buttons", nullptr);
     }
     bool showFullWeapons(bool) override { return said("full weapons", false); }
-    void deploymentEnded() override { unexpected("deployment ended"); }
     bool hasUnitButtons() const override { return said("unit buttons bound", false); }
-    void refreshUnitChoices(int32_t) override { unexpected("unit choices"); }
     bool loadModeArmed() const override { return said("load mode", false); }
-    void refreshUnitButtons(int32_t) override { unexpected("unit buttons"); }
-    gameui::HexOrderChoices hexOrderChoices(bool) const override
+    gameui::HexOrderChoices settleWeapon(const gameui::WeaponSettling&, const orders::PossibleOrderList&) override
     {
-        return said("hex order choices", gameui::HexOrderChoices{});
+        return said("settle weapon", gameui::HexOrderChoices{});
     }
-    void chooseStartingWeapon(int32_t, bool, bool) override { unexpected("starting weapon"); }
-    void preferOfferedWeapon(const orders::PossibleOrderList&) override { unexpected("offered weapon"); }
-    void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) override { unexpected("HUD selection"); }
-    void showNoSelection(int32_t) override { unexpected("HUD no selection"); }
-    void refreshObserverLabel() override { unexpected("HUD observer label"); }
     bool hasPane() const override { return said("pane", false); }
     std::shared_ptr<orders::Order> paneOrder() const override { return said<std::shared_ptr<orders::Order>>("pane order", nullptr); }
     bool showInPane(const std::shared_ptr<orders::Order>&) override { return said("show in pane", false); }
-    void hidePane() override { unexpected("hide pane"); }
-    void fitCamera() override { unexpected("fit camera"); }
     bool analysisTakesTap(ax::Vec2) override { return said("analysis tap", false); }
-    void showTerrain(int32_t) override { unexpected("terrain"); }
 
+    // ---- What the parts tell the HUD ----
+    virtual void refreshSidePanels() { unexpected("side panels"); }
+    virtual void refreshScenarioInfo() { unexpected("scenario info"); }
+    virtual void continueEndTurn() { unexpected("continue end turn"); }
+    virtual void refreshObserverLabel() { unexpected("HUD observer label"); }
+    virtual void joinUnit(int32_t) { unexpected("join"); }
+    virtual void setRallyPressed(bool) { unexpected("rally"); }
+    virtual void selectUnitTab(uint32_t) { unexpected("unit tab"); }
+    virtual void deploymentEnded() { unexpected("deployment ended"); }
+    virtual void refreshUnitChoices(int32_t) { unexpected("unit choices"); }
+    virtual void refreshUnitButtons(int32_t) { unexpected("unit buttons"); }
+    virtual void showSelection(int32_t, const staticmodel::RangedWeaponSpec*, bool, bool) { unexpected("HUD selection"); }
+    virtual void showNoSelection(int32_t) { unexpected("HUD no selection"); }
+    virtual void hidePane() { unexpected("hide pane"); }
+    virtual void fitCamera() { unexpected("fit camera"); }
+    virtual void showTerrain(int32_t) { unexpected("terrain"); }
+
+    gameui::HudRequests requests;
+
+private:
+    void hear() { gameui::hearRequests(requests, *this); }
 };
 
 struct MapDrawingStubs : Stubs<gameui::MapDrawingPort> {
@@ -175,8 +187,9 @@ struct MapQueriesStubs : Stubs<gameui::MapQueries> {
 };
 
 // Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`
-// aircraft still to fly their rings, one issued per call.
-struct FakeOrders final : gameui::HudOrders {
+// aircraft still to fly their rings, one issued per call. A test's orders may answer some questions
+// otherwise.
+struct FakeOrders : gameui::HudOrders {
     uint32_t side() const override { return sideIndex; }
     int32_t selectedEntity() const override { return selected; }
     const orders::PossibleOrderList& getOrders() const override { return list; }
@@ -191,6 +204,7 @@ struct FakeOrders final : gameui::HudOrders {
         selected = entity;
         journal.push_back("select " + std::to_string(entity));
     }
+    void update() override { journal.push_back("update"); }
     bool allUnitsDone(bool& onlyOffMapLeft) override
     {
         onlyOffMapLeft = offMapOnly;

@@ -49,25 +49,26 @@ const std::set<uint32_t> kReady{static_cast<uint32_t>(kUnit), 6};
 constexpr uint32_t kStoreTurnCounter = 900;
 
 // Answers every role the turns ask.
-struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
-                     gameui::HudWindows, gameui_test::TurnHudStubs,
+struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer, gameui_test::TurnHudStubs,
                      orders::ActionPointsDisplay {
-    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls)
+    explicit Ports(Calls& calls) : TurnStateStubs(calls), TurnHudStubs(calls), calls(calls), possible(calls)
     {
         possible.sideIndex = kLocalSide;
+        windows.showWindow.listen([&calls](const std::string& name) { calls.push_back("show " + name); });
+        windows.closeWindow.listen([&calls](const std::string& name) { calls.push_back("close " + name); });
+        windows.offerObjectivesContinue.listen([&calls] { calls.push_back("offer continue"); });
+        windows.showMainMenu.listen([&calls](bool, bool) { calls.push_back("unexpected main menu"); });
+        windows.closeResignWindows.listen([&calls] { calls.push_back("unexpected resign windows"); });
+        windows.showForces.listen([&calls](uint32_t, gameui::ForcesShown) { calls.push_back("unexpected forces"); });
     }
 
     const components::TurnCounterComponent* turnCounter() const override { return hasTurn ? &turn : nullptr; }
-    void beginTurn() override { calls.push_back("begin turn"); }
-    bool hasLocalPlayer() const override { return local; }
     gameui::HudOrders* localOrders() const override { return local ? &possible : nullptr; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         // The units with a plan still count as able to act.
         return planned == orders::PlannedUnits::Leave ? ready : std::set<uint32_t>{};
     }
-    void updateOrders() override { calls.push_back("update orders"); }
-    void issue(const std::shared_ptr<orders::Order>&) override { calls.push_back("unexpected issue"); }
     bool issuePlannedAttacks() override
     {
         // A planned attack leaves its unit unable to act again.
@@ -82,20 +83,11 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     }
     void logSequenceSummary() override { calls.push_back("sequence summary"); }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
-    void showWindow(const std::string& name) override { calls.push_back("show " + name); }
-    void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
-    void setControlText(const std::string&, const std::string&, const std::string&) override {}
-    void showUnitInfo(uint32_t) override {}
-    void offerObjectivesContinue() override { calls.push_back("offer continue"); }
-    void showMainMenu(bool, bool) override { calls.push_back("unexpected main menu"); }
-    void closeResignWindows() override { calls.push_back("unexpected resign windows"); }
-    void showForces(uint32_t, gameui::ForcesShown) override { calls.push_back("unexpected forces"); }
     void refresh() override { calls.push_back("refresh action points"); }
     void refreshSidePanels() override { calls.push_back("refresh panels"); }
     void refreshScenarioInfo() override { calls.push_back("refresh scenario"); }
     bool hasEndTurnButton() const override { return endTurn; }
     void continueEndTurn() override { calls.push_back("continue end turn"); }
-    void enableEndTurn() override { calls.push_back("enable end turn"); }
     void refreshObserverLabel() override { calls.push_back("refresh label"); }
     // The script commands' buttons and panels: the turns ask none of them.
     int32_t nextOffMapUnit(int32_t) const override { return unexpected("next off-map unit"), -1; }
@@ -111,6 +103,8 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     void unexpected(const std::string& what) const { calls.push_back("unexpected " + what); }
 
     Calls& calls;
+    // What the windows are told.
+    gameui::HudWindows windows;
     components::TurnCounterComponent turn;
     bool hasTurn = true;
     bool local = true;
@@ -120,7 +114,15 @@ struct Ports final : gameui_test::TurnStateStubs, sound::SoundPlayer,
     bool keeps = false;
     mutable std::set<uint32_t> readyAsked;
     bool endTurn = false;
-    mutable gameui_test::FakeOrders possible; // of the local side
+    // The local side's orders: rebuilt, they say so among the turns' other calls; issued, they
+    // should not be.
+    struct LocalOrders final : gameui_test::FakeOrders {
+        explicit LocalOrders(Calls& calls) : calls(calls) {}
+        void update() override { calls.push_back("update orders"); }
+        void issue(std::shared_ptr<orders::Order>) override { calls.push_back("unexpected issue"); }
+        Calls& calls;
+    };
+    mutable LocalOrders possible;
 };
 
 // This device's user plays the local side.
@@ -201,7 +203,7 @@ struct Turns : gameui_test::QueriesFixture {
     // The real selection, over fakes of its own; what its previews' pane shows in `paneScreen`.
     gameui_test::Screen paneScreen;
     gameui_test::RecordingPreview pane{paneScreen};
-    gameui::OrderPreview preview{pane, pane, pane};
+    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
     gameui_test::Screen selectionScreen;
     gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     Players players;
@@ -212,7 +214,7 @@ struct Turns : gameui_test::QueriesFixture {
     systems::ReplaySystem replay{records, players, battle.die};
     core::LaunchParameters launch;
     gameui::TurnFlow flow{{commands, timer, queries, players, replay, launch, preview},
-        {ports, ports, ports, ports, ports}, chosen.selection, pulse};
+        {ports, ports, ports.windows, ports, ports.requests, ports}, chosen.selection, pulse};
 };
 
 TEST(TurnFlow, AfterAnActionTheUnitStaysSelectedActsOnOrIsDropped)
@@ -279,14 +281,6 @@ TEST(TurnFlow, TheEndTurnButtonGoesOnOneFrameAfterTheAction)
     EXPECT_EQ(t.count("continue end turn"), 0u);
     t.timer.tickFrameTimers();
     EXPECT_EQ(t.count("continue end turn"), 1u);
-}
-
-TEST(TurnFlow, TheGameStartsWithTheEndTurnButtonEnabledBeforeTheFirstTurnDecidesItsPlace)
-{
-    Turns t;
-    t.flow.startGame();
-    // The order is the behaviour: the first turn moves the enabled button to its place.
-    EXPECT_EQ(t.calls, (Calls{"enable end turn", "begin turn"}));
 }
 
 TEST(TurnFlow, TheGameEndsWithItsSoundAnAutosaveAloneAndTheObjectivesLater)

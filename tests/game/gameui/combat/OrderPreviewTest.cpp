@@ -128,7 +128,7 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
     };
     for (const auto& c : cases) {
         Ports ports;
-        gameui::OrderPreview preview(ports, ports, ports);
+        gameui::OrderPreview preview(ports, ports.requests, ports, ports);
         ASSERT_TRUE(preview.preview(c.order)) << c.why;
         EXPECT_EQ(preview.order(), c.order) << c.why;
         preview.draw({}, {});
@@ -140,7 +140,7 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
 TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
 {
     Ports ports;
-    gameui::OrderPreview preview(ports, ports, ports);
+    gameui::OrderPreview preview(ports, ports.requests, ports, ports);
     preview.draw({}, {});
     EXPECT_TRUE(ports.seen.empty()) << "no order previewed";
 
@@ -164,7 +164,7 @@ TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
 TEST(OrderPreview, TheMarkedTargetShowsTheUnitsOwnRecord)
 {
     Ports ports;
-    gameui::OrderPreview preview(ports, ports, ports);
+    gameui::OrderPreview preview(ports, ports.requests, ports, ports);
     const auto offered = std::make_shared<orders::PossibleRangedAttack>(shotAt(kEnemy), 3.0f, 0.5f, false);
     ASSERT_TRUE(preview.preview(offered->order));
     preview.draw({{12, offered}}, {});

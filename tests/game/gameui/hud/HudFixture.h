@@ -48,19 +48,24 @@ struct HeardSignals {
     std::vector<ax::Vec2> facings;
 };
 
+// What the windows are told, written down.
 struct FakeWindows final : gameui::HudWindows {
-    void showWindow(const std::string& name) override { calls.push_back("show " + name); }
-    void closeWindow(const std::string& name) override { calls.push_back("close " + name); }
-    void setControlText(const std::string& window, const std::string& control, const std::string& text) override
+    FakeWindows()
     {
-        calls.push_back(window + "/" + control + " = " + text);
-        lastText = text;
+        showWindow.listen([this](const std::string& name) { calls.push_back("show " + name); });
+        closeWindow.listen([this](const std::string& name) { calls.push_back("close " + name); });
+        setControlText.listen([this](const std::string& window, const std::string& control, const std::string& text) {
+            calls.push_back(window + "/" + control + " = " + text);
+            lastText = text;
+        });
+        showUnitInfo.listen([this](uint32_t unit) { calls.push_back("unit info " + std::to_string(unit)); });
+        offerObjectivesContinue.listen([this] { calls.push_back("offer continue"); });
+        showMainMenu.listen([this](bool, bool) { calls.push_back("main menu"); });
+        closeResignWindows.listen([this] { calls.push_back("close resign windows"); });
+        showForces.listen([this](uint32_t side, gameui::ForcesShown) { calls.push_back("forces of " + std::to_string(side)); });
     }
-    void showUnitInfo(uint32_t unit) override { calls.push_back("unit info " + std::to_string(unit)); }
-    void offerObjectivesContinue() override { calls.push_back("offer continue"); }
-    void showMainMenu(bool, bool) override { calls.push_back("main menu"); }
-    void closeResignWindows() override { calls.push_back("close resign windows"); }
-    void showForces(uint32_t side, gameui::ForcesShown) override { calls.push_back("forces of " + std::to_string(side)); }
+    FakeWindows(const FakeWindows&) = delete;
+    FakeWindows& operator=(const FakeWindows&) = delete;
 
     std::vector<std::string> calls;
     std::string lastText;

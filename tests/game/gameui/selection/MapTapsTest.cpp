@@ -7,6 +7,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "art/Frames.h"
 #include "components/PositionComponent.h"
+#include "components/TurnCounterComponent.h"
 #include "core/Config.h"
 #include "game/gameui/QueriesFixture.h"
 #include "orders/OffMapEntities.h"
@@ -59,9 +60,15 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     {
         return point.x >= 0.0f && point.x < 10.0f ? static_cast<int32_t>(point.x) : -1;
     }
-    bool pregame() const override { return inPregame; }
+    // The turn: the deployment's while `inPregame`.
+    const components::TurnCounterComponent* turnCounter() const override
+    {
+        turn.stage = inPregame ? components::TurnCounterStage::Pregame : components::TurnCounterStage::Playing;
+        return &turn;
+    }
     bool deselectsAfterIssue(const orders::Order&) const override { return deselects; }
-    void issue(const std::shared_ptr<orders::Order>& order) override { issued.push_back(order); }
+    // The local player's orders, through which the taps issue.
+    gameui::HudOrders* localOrders() const override { return &local; }
     std::set<int32_t> sightHexes(int32_t hex) const override { return {hex, hex + 1}; }
     void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attacked) override
     {
@@ -95,7 +102,9 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     bool deselects = false;
     bool walking = false;
     bool mayFace = true;
-    std::vector<std::shared_ptr<orders::Order>> issued;
+    mutable components::TurnCounterComponent turn;
+    mutable gameui_test::FakeOrders local;
+    std::vector<std::shared_ptr<orders::Order>>& issued = local.issued;
 };
 
 // The units off the hexes in the battle's store: the own one at (15, 0), the enemy at (25, 0).
@@ -171,7 +180,7 @@ struct Taps {
     core::Config settings{folder.path()};
     // The HUD: the preview's pane, the combat analysis's views and the terrain.
     gameui_test::RecordingPreview pane{screen};
-    gameui::OrderPreview preview{pane, pane, pane};
+    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
     OffMap offMap;
     // The real selection over fakes of its own (what they are told kept apart), its offers the
     // taps', its previews in the HUD's pane above.
@@ -188,7 +197,7 @@ struct Taps {
     gameui::FacingView facing{offMap.battle.entities, frames, *root, *root, offMap.battle.mod(), commands,
         offMap.battle.combat};
     systems::PlanViewSystem plan{offMap.battle.entities};
-    gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, notifications, ports}, offMap.units, preview,
+    gameui::MapTaps taps{{ports, ports, settings, facing, plan, pane, pane.requests, notifications, ports}, offMap.units, preview,
         chosen.selection};
 };
 

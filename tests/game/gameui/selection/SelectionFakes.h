@@ -171,14 +171,14 @@ inline std::shared_ptr<orders::PossibleOrder> meleeOf(uint32_t unit, uint32_t ta
 struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     explicit SelectionPorts(Screen& screen)
         : TurnStateStubs(screen.unexpected), TurnHudStubs(screen.unexpected), MapDrawingStubs(screen.unexpected),
-          screen(screen)
+          screen(screen), local(*this)
     {
     }
 
     // Each seam answered by this one fake, the plan view by `plan`.
     gameui::SelectionRoles roles(systems::PlanViewSystem& plan)
     {
-        return {.battle = *this, .hud = *this, .plan = plan, .drawing = *this};
+        return {.battle = *this, .hud = *this, .requests = requests, .plan = plan, .drawing = *this};
     }
 
     // What the HUD and the map last showed of the selection, in the words of the change that showed
@@ -195,28 +195,36 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     }
 
     // ---- The battle's orders ----
-    bool hasLocalPlayer() const override { return orders; }
     std::set<uint32_t> readyUnits(orders::PlannedUnits planned) const override
     {
         EXPECT_EQ(planned, orders::PlannedUnits::Leave) << "units with a plan are not offered as ready";
         return ready;
     }
-    int32_t selectedInOrders() const override { return selected; }
-    void selectInOrders(int32_t entity) override
-    {
-        if (selecting)
-            selecting();
-        selected = entity;
-        weaponAnew = false;
-    }
-    void clearOrdersSelection() override { selected = -1; }
-    // The selected unit's orders.
-    gameui::HudOrders* localOrders() const override
-    {
-        const auto found = ordersOf.find(selected);
-        local.list = found != ordersOf.end() ? found->second : orders::PossibleOrderList{};
-        return orders ? &local : nullptr;
-    }
+    gameui::HudOrders* localOrders() const override { return orders ? &local : nullptr; }
+
+    // The local player's orders: the unit they have selected is `selected`, its orders those
+    // `ordersOf` gives it.
+    struct UnitOrders final : FakeOrders {
+        explicit UnitOrders(SelectionPorts& ports) : ports(ports) {}
+
+        int32_t selectedEntity() const override { return ports.selected; }
+        const orders::PossibleOrderList& getOrders() const override
+        {
+            const auto found = ports.ordersOf.find(ports.selected);
+            shown = found != ports.ordersOf.end() ? found->second : orders::PossibleOrderList{};
+            return shown;
+        }
+        void selectEntity(int32_t entity) override
+        {
+            if (ports.selecting)
+                ports.selecting();
+            ports.weaponAnew = false;
+            ports.selected = entity;
+        }
+
+        SelectionPorts& ports;
+        mutable orders::PossibleOrderList shown;
+    };
 
     // ---- The HUD's buttons and weapon ----
     bool hasUnitButtons() const override { return buttons; }
@@ -229,15 +237,15 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
         screen.set("unit buttons", std::to_string(entity) + " in the orders of " + std::to_string(selected));
         loadArmed = false; // the load button follows the new unit, and may disarm
     }
-    void chooseStartingWeapon(int32_t unit, bool meleeLike, bool rangedLike) override
+    // The weapon, chosen anew from what the unit's attacks are when told so, is `weapon`.
+    gameui::HexOrderChoices settleWeapon(const gameui::WeaponSettling& settling, const orders::PossibleOrderList&) override
     {
-        weaponAnew = true;
-        screen.set("starting weapon", std::to_string(unit) + (meleeLike ? " melee" : "") + (rangedLike ? " ranged" : ""));
-    }
-    void preferOfferedWeapon(const orders::PossibleOrderList&) override {}
-    gameui::HexOrderChoices hexOrderChoices(bool loadModeArmed) const override
-    {
-        sortedWithLoadMode = loadModeArmed;
+        if (settling.chooseAnew) {
+            weaponAnew = true;
+            screen.set("starting weapon", std::to_string(settling.unit) + (settling.meleeLike ? " melee" : "") +
+                                              (settling.rangedLike ? " ranged" : ""));
+        }
+        sortedWithLoadMode = settling.loadModeArmed;
         gameui::HexOrderChoices choices;
         choices.rangedWeapon = weapon;
         return choices;
@@ -292,10 +300,10 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     bool built = true;
     int32_t selected = -1;
     std::map<int32_t, orders::PossibleOrderList> ordersOf;
-    mutable FakeOrders local;
+    mutable UnitOrders local;
     std::set<uint32_t> ready;
     bool loadArmed = false;
-    mutable std::optional<bool> sortedWithLoadMode;
+    std::optional<bool> sortedWithLoadMode;
     const staticmodel::RangedWeaponSpec* weapon = &musket();
     // Told first when the selection selects a unit in the orders; none: nothing.
     std::function<void()> selecting;

@@ -113,7 +113,7 @@ struct Tap {
     Ports ports;
     gameui_test::Screen drawn;
     gameui_test::RecordingPreview map{drawn};
-    gameui::OrderPreview preview{ports, map, map};
+    gameui::OrderPreview preview{ports, ports.requests, map, map};
 
     gameui::TapOutcome at(int32_t hex, bool longPress = false, std::shared_ptr<orders::Order> previewed = nullptr,
         bool analysis = false, int32_t stackOffered = -1)
