@@ -26,7 +26,7 @@ namespace systems {
 class ReplayStatus;
 }
 
-class BattleScreen final : public gameui::MapKeys, public gameui::MapWindows, public gameui::BattleFrame {
+class BattleScreen final : public gameui::MapInputPort {
 public:
     // `shaders` and the managers outlive the screen. Runs the game's frames from now on.
     BattleScreen(core::Game& game, menuui::WindowManager& windows, menuui::KeyHandler& keys,
@@ -46,14 +46,14 @@ public:
     ax::Camera& mapCamera() { return *m_mapCamera; }
 
 private:
-    // gameui::MapKeys
-    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override;
-    bool isActionHeld(gameui::PanAction action) const override;
-    // gameui::MapWindows
+    // gameui::MapInputPort: the in-game UI and its taps, the windows, the keys and the session.
+    void update(float dt) override;
+    void mouseHover(ax::Vec2 layerPoint) override;
+    void mapTouched(ax::Vec2 layerPoint, gameui::TouchMotion motion, gameui::TouchSource source, float held) override;
     void gesture(ax::Vec2 point, float scale) override;
     void mouseMoved(ax::Vec2 point) override;
     bool mouseScrolled(ax::Vec2 point, ax::Vec2 delta) override;
-    // gameui::BattleFrame
+    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override;
     int32_t loadState() const override;
     void stepSimulation(float dt, bool active) override;
     void zoomChanged() override;

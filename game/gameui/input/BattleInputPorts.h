@@ -1,6 +1,6 @@
-// What the battle input and camera handlers ask of the layers around them, each as a small
-// interface that the in-game UI, the map's taps, the camera handler, the window manager, the key handler and the
-// composition implement. Tests hand in recording fakes.
+// What the battle input handler tells and asks of the battle screen around the map, the seam
+// between the input layer and the screen above it, and the values the input layer hands on: how a
+// touch ended and the pan keys' ids. Tests hand in a recording fake.
 #pragma once
 
 #include "base/EventKeyboard.h"
@@ -18,70 +18,30 @@ enum class TouchMotion { Stayed, Moved };
 // What made a touch: a finger (or the left mouse button), or a click of the right mouse button.
 enum class TouchSource { Finger, MouseClick };
 
-// The taps on the map as the input handler hands them on (`MapTaps` carries them out).
-class MapTouches {
+// Everything around the map that the input handler tells and asks: the in-game UI, the map's taps,
+// the windows over the map, the keyboard and the frame's session and simulation. The battle screen
+// answers it; the handler's tests hand in a recording fake.
+class MapInputPort {
 public:
+    // ---- The in-game UI ----
+    // Once a frame while the map is active.
+    virtual void update(float dt) = 0;
+    virtual void mouseHover(ax::Vec2 layerPoint) = 0;
     // The end of a touch, a long press or a mouse click at `layerPoint` (the map layers' points);
     // `held`: seconds.
     virtual void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) = 0;
 
-protected:
-    ~MapTouches() = default;
-};
-
-// The in-game UI as the input handler reaches it: the frame update and hover.
-class InGameUIInput {
-public:
-    virtual void update(float dt) = 0;
-    virtual void mouseHover(ax::Vec2 layerPoint) = 0;
-
-protected:
-    ~InGameUIInput() = default;
-};
-
-// The camera's bookkeeping as the input handler reaches it (zoomed points, the view in points).
-class MapCamera {
-public:
-    // Keeps `position` within the map and its borders for a view of `viewport`.
-    virtual void clampPosition(ax::Vec2& position, ax::Vec2 viewport) = 0;
-    // The view moved to `position`; returns the view centre in map units.
-    virtual ax::Vec2 storePosition(ax::Vec2 position) = 0;
-    // The zoom at which the whole map fills the viewport; 0 without a map.
-    virtual float minimumZoom(ax::Vec2 viewport) const = 0;
-    // After a zoom: the position that keeps `anchor` (visible units, y from the top) in place.
-    virtual void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) = 0;
-
-protected:
-    ~MapCamera() = default;
-};
-
-// The windows over the map: pinches, hover and scrolls go to them first.
-class MapWindows {
-public:
+    // ---- The windows over the map: pinches, hover and scrolls go to them first ----
     // A pinch while the map is not active.
     virtual void gesture(ax::Vec2 point, float scale) = 0;
     virtual void mouseMoved(ax::Vec2 point) = 0;
     // True when the console or the topmost window used the scroll (or drag).
     virtual bool mouseScrolled(ax::Vec2 point, ax::Vec2 delta) = 0;
 
-protected:
-    ~MapWindows() = default;
-};
-
-// The key handler's state.
-class MapKeys {
-public:
+    // ---- The keyboard ----
     virtual bool isKeyDown(ax::EventKeyboard::KeyCode key) const = 0;
-    // Whether either key bound to the pan is held; false while a text entry has the keyboard.
-    virtual bool isActionHeld(PanAction action) const = 0;
 
-protected:
-    ~MapKeys() = default;
-};
-
-// The session and the simulation as the frame sees them.
-class BattleFrame {
-public:
+    // ---- The session and the simulation ----
     // 0 when no load is under way (the session's load state).
     virtual int32_t loadState() const = 0;
     // The speed controller's simulation steps of this frame.
@@ -90,7 +50,7 @@ public:
     virtual void zoomChanged() = 0;
 
 protected:
-    ~BattleFrame() = default;
+    ~MapInputPort() = default;
 };
 
 } // namespace gameui
