@@ -6,7 +6,7 @@
 // windows; the session reaches the in-game UI through the window shell.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/common/CombatServices.h"
 #include "gameui/common/Forward.h"
 #include "utils/ScopedLink.h"

@@ -24,7 +24,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/overlays/FogOverlay.h"
 #include "gameui/overlays/HexHighlight.h"

@@ -19,7 +19,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "core/PlayerRoster.h"
 #include "gameui/combat/AttackOutcomeMarkers.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/combat/ShootingModifierViews.h"

@@ -6,8 +6,8 @@
 // handler, which the composition hands over once both exist. Main thread only.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
 #include "gameui/input/MapCamera.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"

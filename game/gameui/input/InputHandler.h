@@ -13,7 +13,7 @@
 // Main thread only.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/common/Forward.h"
 #include "utils/ScopedLink.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "gameui/common/Forward.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/selection/MapTapRoles.h"
 #include "gameui/selection/TapResolution.h"
 

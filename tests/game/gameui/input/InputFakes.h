@@ -5,7 +5,7 @@
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "platform/GLViewImpl.h"
 #include "ui/UIClock.h"
 
