@@ -1,9 +1,10 @@
 // The battle screen of the program: the camera handler, the in-game UI with the HUD pieces it is
 // handed (facing view, stack manager, action points, the event log, the deployment view and the
 // help unit pictures, each made once for the process), the input handler that drives each frame
-// (its simulation steps, then the in-game UI), the map camera, and the small adapters through
-// which they reach the window manager, the key handler and the session. Built with the program's
-// windows; the session reaches the in-game UI through the window shell.
+// (its simulation steps, then the in-game UI), the map camera, and the input handler's seam to what
+// surrounds the map (the in-game UI and its taps, the window manager, the key handler and the
+// session), each call passed to its owner. Built with the program's windows; the session reaches
+// the in-game UI through the window shell.
 #pragma once
 
 #include "gameui/input/MapInputPort.h"
