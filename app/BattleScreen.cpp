@@ -13,6 +13,7 @@
 #include "gameui/input/InputHandler.h"
 #include "gameui/input/PerformanceMonitor.h"
 #include "gameui/input/StackManager.h"
+#include "gameui/selection/MapTaps.h"
 #include "menuui/KeyHandler.h"
 #include "menuui/WindowManager.h"
 #include "core/session/Game.h"
@@ -45,8 +46,8 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
     m_monitor = std::make_unique<vdl::utils::PerformanceMonitor>(game.config());
     m_combat = std::make_unique<gameui::CombatServices>(gameui::CombatServices{game.mod(), game.entities(),
         game.positions(), game.combat(), game.entityInfo(), &game.turnRecords(), &game.treeQueries()});
-    m_camera = std::make_unique<gameui::CameraHandler>(game.mod(), game.entities(), game.players(), *this,
-        game.commands());
+    m_camera = std::make_unique<gameui::CameraHandler>(game.mod(), game.entities(), game.players(),
+        [&keys](gameui::PanAction action) { return keys.isActionHeld(static_cast<int32_t>(action)); }, game.commands());
     m_facing = std::make_unique<gameui::FacingView>(game.entities(), map.mapFrames(), map.layer(kFacingArrowLayer),
         map.layer(kFacingButtonLayer), game.mod(), game.commands(), game.combat());
     m_stacks = std::make_unique<gameui::StackManager>(game.entities(), game.positions());
@@ -99,8 +100,8 @@ BattleScreen::BattleScreen(core::Game& game, menuui::WindowManager& windows, men
         .sounds = game.soundManager(),
     };
     m_inGameUI = std::make_unique<gameui::InGameUI>(services);
-    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *m_inGameUI, m_inGameUI->taps(), *m_camera, *this,
-        *this, *m_mapCamera, map.mapRoot(), game.config(), game.mod(), false, *m_monitor, *this);
+    m_input = std::make_unique<gameui::InputHandler>(map.mapRoot(), *this, *m_camera, *m_mapCamera, map.mapRoot(),
+        game.config(), game.mod(), false, *m_monitor);
     m_inputLink.emplace([this](gameui::InputHandler* input) { m_camera->setInputHandler(input); }, *m_input);
     m_actionPointsLink.emplace([&game](gameui::ActionPointsView* view) { game.setActionPointsDisplay(view); },
         *m_actionPoints);
@@ -126,12 +127,16 @@ BattleScreen::~BattleScreen()
         m_mapCamera->removeFromParent();
 }
 
-bool BattleScreen::isKeyDown(ax::EventKeyboard::KeyCode key) const { return m_keys.isKeyHeld(static_cast<int32_t>(key)); }
+void BattleScreen::update(float dt) { m_inGameUI->update(dt); }
 
-bool BattleScreen::isActionHeld(gameui::PanAction action) const
+void BattleScreen::mouseHover(ax::Vec2 layerPoint) { m_inGameUI->mouseHover(layerPoint); }
+
+void BattleScreen::mapTouched(ax::Vec2 layerPoint, gameui::TouchMotion motion, gameui::TouchSource source, float held)
 {
-    return m_keys.isActionHeld(static_cast<int32_t>(action));
+    m_inGameUI->taps().mapTouched(layerPoint, motion, source, held);
 }
+
+bool BattleScreen::isKeyDown(ax::EventKeyboard::KeyCode key) const { return m_keys.isKeyHeld(static_cast<int32_t>(key)); }
 
 void BattleScreen::gesture(ax::Vec2 point, float scale) { m_windows.gesture(point, scale); }
 

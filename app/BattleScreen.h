@@ -1,12 +1,13 @@
 // The battle screen of the program: the camera handler, the in-game UI with the HUD pieces it is
 // handed (facing view, stack manager, action points, the event log, the deployment view and the
 // help unit pictures, each made once for the process), the input handler that drives each frame
-// (its simulation steps, then the in-game UI), the map camera, and the small adapters through
-// which they reach the window manager, the key handler and the session. Built with the program's
-// windows; the session reaches the in-game UI through the window shell.
+// (its simulation steps, then the in-game UI), the map camera, and the input handler's seam to what
+// surrounds the map (the in-game UI and its taps, the window manager, the key handler and the
+// session), each call passed to its owner. Built with the program's windows; the session reaches
+// the in-game UI through the window shell.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/common/CombatServices.h"
 #include "gameui/common/Forward.h"
 #include "utils/ScopedLink.h"
@@ -26,7 +27,7 @@ namespace systems {
 class ReplayStatus;
 }
 
-class BattleScreen final : public gameui::MapKeys, public gameui::MapWindows, public gameui::BattleFrame {
+class BattleScreen final : public gameui::MapInputPort {
 public:
     // `shaders` and the managers outlive the screen. Runs the game's frames from now on.
     BattleScreen(core::Game& game, menuui::WindowManager& windows, menuui::KeyHandler& keys,
@@ -46,14 +47,14 @@ public:
     ax::Camera& mapCamera() { return *m_mapCamera; }
 
 private:
-    // gameui::MapKeys
-    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override;
-    bool isActionHeld(gameui::PanAction action) const override;
-    // gameui::MapWindows
+    // gameui::MapInputPort: the in-game UI and its taps, the windows, the keys and the session.
+    void update(float dt) override;
+    void mouseHover(ax::Vec2 layerPoint) override;
+    void mapTouched(ax::Vec2 layerPoint, gameui::TouchMotion motion, gameui::TouchSource source, float held) override;
     void gesture(ax::Vec2 point, float scale) override;
     void mouseMoved(ax::Vec2 point) override;
     bool mouseScrolled(ax::Vec2 point, ax::Vec2 delta) override;
-    // gameui::BattleFrame
+    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override;
     int32_t loadState() const override;
     void stepSimulation(float dt, bool active) override;
     void zoomChanged() override;

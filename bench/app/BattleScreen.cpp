@@ -28,6 +28,7 @@
 #include "components/BehaviourTreeComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "gameui/InGameUI.h"
+#include "gameui/selection/MapTaps.h"
 #include "orders/PossibleOrders.h"
 #include "platform/DirectorCaller.h"
 #include "platform/FileUtils.h"

@@ -501,7 +501,7 @@ void InGameUI::placeUnitButtons()
     m_unitButtonsPlace = place;
 }
 
-MapTouches& InGameUI::taps() { return *m_taps; }
+MapTaps& InGameUI::taps() { return *m_taps; }
 
 void InGameUI::mouseHover(ax::Vec2 layerPoint)
 {

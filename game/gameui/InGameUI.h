@@ -16,7 +16,6 @@
 // Main thread only.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
 #include "gameui/common/BattleQueries.h"
 #include "gameui/BattleScope.h"
 #include "gameui/common/CombatServices.h"
@@ -59,8 +58,7 @@ class SelectedUnitPanel;
 class SelectionRing;
 class WeaponButtons;
 
-class InGameUI final : public InGameUIInput,
-                       public wincontrollers::MapOverlayInput,
+class InGameUI final : public wincontrollers::MapOverlayInput,
                        public systems::ReplayPresenter {
 public:
     static constexpr float kSidePanelGap = SideColumn::kSidePanelGap;
@@ -87,9 +85,9 @@ public:
     // A network game's autosave reached the service; `gameOver` when the stage is Over.
     void turnEndedExternally(bool gameOver);
 
-    // ---- InGameUIInput (the input handler) ----
-    void update(float dt) override;
-    void mouseHover(ax::Vec2 layerPoint) override;
+    // ---- The input handler's frame and hover ----
+    void update(float dt);
+    void mouseHover(ax::Vec2 layerPoint);
     // The window laid out again for a new size: what the HUD places itself follows.
     void viewResized() { m_hud.viewResized(); }
 
@@ -126,7 +124,7 @@ public:
     EndTurnButton* endTurnButton() const;
     CombatAnalysis* combatAnalysis() const;
     // The taps on the map, which the input handler hands on.
-    MapTouches& taps();
+    MapTaps& taps();
     // What the HUD and the views tell, for benchmarks that tell it as they would.
     HudSignals& hudSignals() { return m_signals; }
     const NotificationView& notifications() const;

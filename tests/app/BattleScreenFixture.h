@@ -22,6 +22,7 @@
 #include "gameui/hud/EventLogView.h"
 #include "gameui/InGameUI.h"
 #include "gameui/input/InputHandler.h"
+#include "gameui/selection/MapTaps.h"
 #include "menuui/UILookup.h"
 #include "menuui/WindowController.h"
 #include "orders/PossibleOrders.h"

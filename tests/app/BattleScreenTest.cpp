@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 namespace battlescreen {
 
@@ -527,7 +528,7 @@ TEST_F(BattleScreenPlay, TheLossesMetersFollowASidesLosses)
     const auto& meters = ui().lossesMeters()->meters();
     ASSERT_GE(meters.size(), 2u);
     const auto foreground = [&](size_t i) {
-        return static_cast<const gameui::LossesMeterStraight&>(*meters[i]).foreground();
+        return std::get<gameui::LossesMeterStraight>(meters.at(i)).foreground();
     };
     ASSERT_NE(foreground(0), nullptr) << "the sample art has the meters' bars";
     std::vector<float> before;

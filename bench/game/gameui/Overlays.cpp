@@ -24,7 +24,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "components/TurnCounterComponent.h"
 #include "core/PlayerRoster.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/overlays/FogOverlay.h"
 #include "gameui/overlays/HexHighlight.h"
@@ -59,18 +59,15 @@
 
 namespace {
 
-// What the handlers ask above them, answered by nothing.
-struct QuietUI final : gameui::InGameUIInput, gameui::MapTouches {
-    void mapTouched(ax::Vec2, gameui::TouchMotion, gameui::TouchSource, float) override {}
+// What the input handler tells and asks around the map, answered by nothing.
+struct QuietScreen final : gameui::MapInputPort {
     void update(float) override {}
     void mouseHover(ax::Vec2) override {}
-};
-struct QuietPorts final : gameui::MapWindows, gameui::MapKeys, gameui::BattleFrame {
+    void mapTouched(ax::Vec2, gameui::TouchMotion, gameui::TouchSource, float) override {}
     void gesture(ax::Vec2, float) override {}
     void mouseMoved(ax::Vec2) override {}
     bool mouseScrolled(ax::Vec2, ax::Vec2) override { return false; }
     bool isKeyDown(ax::EventKeyboard::KeyCode) const override { return false; }
-    bool isActionHeld(gameui::PanAction) const override { return false; }
     int32_t loadState() const override { return 0; }
     void stepSimulation(float, bool) override {}
     void zoomChanged() override {}
@@ -189,10 +186,9 @@ struct ReadyUnits {
 // the sample mod animates the fog on) whose every other row stands a level up.
 struct CameraRig {
     CameraRig(Stage& stage, ax::Vec2 centre)
-        : camera(stage.mod.mod, stage.entities, players, ports, commands)
+        : camera(stage.mod.mod, stage.entities, players, {}, commands)
         , monitor(stage.mod.config)
-        , input(*stage.layer, ui, ui, camera, ports, ports, *stage.camera, *stage.layer, stage.mod.config, stage.mod.mod, false,
-              monitor, ports)
+        , input(*stage.layer, screen, camera, *stage.camera, *stage.layer, stage.mod.config, stage.mod.mod, false, monitor)
     {
         camera.setInputHandler(&input);
         camera.setGrid(&stage.world->grid());
@@ -203,8 +199,7 @@ struct CameraRig {
     }
     ~CameraRig() { camera.setInputHandler(nullptr); }
 
-    QuietUI ui;
-    QuietPorts ports;
+    QuietScreen screen;
     LocalPlayer players;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory factory{queries};

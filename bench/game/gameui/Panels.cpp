@@ -19,7 +19,7 @@
 #include "components/SpaceDefenceComponent.h"
 #include "core/PlayerRoster.h"
 #include "gameui/combat/AttackOutcomeMarkers.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/input/CameraHandler.h"
 #include "gameui/combat/CombatAnalysis.h"
 #include "gameui/combat/ShootingModifierViews.h"
@@ -77,10 +77,6 @@ struct View {
     art::Frames frames{*ax::SpriteFrameCache::getInstance(), 1.0f, 1.0f};
 };
 
-struct NoKeys final : gameui::MapKeys {
-    bool isKeyDown(ax::EventKeyboard::KeyCode) const override { return false; }
-    bool isActionHeld(gameui::PanAction) const override { return false; }
-};
 struct LocalPlayer final : core::PlayerRoster {
     uint32_t getLocalPlayer() const override { return benchsupport::kBlue; }
 };
@@ -166,11 +162,10 @@ struct AnalysisStage {
     View view;
     gameui::CombatServices services{battle.sample.mod, battle.entities, battle.positions, battle.combat, battle.info};
     LocalPlayer player;
-    NoKeys keys;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory methods{queries};
     scripting::CommandManager commands{methods};
-    gameui::CameraHandler camera{battle.sample.mod, battle.entities, player, keys, commands};
+    gameui::CameraHandler camera{battle.sample.mod, battle.entities, player, {}, commands}; // no pan key held
     gameui::CombatAnalysis::Controls controls{};
     std::unique_ptr<gameui::CombatAnalysis> analysis;
     std::shared_ptr<orders::Order> volley =

@@ -1,5 +1,7 @@
 #include "gameui/combat/OrderPreview.h"
 
+#include "gameui/common/BattleQueries.h"
+
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/RangedAttackOrder.h"
@@ -51,16 +53,18 @@ void OrderPreview::draw(const HexOrderMap& hexOrders, const OffMapTargetMap& off
             destination = m_map.hexOf(order->getEntity());
         }
         const std::vector<const staticmodel::Hex*> path = m_map.chargePath(order->getEntity(), destination);
-        if (!path.empty())
-            m_drawing.drawPath(path, target != state::kNoEntity ? m_map.hexOf(target) : -1);
+        if (!path.empty()) {
+            const int32_t struck = target != state::kNoEntity ? m_map.hexOf(target) : -1;
+            m_drawing.showPath(path, struck >= 0 ? std::set<int32_t>{struck} : std::set<int32_t>{});
+        }
     }
     const int32_t targetHex = target != state::kNoEntity ? m_map.hexOf(target) : -1;
     if (targetHex >= 0) {
         HexOrderMap shown;
         shown.emplace(targetHex, recordFor(order, hexOrders, offMapTargets));
-        m_drawing.drawHexOrders(shown);
+        m_drawing.showHexOrders(shown, {});
     }
-    m_drawing.hideOutlines();
+    m_drawing.showOutlines({});
     m_requests.fitCamera();
 }
 

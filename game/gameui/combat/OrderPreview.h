@@ -3,13 +3,13 @@
 // target's hex; a charge or melee draws the path to where it strikes and marks its target's hex.
 // The camera keeps clear of the analysis's views whenever they change. Lives as long as the in-game
 // UI and keeps nothing of the order itself: the pane holds it. The pane is the HUD's (asked through
-// `TurnHudPort`, told through `HudRequests`); the map and its drawing are asked through their seams (gameui/common/MapQueries.h,
-// gameui/common/MapDrawingPort.h).
+// `TurnHudPort`, told through `HudRequests`); the drawing the map's display's
+// (gameui/common/MapDrawingPort.h); where units stand and strike from the battle's queries tell.
 #pragma once
 
 #include "gameui/common/BattlePorts.h"
 #include "gameui/common/MapDrawingPort.h"
-#include "gameui/common/MapQueries.h"
+#include "gameui/common/Forward.h"
 #include "gameui/common/HexOrderSorting.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ std::shared_ptr<orders::PossibleOrder> recordFor(const std::shared_ptr<orders::O
 // Previews a tap's order.
 class OrderPreview final {
 public:
-    OrderPreview(TurnHudPort& pane, HudRequests& requests, const MapQueries& map, MapDrawingPort& drawing)
+    OrderPreview(TurnHudPort& pane, HudRequests& requests, const BattleQueries& map, MapDrawingPort& drawing)
         : m_pane(pane), m_requests(requests), m_map(map), m_drawing(drawing)
     {
     }
@@ -46,7 +46,7 @@ private:
     TurnHudPort& m_pane;
     // The pane is hidden and the camera fitted through these.
     HudRequests& m_requests;
-    const MapQueries& m_map;
+    const BattleQueries& m_map;
     MapDrawingPort& m_drawing;
 };
 

@@ -95,11 +95,6 @@ bool BattleQueries::isWalking(uint32_t unit) const
     return behaviours::PathMoveAction::hasPath(m_combat.entities.getComponent<components::BehaviourTreeComponent>(unit));
 }
 
-std::vector<const staticmodel::Hex*> BattleQueries::chargePath(const orders::ChargeOrder& charge) const
-{
-    return chargePath(charge.getEntity(), charge.getDestination());
-}
-
 bool BattleQueries::isUnitInHex(int32_t hex, uint32_t unit) const { return m_combat.positions.isEntityInHex(hex, unit); }
 
 bool BattleQueries::isJoined(uint32_t unit) const

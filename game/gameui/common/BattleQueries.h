@@ -19,8 +19,8 @@ class OffMapEntities;
 
 namespace gameui {
 
-// Answers the read-only questions of the order preview and of a tap on the map (`MapQueries`), of a
-// tap off it, and the selection's on the mod's rule on ranged weapons.
+// Answers the read-only questions of a tap on the map (`MapQueries`), of a tap off it, of the order
+// preview, and the selection's on the mod's rule on ranged weapons.
 class BattleQueries final : public MapQueries {
 public:
     // `offMap` tells the units off the map (null: none is); `moves` what a move leaves a unit (null:
@@ -35,13 +35,13 @@ public:
 
     // The battle's world; null while no battle is loaded.
     void setWorld(const staticmodel::World* world) { m_world = world; }
-    bool hasMap() const override { return m_world != nullptr; }
+    bool hasMap() const { return m_world != nullptr; }
 
     bool exists(uint32_t unit) const;
     // Whether the entity may be the selection (it has a Selectable component); never -1.
     bool isSelectable(int32_t unit) const;
     // The unit's hex; -1 off the hexes.
-    int32_t hexOf(uint32_t unit) const override;
+    int32_t hexOf(uint32_t unit) const;
     // The path a charge of `unit` into `destination` takes; empty when it has none or without a map.
     std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const override;
     // Hexes apart; only with a map, between hexes of it.
@@ -66,8 +66,6 @@ public:
     // -1 without a map.
     int32_t spanningUnitHex(int32_t hex) const override;
     bool isWalking(uint32_t unit) const override;
-    // Empty without a map.
-    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override;
     bool isUnitInHex(int32_t hex, uint32_t unit) const override;
     bool isJoined(uint32_t unit) const override;
     bool holdsAnotherOfItsSide(int32_t hex, uint32_t unit) const override;

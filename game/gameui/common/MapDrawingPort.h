@@ -15,33 +15,27 @@ namespace gameui {
 
 class MapDrawingPort {
 public:
-    // ---- A previewed order ----
-    // The path with the target's hex marked (-1: none).
-    virtual void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) = 0;
+    // ---- Paths, orders and outlines (a previewed order, what a tap offers) ----
+    // The path of a move or charge with the hexes it strikes marked.
+    virtual void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& markedHexes) = 0;
     virtual void hideArrows() = 0;
-    virtual void drawHexOrders(const HexOrderMap& orders) = 0;
-    virtual void hideOutlines() = 0;
-
-    // ---- What a tap offers ----
-    // The charge path with its attacked hexes marked.
-    virtual void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) = 0;
-    virtual void showHexOrders(const HexOrderMap& orders) = 0;
-    virtual void hideOutcomeMarkers() = 0;
+    // The orders on their hexes, with `extra` hexes a spanning target covers (none: only theirs).
+    virtual void showHexOrders(const HexOrderMap& orders, const std::set<int32_t>& extra) = 0;
+    // The hexes outlined (none: the outline goes).
     virtual void showOutlines(const std::set<int32_t>& hexes) = 0;
+    virtual void hideOutcomeMarkers() = 0;
     // The ring round a hex looked at with a long press.
     virtual void showSightRing(int32_t hex) = 0;
 
     // ---- The selected unit ----
     // The display's overlays are built; without them nothing is selected.
     virtual bool isBuilt() const = 0;
-    // The orders on their hexes, with `extra` hexes a spanning target covers.
-    virtual void showHexOrders(const HexOrderMap& orders, const std::set<int32_t>& extra) = 0;
     virtual void showOffMapTargets(const std::set<uint32_t>& targets) = 0;
     virtual void showOutcomes(const HexOrderMap& hexOrders, const OffMapTargetMap& offMapTargets) = 0;
     // The ring round the selected unit (-1: hidden); the plan view's ring goes.
     virtual void showRing(int32_t entity) = 0;
     virtual void hideRings() = 0;
-    virtual bool canHighlightUnits() const = 0;
+    // The units that may still act; nothing while the display cannot mark them.
     virtual void highlightUnits(const std::set<uint32_t>& ready) = 0;
 
 protected:

@@ -1,8 +1,7 @@
-// What the battle screen's parts ask of the map's units and the rules, read-only: the order
-// preview where its units stand and strike from, and a tap what lies under it and what an order
-// leaves. Answered by `BattleQueries`; the tests of the preview and the taps stand in for it to
-// set the answers their cases turn on (a charge path's length, a unit still walking, the rules'
-// verdict on an issued order).
+// What a tap on the map asks of the map's units and the rules, read-only: what lies under it, where
+// a charge goes and what an order leaves. Answered by `BattleQueries`; the tests of the taps stand
+// in for it to set the answers their cases turn on (a unit whose obstruction spans its neighbours,
+// a unit still walking, a charge path's length, the rules' verdict on an issued order).
 #pragma once
 
 #include "gameui/common/Forward.h"
@@ -14,22 +13,10 @@
 #include <set>
 #include <vector>
 
-namespace orders {
-class ChargeOrder;
-}
-
 namespace gameui {
 
 class MapQueries {
 public:
-    // ---- The order preview ----
-    virtual bool hasMap() const = 0;
-    // The unit's hex; -1 when it stands off the hexes.
-    virtual int32_t hexOf(uint32_t entity) const = 0;
-    // The path a charge of `unit` into `destination` takes (empty: none, or no map).
-    virtual std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const = 0;
-
-    // ---- A tap on the map ----
     // The map point under `layerPoint` (the map layers' points).
     virtual ax::Vec2 mapPoint(ax::Vec2 layerPoint) const = 0;
     // The hex at the map point; -1 off the hexes or without a map.
@@ -45,7 +32,8 @@ public:
     virtual int32_t spanningUnitHex(int32_t hex) const = 0;
     // Whether the unit is still walking a path.
     virtual bool isWalking(uint32_t unit) const = 0;
-    virtual std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const = 0;
+    // The path a charge of `unit` into `destination` takes (empty: none, or no map).
+    virtual std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const = 0;
     virtual bool isUnitInHex(int32_t hex, uint32_t unit) const = 0;
     // Whether the unit is joined to another (a leader or attached artillery).
     virtual bool isJoined(uint32_t unit) const = 0;

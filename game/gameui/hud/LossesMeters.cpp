@@ -264,20 +264,19 @@ LossesMeterCollection::LossesMeterCollection(ax::ui::Layout& panel, state::Entit
     const bool curved = panel.getName() == "lossesMetersCurved";
     const ax::Vec2 offset = mod.getLossesMetersOffset();
     const std::vector<uint32_t> sides = entities.holdersInIdOrder(components::ComponentType::Side);
+    m_meters.reserve(sides.size());
     for (size_t i = 0; i < sides.size(); ++i) {
         const int index = static_cast<int>(i);
         if (curved)
-            m_meters.push_back(
-                std::make_unique<LossesMeterCurved>(frames, panel, index, kind, i == 0, mod, offset.x, offset.y));
+            m_meters.emplace_back(std::in_place_type<LossesMeterCurved>, frames, panel, index, kind, i == 0, mod,
+                offset.x, offset.y);
         else
-            m_meters.push_back(std::make_unique<LossesMeterStraight>(frames, panel, index, kind, offset.x, offset.y));
+            m_meters.emplace_back(std::in_place_type<LossesMeterStraight>, frames, panel, index, kind, offset.x, offset.y);
         const auto* side = entities.getComponent<components::SideComponent>(sides[i]);
-        if (m_useAllianceColours)
-            m_meters.back()->setColour(mod.getAllianceColour(side->alliance));
-        else
-            m_meters.back()->setColour(i == 0 ? ax::Color3B(0, 0, 255) : ax::Color3B(255, 0, 0));
-        if (side->sideSpec != nullptr)
-            m_meters.back()->setSideSpec(side->sideSpec);
+        const ax::Color3B colour = m_useAllianceColours ? mod.getAllianceColour(side->alliance)
+                                   : i == 0             ? ax::Color3B(0, 0, 255)
+                                                        : ax::Color3B(255, 0, 0);
+        std::visit([&colour](auto& meter) { meter.setColour(colour); }, m_meters.back());
     }
     m_events.subscribe(scripting::EventTypeId::EntityDestroyed, this, [this](uint32_t, uint32_t) { refresh(); });
     m_events.subscribe(scripting::EventTypeId::ActionCompleted, this, [this] { refresh(); });
@@ -327,7 +326,7 @@ void LossesMeterCollection::refresh()
             fraction = had > 1.1920929e-7f ? m_entityInfo.getLossesCount(side) / had : 1.0f;
             marker = record->lossesLimitLine;
         }
-        m_meters[i]->update(fraction, marker);
+        std::visit([fraction, marker](auto& meter) { meter.update(fraction, marker); }, m_meters[i]);
     }
 }
 

@@ -12,27 +12,20 @@
 #include "base/Size.h"
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace gameui {
 
 class HudOrders;
 
-class LossesMeter {
-public:
-    virtual void setColour(const ax::Color3B& colour) = 0;
-    // `fraction` of the force lost; `marker` the breaking point (negative: none).
-    virtual void update(float fraction, float marker) = 0;
-    // Neither kind shows the side's specification.
-    virtual void setSideSpec(const staticmodel::SideSpec* spec) = 0;
-    virtual ~LossesMeter() = default;
-};
+// Each kind of meter answers `setColour(colour)` and `update(fraction, marker)`: `fraction` of the
+// force lost, `marker` the breaking point (negative: none).
 
 // A bar of the HUD sheet, its right-hand part covered in proportion to the losses.
-class LossesMeterStraight final : public LossesMeter {
+class LossesMeterStraight final {
 public:
     static constexpr const char* kBackgroundFrame = "core-ingame-la8-ui/losses-meter-bg.png";
     static constexpr const char* kForegroundFrame = "core-ingame-la8-ui/losses-meter-fg.png";
@@ -41,9 +34,8 @@ public:
     // empty and does nothing.
     LossesMeterStraight(art::Frames& frames, ax::ui::Widget& parent, int index, int kind, float gapX, float gapY);
 
-    void setColour(const ax::Color3B& colour) override;
-    void update(float fraction, float marker) override;
-    void setSideSpec(const staticmodel::SideSpec*) override {}
+    void setColour(const ax::Color3B& colour);
+    void update(float fraction, float marker);
 
     // The sheet the straight meters draw from.
     static void addRequiredResources(std::set<std::string>& sheets);
@@ -72,7 +64,7 @@ private:
 
 // An arc: the base arc shrinks from its end as losses grow, a short orange arc marks the breaking
 // point. The friendly meter (index 0) runs the other way from the other end of its texture.
-class LossesMeterCurved final : public LossesMeter {
+class LossesMeterCurved final {
 public:
     // Longest fan a meter draws: 45 triangles of 8 degrees.
     static constexpr int kMaxTriangles = 45;
@@ -82,9 +74,9 @@ public:
     LossesMeterCurved(art::Frames& frames, ax::ui::Widget& parent, int index, int kind, bool friendly,
         const staticmodel::Mod& mod, float gapX, float gapY);
 
-    void setColour(const ax::Color3B&) override {}
-    void update(float fraction, float marker) override;
-    void setSideSpec(const staticmodel::SideSpec*) override {}
+    // The arcs keep their textures' colours.
+    void setColour(const ax::Color3B&) {}
+    void update(float fraction, float marker);
 
     // The fan of the part [from, to] of the arc into `mesh` (its rectangle set), every vertex of
     // `colour`; an empty mesh when the part is empty.
@@ -108,6 +100,9 @@ private:
     ax::PolygonInfo m_highlightMesh;
 };
 
+// One side's meter, of the kind the panel asks for.
+using LossesMeter = std::variant<LossesMeterStraight, LossesMeterCurved>;
+
 class LossesMeterCollection {
 public:
     // One meter per side that exists now, in side-entity order; curved exactly when the panel is
@@ -123,14 +118,14 @@ public:
     // Nothing until a player is set.
     void refresh();
 
-    const std::vector<std::unique_ptr<LossesMeter>>& meters() const { return m_meters; }
+    const std::vector<LossesMeter>& meters() const { return m_meters; }
     // The side meter `index` shows for the local `player`: without alliance colours the player's
     // side first and then every other side in id order; with them every side in id order.
     static uint32_t sideOfMeter(const std::vector<uint32_t>& sides, uint32_t player, size_t index, bool allianceColours);
 
 private:
     bool m_useAllianceColours;
-    std::vector<std::unique_ptr<LossesMeter>> m_meters;
+    std::vector<LossesMeter> m_meters;
     state::EntityManager& m_entities;
     scripting::EventManager& m_events;
     const logic::EntityInfo& m_entityInfo;

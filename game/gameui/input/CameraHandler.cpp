@@ -28,11 +28,11 @@ constexpr float kScrollStep = 0.025f;
 } // namespace camera_handler
 
 CameraHandler::CameraHandler(const staticmodel::Mod& mod, state::EntityManager& entities,
-    const core::PlayerRoster& players, const MapKeys& keys, scripting::CommandManager& commands)
+    const core::PlayerRoster& players, std::function<bool(PanAction)> panKeyHeld, scripting::CommandManager& commands)
     : m_mod(mod)
     , m_players(players)
     , m_entities(entities)
-    , m_keys(keys)
+    , m_panKeyHeld(std::move(panKeyHeld))
     , m_commands(commands)
     , m_borders(mod.getCameraMapBorders())
 {
@@ -97,6 +97,8 @@ void CameraHandler::setCoveredSides(float left, float right)
     m_coveredLeft = std::clamp(left, 0.0f, 1.0f);
     m_coveredRight = std::clamp(right, 0.0f, 1.0f);
 }
+
+bool CameraHandler::panKeyHeld(PanAction action) const { return m_panKeyHeld && m_panKeyHeld(action); }
 
 float CameraHandler::getZoom() const
 {
@@ -398,15 +400,15 @@ void CameraHandler::update()
     // Keyboard: ease towards the held direction's top speed, halve the speed when released.
     float& vy = m_panVelocity.y;
     float& vx = m_panVelocity.x;
-    if (m_keys.isActionHeld(PanAction::Up))
+    if (panKeyHeld(PanAction::Up))
         vy = std::min(vy + (kMaxPan - vy) * 0.5f, kMaxPan);
-    else if (m_keys.isActionHeld(PanAction::Down))
+    else if (panKeyHeld(PanAction::Down))
         vy = std::max(vy - (vy + kMaxPan) * 0.5f, -kMaxPan);
     else if (vy != 0.0f)
         vy *= 0.5f;
-    if (m_keys.isActionHeld(PanAction::Left))
+    if (panKeyHeld(PanAction::Left))
         vx = std::max(vx - (vx + kMaxPan) * 0.5f, -kMaxPan);
-    else if (m_keys.isActionHeld(PanAction::Right))
+    else if (panKeyHeld(PanAction::Right))
         vx = std::min(vx + (kMaxPan - vx) * 0.5f, kMaxPan);
     else if (vx != 0.0f)
         vx *= 0.5f;

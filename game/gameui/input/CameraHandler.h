@@ -6,7 +6,8 @@
 // handler, which the composition hands over once both exist. Main thread only.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapCamera.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/common/Forward.h"
 
 #include "base/Vec2.h"
@@ -22,9 +23,11 @@ namespace gameui {
 
 class CameraHandler final : public orders::CameraControl, public MapCamera {
 public:
-    // Registers the zoom commands (empty help text, this handler as owner).
+    // Registers the zoom commands (empty help text, this handler as owner). `panKeyHeld` tells
+    // whether either key bound to a pan is held (false while a text entry has the keyboard); none:
+    // no key is.
     CameraHandler(const staticmodel::Mod& mod, state::EntityManager& entities, const core::PlayerRoster& players,
-        const MapKeys& keys, scripting::CommandManager& commands);
+        std::function<bool(PanAction)> panKeyHeld, scripting::CommandManager& commands);
     ~CameraHandler();
     CameraHandler(const CameraHandler&) = delete;
     CameraHandler& operator=(const CameraHandler&) = delete;
@@ -53,9 +56,8 @@ public:
     void clampPosition(ax::Vec2& position, ax::Vec2 viewport) override;
     // The local player's cameras get the view centre of `position`; returns it in map units.
     ax::Vec2 storePosition(ax::Vec2 position) override;
-    // The zoom at which the whole map and its borders fill the viewport; 0 without a map.
     float minimumZoom(ax::Vec2 viewport) const override;
-    // After a zoom: the view centre that keeps `anchor` (visible units, y from the top) in place.
+    // Moves the viewer's view centre; unchanged without the input handler or the viewer's camera.
     void anchoredZoomPosition(ax::Vec2& position, ax::Vec2 viewport, ax::Vec2 anchor) override;
     float getZoom() const;
 
@@ -106,6 +108,7 @@ private:
     int32_t cameraEntityFor(uint32_t side) const;
     void updateListener();
     void placeCamera(ax::Vec2 centre);
+    bool panKeyHeld(PanAction action) const;
     // Zoom commands refuse 0, negative and non-finite values.
     bool acceptsZoom(const char* command, float value) const;
 
@@ -113,7 +116,7 @@ private:
     const core::PlayerRoster& m_players;
     const staticmodel::MapGrid* m_grid = nullptr;
     state::EntityManager& m_entities;
-    const MapKeys& m_keys;
+    std::function<bool(PanAction)> m_panKeyHeld;
     bool m_clampPending = false;
     InputHandler* m_inputHandler = nullptr;
     std::function<void(ax::Vec3)> m_listener;

@@ -1,6 +1,6 @@
 #include "gameui/input/InGameKeyBindings.h"
 
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "staticmodel/Mod.h"
 
 namespace gameui {

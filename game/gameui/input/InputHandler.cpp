@@ -17,6 +17,7 @@
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "core/Config.h"
+#include "gameui/input/MapCamera.h"
 #include "gameui/input/PerformanceMonitor.h"
 #include "menuui/WheelAmount.h"
 #include "staticmodel/HexMetrics.h"
@@ -85,19 +86,15 @@ std::vector<float> buildZoomLevels(ax::Vec2 viewport, ax::Vec2 hexSpacing)
     return levels;
 }
 
-InputHandler::InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapTouches& taps, MapCamera& camera, MapWindows& windows,
-    BattleFrame& frame, ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
-    bool lowMemoryDefinitionOverride, vdl::utils::PerformanceMonitor& monitor, const MapKeys& keys)
+InputHandler::InputHandler(ax::Node& inputRoot, MapInputPort& screen, MapCamera& camera, ax::Camera& mapCamera,
+    ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod, bool lowMemoryDefinitionOverride,
+    vdl::utils::PerformanceMonitor& monitor)
     : m_inputRoot(inputRoot)
-    , m_inGameUI(inGameUI)
-    , m_taps(taps)
+    , m_screen(screen)
     , m_camera(camera)
-    , m_windows(windows)
-    , m_frame(frame)
     , m_config(config)
     , m_mapCamera(mapCamera)
     , m_mapRoot(mapRoot)
-    , m_keys(keys)
     , m_lowMemoryDefinitionOverride(lowMemoryDefinitionOverride)
     , m_monitor(monitor)
     , m_hexSpacing(usableHexSpacing(mod))
@@ -221,17 +218,17 @@ float InputHandler::heldSeconds() const
 void InputHandler::update(float dt)
 {
     m_monitor.frameStart();
-    if (m_frame.loadState() == 0) {
+    if (m_screen.loadState() == 0) {
         if (m_touchDownTime != kNoTouch && !m_moved && heldSeconds() > input_handler::kLongPressSeconds) {
             const float held = heldSeconds();
             const ax::Vec2 p = screenToMap(m_touchStart);
             m_touchDownTime = kNoTouch;
-            m_taps.mapTouched(p, TouchMotion::Stayed, touchSource(), held);
+            m_screen.mapTouched(p, TouchMotion::Stayed, touchSource(), held);
             m_mouseDrag = false;
         }
-        m_frame.stepSimulation(dt, m_active);
+        m_screen.stepSimulation(dt, m_active);
         if (m_active) {
-            m_inGameUI.update(dt);
+            m_screen.update(dt);
             m_mapRoot.setCameraMask(input_handler::kMapCameraMask, true);
         }
     }
@@ -251,7 +248,7 @@ bool InputHandler::acceptsTouchOnCamera(bool allowNullWithMouse) const
 
 bool InputHandler::onTouchBegan(ax::Touch* touch, ax::Event*)
 {
-    if (m_frame.loadState() == 0 && acceptsTouchOnCamera(true)) {
+    if (m_screen.loadState() == 0 && acceptsTouchOnCamera(true)) {
         m_touchStart = m_lastTouch = touch->getLocation();
         m_moved = false;
         m_touchDownTime = ax::ui::uiclock::nowMilliseconds();
@@ -261,7 +258,7 @@ bool InputHandler::onTouchBegan(ax::Touch* touch, ax::Event*)
 
 void InputHandler::onTouchMoved(ax::Touch* touch, ax::Event*)
 {
-    if (m_frame.loadState() != 0 || !acceptsTouchOnCamera(false))
+    if (m_screen.loadState() != 0 || !acceptsTouchOnCamera(false))
         return;
     const ax::Vec2 loc = touch->getLocation();
     if (loc.distance(m_touchStart) > input_handler::kMoveRadius)
@@ -272,7 +269,7 @@ void InputHandler::onTouchMoved(ax::Touch* touch, ax::Event*)
     const ax::Vec2 s = cameraScale();
     const ax::Vec2 pos = cameraPosition();
     const ax::Vec2 target{(pos.x - moved.x) / s.x, (pos.y - moved.y) / s.y};
-    if (m_windows.mouseScrolled(loc, delta))
+    if (m_screen.mouseScrolled(loc, delta))
         return;
     moveCameraTo(target);
     m_lastTouch = loc;
@@ -289,14 +286,14 @@ void InputHandler::moveCameraTo(ax::Vec2 pos)
 
 void InputHandler::onTouchEnded(ax::Touch* touch, ax::Event*)
 {
-    if (m_frame.loadState() != 0 || !acceptsTouchOnCamera(true) || m_touchDownTime == kNoTouch) {
+    if (m_screen.loadState() != 0 || !acceptsTouchOnCamera(true) || m_touchDownTime == kNoTouch) {
         m_mouseDrag = false;
         return;
     }
     const ax::Vec2 p = screenToMap(touch->getLocation());
     const float held = heldSeconds();
     m_touchDownTime = kNoTouch;
-    m_taps.mapTouched(p, m_moved ? TouchMotion::Moved : TouchMotion::Stayed, touchSource(), held);
+    m_screen.mapTouched(p, m_moved ? TouchMotion::Moved : TouchMotion::Stayed, touchSource(), held);
     m_mouseDrag = false;
 }
 
@@ -362,7 +359,7 @@ void InputHandler::zoomAt(ax::Vec2 anchor, bool keepCentre, float factor)
         m_camera.anchoredZoomPosition(pos, m_viewportSize, q);
     }
     moveCameraTo(pos);
-    m_frame.zoomChanged();
+    m_screen.zoomChanged();
 }
 
 void InputHandler::changeZoom(float factor)
@@ -399,14 +396,14 @@ void InputHandler::setCameraPosition(ax::Vec2 p)
 
 void InputHandler::pinch(ax::Vec2 location, float scale)
 {
-    if (m_frame.loadState() != 0)
+    if (m_screen.loadState() != 0)
         return;
     const ax::GLView* view = ax::Director::getInstance()->getOpenGLView();
     const ax::Vec2 point = view != nullptr ? view->toDesignUnits(location.x, location.y) : location;
     if (m_active)
         zoomAt(point, true, scale);
     else
-        m_windows.gesture(point, scale);
+        m_screen.gesture(point, scale);
 }
 
 void InputHandler::onMouseDown(ax::EventMouse* event)
@@ -444,22 +441,22 @@ void InputHandler::onMouseMove(ax::EventMouse* event)
         onTouchMoved(&touch, event);
         return;
     }
-    m_windows.mouseMoved(m_mousePosition);
-    m_inGameUI.mouseHover(screenToMap(m_mousePosition));
+    m_screen.mouseMoved(m_mousePosition);
+    m_screen.mouseHover(screenToMap(m_mousePosition));
 }
 
 void InputHandler::onMouseScroll(ax::EventMouse* event)
 {
-    if (m_frame.loadState() != 0 || event == nullptr || event->getType() != ax::Event::Type::MOUSE)
+    if (m_screen.loadState() != 0 || event == nullptr || event->getType() != ax::Event::Type::MOUSE)
         return;
     const ax::Vec2 amount = menuui::wheelAmount(m_config, {event->getScrollX(), event->getScrollY()});
     const float dx = amount.x;
     const float dy = amount.y;
     const ax::Vec2 cursor = event->getLocationInView();
     const ax::Vec2 p{cursor.x, designSize().y - cursor.y};
-    if (m_windows.mouseScrolled(p, {dx, dy}))
+    if (m_screen.mouseScrolled(p, {dx, dy}))
         return;
-    if (m_config.getBool("mouse-wheel-zoom") != m_keys.isKeyDown(ax::EventKeyboard::KeyCode::KEY_SHIFT))
+    if (m_config.getBool("mouse-wheel-zoom") != m_screen.isKeyDown(ax::EventKeyboard::KeyCode::KEY_SHIFT))
         zoomAt(cursor, false, 1.0f - 0.01f * dy);
     else
         panBy({dx, dy});

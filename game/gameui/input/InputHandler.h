@@ -13,7 +13,7 @@
 // Main thread only.
 #pragma once
 
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/common/Forward.h"
 #include "utils/ScopedLink.h"
 
@@ -39,9 +39,10 @@ class InputHandler final : public ax::GestureDelegate {
 public:
     // Binds to the director's dispatcher (mouse, fixed priority 1) and scheduler (update,
     // priority 0) and to `inputRoot`'s enter and exit; reads the viewport once.
-    InputHandler(ax::Node& inputRoot, InGameUIInput& inGameUI, MapTouches& taps, MapCamera& camera, MapWindows& windows,
-        BattleFrame& frame, ax::Camera& mapCamera, ax::Node& mapRoot, core::Config& config, const staticmodel::Mod& mod,
-        bool lowMemoryDefinitionOverride, vdl::utils::PerformanceMonitor& monitor, const MapKeys& keys);
+    // `screen` is told the taps, hover and frames and asked the windows, keys and load state.
+    InputHandler(ax::Node& inputRoot, MapInputPort& screen, MapCamera& camera, ax::Camera& mapCamera, ax::Node& mapRoot,
+        core::Config& config, const staticmodel::Mod& mod, bool lowMemoryDefinitionOverride,
+        vdl::utils::PerformanceMonitor& monitor);
     ~InputHandler();
     InputHandler(const InputHandler&) = delete;
     InputHandler& operator=(const InputHandler&) = delete;
@@ -115,16 +116,12 @@ private:
     ax::Vec2 m_lastTouch;
     ax::Vec2 m_mousePosition;
     ax::Node& m_inputRoot;
-    InGameUIInput& m_inGameUI;
-    MapTouches& m_taps;
-    MapCamera& m_camera;
-    MapWindows& m_windows;
-    BattleFrame& m_frame;
+    MapInputPort& m_screen;
+    MapCamera& m_camera; // the camera handler's limits and view centres
     core::Config& m_config;
     bool m_mouseDrag = false;
     ax::Camera& m_mapCamera;
     ax::Node& m_mapRoot;
-    const MapKeys& m_keys;
     bool m_active = false;
     bool m_lowMemoryDefinitionOverride;
     vdl::utils::PerformanceMonitor& m_monitor;

@@ -120,7 +120,7 @@ void MapTaps::offerStack(const std::shared_ptr<orders::Order>& move, int32_t hex
     for (auto [at, end] = m_offers.hexOrders().equal_range(hex); at != end; ++at)
         if (at->second->order == move)
             offered.emplace(hex, at->second);
-    m_roles.drawing.showHexOrders(offered);
+    m_roles.drawing.showHexOrders(offered, {});
     m_roles.notifications.addMessage(kStackPrompt);
 }
 
@@ -131,7 +131,7 @@ void MapTaps::showOffer(const ChargeOffer& offer)
     HexOrderMap offered;
     for (const auto& [attacked, charge] : m_offers.chargeChoices())
         offered.emplace(attacked, recordFor(charge, m_offers.hexOrders(), m_offers.offMapTargets()));
-    m_roles.drawing.showHexOrders(offered);
+    m_roles.drawing.showHexOrders(offered, {});
 }
 
 void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
@@ -139,7 +139,7 @@ void MapTaps::resetTap(TapEnd end, int32_t leftOut, int32_t hex, Press press)
     if (m_offers.choiceOffered())
         return; // the choice of charges stays on offer until the next tap
     m_offers.dropOrders();
-    m_roles.drawing.showHexOrders(m_offers.hexOrders());
+    m_roles.drawing.showHexOrders(m_offers.hexOrders(), {});
     m_offers.dropRange();
     m_roles.drawing.hideOutcomeMarkers();
     if (end == TapEnd::GaveNothing || (end == TapEnd::IssuedDropping && !inPregame(m_roles.battle.turnCounter())))

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "gameui/common/Forward.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "gameui/selection/MapTapRoles.h"
 #include "gameui/selection/TapResolution.h"
 
@@ -20,7 +20,7 @@
 
 namespace gameui {
 
-class MapTaps final : public MapTouches {
+class MapTaps final {
 public:
     // `offMap` answers the resolution of taps off the hexes; those on them ask `roles`' map and
     // battle, and offer the chosen order to `preview` first. A tap resolves against the selection's
@@ -29,7 +29,7 @@ public:
 
     // `layerPoint` in the map layers' points; `held` the seconds the touch lasted. A touch that moved
     // dragged the map and is no tap.
-    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held) override;
+    void mapTouched(ax::Vec2 layerPoint, TouchMotion motion, TouchSource source, float held);
     // Once a frame: an offer to stack stands only while its unit stays selected, so another unit
     // selected any way (a key, a command, the turn's end) takes it and its prompt away.
     void followSelection();

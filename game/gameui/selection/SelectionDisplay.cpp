@@ -202,32 +202,18 @@ void SelectionDisplay::hideOutcomeMarkers()
         m_outcomeMarkers->hideAll();
 }
 
-void SelectionDisplay::showPath(const std::vector<const staticmodel::Hex*>& path,
-    const std::map<int32_t, const staticmodel::Hex*>& targets)
+void SelectionDisplay::showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& markedHexes)
 {
     if (!m_moveArrows)
         return;
+    std::map<int32_t, const staticmodel::Hex*> targets;
+    for (int32_t marked : markedHexes)
+        targets[marked] = m_world != nullptr ? m_world->hexAt(marked) : nullptr;
     try {
         m_moveArrows->showPath(path, targets);
     } catch (const std::exception& error) {
         logger_log(LOGGER_ERROR, "InGameUI: %s", error.what());
     }
-}
-
-void SelectionDisplay::showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes)
-{
-    std::map<int32_t, const staticmodel::Hex*> targets;
-    for (int32_t attacked : attackedHexes)
-        targets[attacked] = m_world != nullptr ? m_world->hexAt(attacked) : nullptr;
-    showPath(path, targets);
-}
-
-void SelectionDisplay::drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex)
-{
-    std::map<int32_t, const staticmodel::Hex*> targets;
-    if (targetHex >= 0 && m_world != nullptr)
-        targets[targetHex] = m_world->hexAt(targetHex);
-    showPath(path, targets);
 }
 
 void SelectionDisplay::hideArrows()

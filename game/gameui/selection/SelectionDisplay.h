@@ -68,18 +68,10 @@ public:
 
     // ---- Orders and ranges ----
     void showOutlines(const std::set<int32_t>& hexes) override;
-    void showHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
     void hideOutcomeMarkers() override;
-    // The charge or move path with its targets.
-    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::map<int32_t, const staticmodel::Hex*>& targets);
+    // The charge or move path with the hexes it strikes marked.
+    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& markedHexes) override;
     void hideArrows() override;
-    // The charge path with its attacked hexes marked.
-    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& attackedHexes) override;
-    // A previewed order: its path with the target's hex marked (-1: none), its target's record,
-    // and no outline.
-    void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override;
-    void drawHexOrders(const HexOrderMap& orders) override { showHexOrders(orders, {}); }
-    void hideOutlines() override { showOutlines({}); }
 
     // ---- Units ----
     // The ring round a hex looked at with a long press.
@@ -112,8 +104,8 @@ public:
     // The ring round the selected unit (-1: hidden); the plan view's ring goes.
     void showRing(int32_t entity) override;
     void hideRings() override;
-    bool canHighlightUnits() const override { return m_hexHighlight && m_joinHighlight; }
-    // The units that may still act: their hexes, or a mark for those off the hexes.
+    // The units that may still act: their hexes, or a mark for those off the hexes; nothing without
+    // the hex highlight.
     void highlightUnits(const std::set<uint32_t>& ready) override;
 
 private:

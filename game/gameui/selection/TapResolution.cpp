@@ -62,7 +62,7 @@ std::shared_ptr<orders::Order> chooseAmongMixed(const std::vector<std::shared_pt
         const orders::Order& order = *candidate->order;
         if (order.getType() == OrderType::Charge) {
             const auto& charge = static_cast<const orders::ChargeOrder&>(order);
-            std::vector<const staticmodel::Hex*> path = map.chargePath(charge);
+            std::vector<const staticmodel::Hex*> path = map.chargePath(charge.getEntity(), charge.getDestination());
             if (charge.getDestination() == hex) {
                 offer.path = std::move(path);
                 offer.attackedHexes.insert(charge.getTargetHex());

@@ -33,10 +33,6 @@
 #include <set>
 #include <vector>
 
-namespace orders {
-class ChargeOrder;
-}
-
 namespace gameui {
 
 enum class TapAction {

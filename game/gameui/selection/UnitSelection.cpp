@@ -166,8 +166,6 @@ void UnitSelection::withdrawOffers()
 
 void UnitSelection::highlightReadyUnits(int32_t leftOut)
 {
-    if (!m_roles.drawing.canHighlightUnits())
-        return;
     std::set<uint32_t> ready;
     if (m_roles.battle.localOrders() != nullptr)
         ready = m_roles.battle.readyUnits(orders::PlannedUnits::Leave);

@@ -20,7 +20,6 @@
 #include "gameui/common/BattlePorts.h"
 #include "gameui/BattleScope.h"
 #include "gameui/combat/CombatOutcomeTexts.h"
-#include "gameui/common/MapQueries.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/common/NotificationView.h"
 #include "gameui/panels/WeaponButtons.h"
@@ -110,10 +109,19 @@ struct Ports final : gameui_test::TurnStateStubs, gameui_test::MapDrawingStubs, 
     }
 
     // ---- The map's arrows ----
-    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { calls.push_back("unexpected path"); }
+    void showPath(const std::vector<const staticmodel::Hex*>&, const std::set<int32_t>&) override
+    {
+        calls.push_back("unexpected path");
+    }
     void hideArrows() override { calls.push_back("hide arrows"); }
-    void drawHexOrders(const gameui::HexOrderMap& hexOrders) override { calls.push_back("draw " + keysOf(hexOrders)); }
-    void hideOutlines() override { calls.push_back("hide outlines"); }
+    void showHexOrders(const gameui::HexOrderMap& hexOrders, const std::set<int32_t>&) override
+    {
+        calls.push_back("draw " + keysOf(hexOrders));
+    }
+    void showOutlines(const std::set<int32_t>& hexes) override
+    {
+        calls.push_back(hexes.empty() ? "hide outlines" : "unexpected outline");
+    }
 
     // ---- The bound HUD ----
     void refreshSidePanels() override { calls.push_back("unexpected side panels"); }

@@ -141,34 +141,23 @@ private:
 struct MapDrawingStubs : Stubs<gameui::MapDrawingPort> {
     using Stubs::Stubs;
 
-    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { unexpected("path drawn"); }
-    void hideArrows() override { unexpected("arrows hidden"); }
-    void drawHexOrders(const gameui::HexOrderMap&) override { unexpected("hex orders drawn"); }
-    void hideOutlines() override { unexpected("outlines hidden"); }
     void showPath(const std::vector<const staticmodel::Hex*>&, const std::set<int32_t>&) override { unexpected("path"); }
-    void showHexOrders(const gameui::HexOrderMap&) override { unexpected("hex orders"); }
-    void hideOutcomeMarkers() override { unexpected("outcome markers hidden"); }
+    void hideArrows() override { unexpected("arrows hidden"); }
+    void showHexOrders(const gameui::HexOrderMap&, const std::set<int32_t>&) override { unexpected("hex orders"); }
     void showOutlines(const std::set<int32_t>&) override { unexpected("outlines"); }
+    void hideOutcomeMarkers() override { unexpected("outcome markers hidden"); }
     void showSightRing(int32_t) override { unexpected("sight ring"); }
     bool isBuilt() const override { return said("display built", false); }
-    void showHexOrders(const gameui::HexOrderMap&, const std::set<int32_t>&) override { unexpected("hex orders with extra"); }
     void showOffMapTargets(const std::set<uint32_t>&) override { unexpected("off-map targets"); }
     void showOutcomes(const gameui::HexOrderMap&, const gameui::OffMapTargetMap&) override { unexpected("outcomes"); }
     void showRing(int32_t) override { unexpected("ring"); }
     void hideRings() override { unexpected("rings hidden"); }
-    bool canHighlightUnits() const override { return said("can highlight", false); }
     void highlightUnits(const std::set<uint32_t>&) override { unexpected("highlight units"); }
 };
 
 struct MapQueriesStubs : Stubs<gameui::MapQueries> {
     using Stubs::Stubs;
 
-    bool hasMap() const override { return said("map", false); }
-    int32_t hexOf(uint32_t) const override { return said("hex of", -1); }
-    std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override
-    {
-        return said("charge path to", std::vector<const staticmodel::Hex*>{});
-    }
     ax::Vec2 mapPoint(ax::Vec2 layerPoint) const override { return said("map point", layerPoint); }
     int32_t hexAtPoint(ax::Vec2) const override { return said("hex at point", -1); }
     bool deselectsAfterIssue(const orders::Order&) const override { return said("deselects after issue", false); }
@@ -176,14 +165,13 @@ struct MapQueriesStubs : Stubs<gameui::MapQueries> {
     bool spansNeighbours(uint32_t) const override { return said("spans neighbours", false); }
     int32_t spanningUnitHex(int32_t) const override { return said("spanning unit hex", -1); }
     bool isWalking(uint32_t) const override { return said("walking", false); }
-    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder&) const override
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override
     {
         return said("charge path", std::vector<const staticmodel::Hex*>{});
     }
     bool isUnitInHex(int32_t, uint32_t) const override { return said("unit in hex", false); }
     bool isJoined(uint32_t) const override { return said("joined", false); }
     bool holdsAnotherOfItsSide(int32_t, uint32_t) const override { return said("another of its side", false); }
-
 };
 
 // Possible orders given as a list; issued orders are kept. The end-of-turn moves are `ringMoves`

@@ -203,7 +203,7 @@ struct Turns : gameui_test::QueriesFixture {
     // The real selection, over fakes of its own; what its previews' pane shows in `paneScreen`.
     gameui_test::Screen paneScreen;
     gameui_test::RecordingPreview pane{paneScreen};
-    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
+    gameui::OrderPreview preview{pane, pane.requests, queries, pane};
     gameui_test::Screen selectionScreen;
     gameui_test::RealSelection chosen{*this, queries, preview, selectionScreen};
     Players players;

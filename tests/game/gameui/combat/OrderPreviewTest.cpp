@@ -1,24 +1,36 @@
 // The order shown before it is issued: which record the map shows for it and what the map is left
-// showing of each kind, through fake ports that keep what they show.
+// showing of each kind, over the battle's own queries of a small store (its charge routes the
+// rules'), through fake ports that keep what they show.
 #include "gameui/combat/OrderPreview.h"
 
 #include "game/gameui/PortStubs.h"
+#include "game/gameui/QueriesFixture.h"
+#include "components/MobilityComponent.h"
+#include "components/ObstructionComponent.h"
+#include "components/SideComponent.h"
+#include "components/TurnCounterComponent.h"
+#include "gamerules/LandMovementAbility.h"
 #include "orders/ChargeOrder.h"
 #include "orders/MeleeOrder.h"
 #include "orders/MoveOrder.h"
 #include "orders/RangedAttackOrder.h"
+#include "staticmodel/Hex.h"
 #include "staticmodel/WeaponSpec.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace order_preview_test {
 
-constexpr uint32_t kUnit = 1;    // stands on hex 10
-constexpr uint32_t kEnemy = 30;  // stands on hex 12
+constexpr uint32_t kBlue = 1;
+constexpr uint32_t kRed = 2;
+
+constexpr uint32_t kUnit = 10;   // stands on hex 24, at the row's start
+constexpr uint32_t kEnemy = 21;  // stands on hex 28, four hexes along the row
 constexpr uint32_t kOffMap = 31; // stands off the hexes
 
 staticmodel::RangedWeaponSpec gun;
@@ -28,11 +40,47 @@ std::shared_ptr<orders::Order> shotAt(uint32_t target)
     return std::make_shared<orders::RangedAttackOrder>(kUnit, kUnit, target, 0, &gun);
 }
 
+// The store with two units that can charge over open ground, during blue's turn, every hex seen.
+struct Battle : gameui_test::QueriesFixture {
+    Battle()
+    {
+        battle.turnCounter(false);
+        battle.get<components::TurnCounterComponent>(kCounter)->phasingSide = kBlue;
+        for (const uint32_t side : {kBlue, kRed})
+            battle.add<components::SideComponent>(side).hexVisibility.assign(
+                static_cast<size_t>(battle.world->hexCount()), true);
+        battle.moves.attachWorld(*battle.world);
+        fighter(kUnit, 24, kBlue);
+        fighter(kEnemy, 28, kRed);
+    }
+    void fighter(uint32_t id, int hex, uint32_t side)
+    {
+        battle.unit(id, hex, side, 4);
+        battle.add<components::ObstructionComponent>(id);
+        auto& mobility = battle.add<components::MobilityComponent>(id);
+        mobility.ability = &land;
+        mobility.movement = 6.0f;
+    }
+
+    static constexpr uint32_t kCounter = 9000; // where the fixture keeps it
+    gamerules::LandMovementAbility land{battle.entities, battle.mod().secondaryHexTerrains(),
+        battle.mod().hexSideTerrains(), battle.moves, battle.positions, battle.entityInfo, battle.combat, battle.mod()};
+};
+
+// "{27,28}": hexes as the fakes keep them.
+std::string listed(const std::set<int32_t>& hexes)
+{
+    std::string out;
+    for (const int32_t hex : hexes)
+        out += (out.empty() ? "" : ",") + std::to_string(hex);
+    return "{" + out + "}";
+}
+
 // What the map and the HUD show: one value per thing shown, nothing for what was never touched.
 using Shown = std::map<std::string, std::string>;
 
-// Answers the pane, the map and the drawing, and keeps what they show.
-struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapQueriesStubs, gameui_test::MapDrawingStubs {
+// Answers the pane and the drawing, and keeps what they show: a path as its first and last hexes.
+struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapDrawingStubs {
     bool hasPane() const override { return pane; }
     std::shared_ptr<orders::Order> paneOrder() const override { return shown; }
     bool showInPane(const std::shared_ptr<orders::Order>& order) override
@@ -48,40 +96,30 @@ struct Ports final : gameui_test::TurnHudStubs, gameui_test::MapQueriesStubs, ga
         shown = nullptr;
     }
     void fitCamera() override { seen["camera"] = "fitted"; }
-    bool hasMap() const override { return map; }
-    int32_t hexOf(uint32_t entity) const override
+    void showPath(const std::vector<const staticmodel::Hex*>& path, const std::set<int32_t>& marked) override
     {
-        return entity == kUnit ? 10 : entity == kEnemy ? 12 : -1;
-    }
-    std::vector<const staticmodel::Hex*> chargePath(uint32_t unit, int32_t destination) const override
-    {
-        pathsAsked.push_back(destination);
-        // A path of one step per hex between the unit's hex and the destination stands in.
-        return destination < 0 ? std::vector<const staticmodel::Hex*>{}
-                               : std::vector<const staticmodel::Hex*>(static_cast<size_t>(destination - 9), nullptr);
-    }
-    void drawPath(const std::vector<const staticmodel::Hex*>& path, int32_t targetHex) override
-    {
-        seen["arrows"] = "path of " + std::to_string(path.size()) + " to " + std::to_string(targetHex);
+        seen["arrows"] = "path " + std::to_string(path.front()->index()) + ".." +
+                         std::to_string(path.back()->index()) + " to " + listed(marked);
     }
     void hideArrows() override { seen["arrows"] = "hidden"; }
-    void drawHexOrders(const gameui::HexOrderMap& orders) override
+    void showHexOrders(const gameui::HexOrderMap& orders, const std::set<int32_t>& extra) override
     {
         std::string hexes;
         for (const auto& [hex, entry] : orders) {
             hexes += (hexes.empty() ? "" : ",") + std::to_string(hex);
             marked.push_back(entry);
         }
-        seen["marks"] = hexes;
+        seen["marks"] = hexes + (extra.empty() ? "" : " and " + listed(extra));
     }
-    void hideOutlines() override { seen["outlines"] = "hidden"; }
+    void showOutlines(const std::set<int32_t>& hexes) override
+    {
+        seen["outlines"] = hexes.empty() ? "hidden" : listed(hexes);
+    }
 
     bool pane = true;
     bool refuses = false;
-    bool map = true;
     std::shared_ptr<orders::Order> shown;
     Shown seen;
-    mutable std::vector<int32_t> pathsAsked;
     std::vector<std::shared_ptr<orders::PossibleOrder>> marked;
 };
 
@@ -89,7 +127,7 @@ TEST(OrderPreview, ARecordIsTheSelectedUnitsOwnElseOneOfTheOrdersKind)
 {
     const auto onHex = std::make_shared<orders::PossibleRangedAttack>(shotAt(kEnemy), 2.0f, 0.5f, false);
     const auto offMap = std::make_shared<orders::PossibleRangedAttack>(shotAt(kOffMap), 1.0f, 0.5f, false);
-    const gameui::HexOrderMap hexOrders{{12, onHex}};
+    const gameui::HexOrderMap hexOrders{{28, onHex}};
     const gameui::OffMapTargetMap offMapTargets{{kOffMap, offMap}};
     EXPECT_EQ(gameui::recordFor(onHex->order, hexOrders, offMapTargets), onHex);
     EXPECT_EQ(gameui::recordFor(offMap->order, hexOrders, offMapTargets), offMap);
@@ -109,38 +147,43 @@ TEST(OrderPreview, EachKindOfOrderIsDrawnToWhereItStrikes)
 {
     const struct {
         std::shared_ptr<orders::Order> order;
-        std::vector<int32_t> pathsAsked;
+        int32_t unitAt; // the hex the unit is moved to first; -1: it stays on 24
         Shown shown;
         const char* why;
     } cases[] = {
-        {shotAt(kEnemy), {}, {{"arrows", "hidden"}, {"marks", "12"}, {"outlines", "hidden"}, {"camera", "fitted"}},
+        {shotAt(kEnemy), -1, {{"arrows", "hidden"}, {"marks", "28"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a shot marks its target's hex, no path"},
-        {shotAt(kOffMap), {}, {{"arrows", "hidden"}, {"outlines", "hidden"}, {"camera", "fitted"}},
+        {shotAt(kOffMap), -1, {{"arrows", "hidden"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a shot off the hexes marks nothing"},
-        {std::make_shared<orders::ChargeOrder>(kUnit, 11, 12, kEnemy), {11},
-            {{"arrows", "path of 2 to 12"}, {"marks", "12"}, {"outlines", "hidden"}, {"camera", "fitted"}},
+        {std::make_shared<orders::ChargeOrder>(kUnit, 27, 28, kEnemy), -1,
+            {{"arrows", "path 24..27 to {28}"}, {"marks", "28"}, {"outlines", "hidden"}, {"camera", "fitted"}},
             "a charge: the path to its destination, its target marked"},
-        {std::make_shared<orders::MeleeOrder>(kUnit, kEnemy), {10},
-            {{"arrows", "path of 1 to 12"}, {"marks", "12"}, {"outlines", "hidden"}, {"camera", "fitted"}},
-            "a melee strikes from the unit's own hex"},
-        {std::make_shared<orders::MoveOrder>(kUnit, 14), {-1}, {{"outlines", "hidden"}, {"camera", "fitted"}},
+        {std::make_shared<orders::MeleeOrder>(kUnit, kEnemy), 27,
+            {{"marks", "28"}, {"outlines", "hidden"}, {"camera", "fitted"}},
+            "a melee strikes from where its unit stands beside the target: no route, the target marked"},
+        {std::make_shared<orders::MoveOrder>(kUnit, 26), -1, {{"outlines", "hidden"}, {"camera", "fitted"}},
             "a move has no charge path and no target"},
     };
     for (const auto& c : cases) {
+        Battle store;
+        if (c.unitAt >= 0) {
+            store.battle.moveTo(kUnit, c.unitAt);
+            store.battle.positions.markDirty();
+        }
         Ports ports;
-        gameui::OrderPreview preview(ports, ports.requests, ports, ports);
+        gameui::OrderPreview preview(ports, ports.requests, store.queries, ports);
         ASSERT_TRUE(preview.preview(c.order)) << c.why;
         EXPECT_EQ(preview.order(), c.order) << c.why;
         preview.draw({}, {});
-        EXPECT_EQ(ports.pathsAsked, c.pathsAsked) << c.why;
         EXPECT_EQ(ports.seen, c.shown) << c.why;
     }
 }
 
 TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
 {
+    Battle store;
     Ports ports;
-    gameui::OrderPreview preview(ports, ports.requests, ports, ports);
+    gameui::OrderPreview preview(ports, ports.requests, store.queries, ports);
     preview.draw({}, {});
     EXPECT_TRUE(ports.seen.empty()) << "no order previewed";
 
@@ -148,7 +191,7 @@ TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
     EXPECT_FALSE(preview.preview(shotAt(kEnemy))) << "the pane refuses";
     ports.refuses = false;
     ASSERT_TRUE(preview.preview(shotAt(kEnemy)));
-    ports.map = false;
+    store.queries.setWorld(nullptr);
     preview.draw({}, {});
     EXPECT_TRUE(ports.seen.empty()) << "no battle map";
 
@@ -163,11 +206,12 @@ TEST(OrderPreview, NothingIsDrawnWithoutAPreviewedOrderOrAMap)
 
 TEST(OrderPreview, TheMarkedTargetShowsTheUnitsOwnRecord)
 {
+    Battle store;
     Ports ports;
-    gameui::OrderPreview preview(ports, ports.requests, ports, ports);
+    gameui::OrderPreview preview(ports, ports.requests, store.queries, ports);
     const auto offered = std::make_shared<orders::PossibleRangedAttack>(shotAt(kEnemy), 3.0f, 0.5f, false);
     ASSERT_TRUE(preview.preview(offered->order));
-    preview.draw({{12, offered}}, {});
+    preview.draw({{28, offered}}, {});
     ASSERT_EQ(ports.marked.size(), 1u);
     EXPECT_EQ(ports.marked[0], offered) << "the expected result shown is the offered attack's";
 }

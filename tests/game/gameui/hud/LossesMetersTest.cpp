@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace losses_meters_test {
 
 using namespace gameui_test;
@@ -58,13 +60,14 @@ struct Meters {
         return std::make_unique<gameui::LossesMeterCollection>(
             *panel.root(), entities, events, scene.frames, mod(), rules.entityInfo);
     }
-    gameui::LossesMeterStraight& straight(const gameui::LossesMeterCollection& meters, size_t i) const
+    // The meter of the kind expected; a meter of the other kind fails the test.
+    const gameui::LossesMeterStraight& straight(const gameui::LossesMeterCollection& meters, size_t i) const
     {
-        return static_cast<gameui::LossesMeterStraight&>(*meters.meters()[i]);
+        return std::get<gameui::LossesMeterStraight>(meters.meters().at(i));
     }
-    gameui::LossesMeterCurved& curved(const gameui::LossesMeterCollection& meters, size_t i) const
+    const gameui::LossesMeterCurved& curved(const gameui::LossesMeterCollection& meters, size_t i) const
     {
-        return static_cast<gameui::LossesMeterCurved&>(*meters.meters()[i]);
+        return std::get<gameui::LossesMeterCurved>(meters.meters().at(i));
     }
     void useSampleArt()
     {

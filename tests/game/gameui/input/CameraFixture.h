@@ -34,12 +34,13 @@ struct Cameras {
         , battle(cols, rows)
         , config(settings.path())
         , monitor(config)
-        , camera(battle.worlds.modFixture.mod, battle.entities, roster, keys, commands)
+        , camera(battle.worlds.modFixture.mod, battle.entities, roster,
+              [this](gameui::PanAction action) { return keys(action); }, commands)
     {
         root = ax::Node::create();
         root->retain();
-        input = std::make_unique<gameui::InputHandler>(*root, ui, ui, camera, windows, frame, *view.camera, *root, config,
-            battle.worlds.modFixture.mod, false, monitor, keys);
+        input = std::make_unique<gameui::InputHandler>(*root, screen, camera, *view.camera, *root, config,
+            battle.worlds.modFixture.mod, false, monitor);
         camera.setInputHandler(input.get());
         camera.setListener([this](ax::Vec3 p) { listener.push_back(p); });
         battle.add<components::TurnCounterComponent>(1).phasingSide = 0;
@@ -81,9 +82,7 @@ struct Cameras {
     vdl::utils::PerformanceMonitor monitor;
     Roster roster;
     FakeKeys keys;
-    RecordingInGameUI ui;
-    RecordingWindows windows;
-    FakeFrame frame;
+    RecordingScreen screen;
     scripting::QueryManager queries;
     scripting::ScriptMethodFactory factory{queries};
     scripting::CommandManager commands{factory};

@@ -1,11 +1,11 @@
-// Recording fakes of what the battle input and camera handlers call above them, and a running
-// director with a view for the handlers to bind to.
+// A recording fake of the screen around the map that the battle input handler tells and asks, the
+// pan keys the camera handler asks, and a running director with a view for the handlers to bind to.
 #pragma once
 
 #include "base/Camera.h"
 #include "base/Director.h"
 #include "base/Scene.h"
-#include "gameui/input/BattleInputPorts.h"
+#include "gameui/input/MapInputPort.h"
 #include "platform/GLViewImpl.h"
 #include "ui/UIClock.h"
 
@@ -15,43 +15,22 @@
 
 namespace gameui_test {
 
-// The in-game UI and its taps on the map.
-struct RecordingInGameUI final : gameui::InGameUIInput, gameui::MapTouches {
+// The screen around the map: the in-game UI with its taps, the windows, the keyboard and the
+// frame, as the input handler told them; the windows take a scroll while `consume`, the session
+// loads while `load` is not 0.
+struct RecordingScreen final : gameui::MapInputPort {
     struct Tap {
         ax::Vec2 point;
         bool moved;
         bool mouse;
         float held;
     };
+    void update(float) override { ++updates; }
+    void mouseHover(ax::Vec2 p) override { hovers.push_back(p); }
     void mapTouched(ax::Vec2 p, gameui::TouchMotion motion, gameui::TouchSource source, float held) override
     {
         taps.push_back({p, motion == gameui::TouchMotion::Moved, source == gameui::TouchSource::MouseClick, held});
     }
-    void update(float) override { ++updates; }
-    void mouseHover(ax::Vec2 p) override { hovers.push_back(p); }
-
-    std::vector<Tap> taps;
-    int updates = 0;
-    std::vector<ax::Vec2> hovers;
-};
-
-struct RecordingCamera final : gameui::MapCamera {
-    void clampPosition(ax::Vec2&, ax::Vec2) override { ++clamps; }
-    ax::Vec2 storePosition(ax::Vec2 p) override
-    {
-        moves.push_back(p);
-        return p;
-    }
-    float minimumZoom(ax::Vec2) const override { return minimum; }
-    void anchoredZoomPosition(ax::Vec2&, ax::Vec2, ax::Vec2 anchor) override { anchors.push_back(anchor); }
-
-    int clamps = 0;
-    std::vector<ax::Vec2> moves;
-    float minimum = 0.0f;
-    std::vector<ax::Vec2> anchors;
-};
-
-struct RecordingWindows final : gameui::MapWindows {
     void gesture(ax::Vec2, float scale) override { gestures.push_back(scale); }
     void mouseMoved(ax::Vec2 p) override { moved.push_back(p); }
     bool mouseScrolled(ax::Vec2, ax::Vec2 delta) override
@@ -59,26 +38,28 @@ struct RecordingWindows final : gameui::MapWindows {
         scrolls.push_back(delta);
         return consume;
     }
+    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override { return down.count(key) != 0; }
+    int32_t loadState() const override { return load; }
+    void stepSimulation(float, bool active) override { steps.push_back(active); }
+    void zoomChanged() override { ++zooms; }
+
+    std::vector<Tap> taps;
+    int updates = 0;
+    std::vector<ax::Vec2> hovers;
     std::vector<float> gestures;
     std::vector<ax::Vec2> moved;
     std::vector<ax::Vec2> scrolls;
     bool consume = false;
-};
-
-struct FakeKeys final : gameui::MapKeys {
-    bool isKeyDown(ax::EventKeyboard::KeyCode key) const override { return down.count(key) != 0; }
-    bool isActionHeld(gameui::PanAction action) const override { return held.count(action) != 0; }
     std::set<ax::EventKeyboard::KeyCode> down;
-    std::set<gameui::PanAction> held;
-};
-
-struct FakeFrame final : gameui::BattleFrame {
-    int32_t loadState() const override { return load; }
-    void stepSimulation(float, bool active) override { steps.push_back(active); }
-    void zoomChanged() override { ++zooms; }
     int32_t load = 0;
     std::vector<bool> steps;
     int zooms = 0;
+};
+
+// The pan keys held, as the camera handler asks them.
+struct FakeKeys {
+    bool operator()(gameui::PanAction action) const { return held.count(action) != 0; }
+    std::set<gameui::PanAction> held;
 };
 
 // The interface clock, moved by hand.

@@ -74,7 +74,10 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     {
         screen.set("path", std::to_string(path.size()) + " hexes to " + listed(attacked));
     }
-    void showHexOrders(const gameui::HexOrderMap& orders) override { screen.set("hex orders", gameui_test::keysOf(orders)); }
+    void showHexOrders(const gameui::HexOrderMap& orders, const std::set<int32_t>& extra) override
+    {
+        screen.set("hex orders", gameui_test::keysOf(orders) + (extra.empty() ? "" : " and " + listed(extra)));
+    }
     void hideOutcomeMarkers() override { screen.set("outcomes", "hidden"); }
     void showOutlines(const std::set<int32_t>& hexes) override { screen.set("outline", listed(hexes)); }
     void showSightRing(int32_t hex) override { screen.set("sight ring", std::to_string(hex)); }
@@ -83,10 +86,10 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     bool spansNeighbours(uint32_t) const override { return false; }
     int32_t spanningUnitHex(int32_t) const override { return -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
-    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t destination) const override
     {
         // One step per hex from the unit's hex stands in for the route.
-        return std::vector<const staticmodel::Hex*>(static_cast<size_t>(std::abs(charge.getDestination() - 2) + 1));
+        return std::vector<const staticmodel::Hex*>(static_cast<size_t>(std::abs(destination - 2) + 1));
     }
     bool isUnitInHex(int32_t hex, uint32_t unit) const override { return hex == 7 && unit == kEnemy; }
     bool isJoined(uint32_t) const override { return false; }
@@ -179,9 +182,9 @@ struct Taps {
     // The player's settings, the combat analysis switched off.
     core::Config settings{folder.path()};
     // The HUD: the preview's pane, the combat analysis's views and the terrain.
-    gameui_test::RecordingPreview pane{screen};
-    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
     OffMap offMap;
+    gameui_test::RecordingPreview pane{screen};
+    gameui::OrderPreview preview{pane, pane.requests, offMap.queries, pane};
     // The real selection over fakes of its own (what they are told kept apart), its offers the
     // taps', its previews in the HUD's pane above.
     gameui_test::Screen selectionScreen;

@@ -91,11 +91,11 @@ inline Screen::State shownOver(Screen::State base, const Screen::State& more)
 
 // The HUD as the preview and the taps reach it: the pane holds one order (null: none) and takes
 // every order it is shown while `takes`; the combat analysis's views take a tap while
-// `analysisTakes`; the observer label is refreshed. The map's questions and drawing of the preview are answered here too.
-struct RecordingPreview final : TurnHudStubs, gameui_test::MapQueriesStubs, gameui_test::MapDrawingStubs {
+// `analysisTakes`; the observer label is refreshed. The map's drawing of the preview is kept here too,
+// as "preview" (its path, the marked target's hex).
+struct RecordingPreview final : TurnHudStubs, gameui_test::MapDrawingStubs {
     explicit RecordingPreview(Screen& screen)
-        : TurnHudStubs(screen.unexpected), MapQueriesStubs(screen.unexpected), MapDrawingStubs(screen.unexpected),
-          screen(screen)
+        : TurnHudStubs(screen.unexpected), MapDrawingStubs(screen.unexpected), screen(screen)
     {
     }
 
@@ -116,13 +116,19 @@ struct RecordingPreview final : TurnHudStubs, gameui_test::MapQueriesStubs, game
     bool analysisTakesTap(ax::Vec2) override { return analysisTakes; }
     void showTerrain(int32_t hex) override { screen.set("terrain", std::to_string(hex)); }
     void refreshObserverLabel() override { screen.set("observer label", "refreshed"); }
-    bool hasMap() const override { return true; }
-    int32_t hexOf(uint32_t) const override { return -1; }
-    std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t) const override { return {}; }
-    void drawPath(const std::vector<const staticmodel::Hex*>&, int32_t) override { screen.set("preview", "path"); }
+    void showPath(const std::vector<const staticmodel::Hex*>&, const std::set<int32_t>&) override
+    {
+        screen.set("preview", "path");
+    }
     void hideArrows() override {}
-    void drawHexOrders(const gameui::HexOrderMap& orders) override { screen.set("preview", keysOf(orders)); }
-    void hideOutlines() override { screen.set("outline", "hidden by the preview"); }
+    void showHexOrders(const gameui::HexOrderMap& orders, const std::set<int32_t>&) override
+    {
+        screen.set("preview", keysOf(orders));
+    }
+    void showOutlines(const std::set<int32_t>& hexes) override
+    {
+        screen.set("outline", hexes.empty() ? "hidden by the preview" : "preview's " + listed(hexes));
+    }
 
     Screen& screen;
     bool pane = true;
@@ -286,7 +292,6 @@ struct SelectionPorts : TurnStateStubs, TurnHudStubs, MapDrawingStubs {
     }
     void showRing(int32_t entity) override { screen.set("ring", std::to_string(entity)); }
     void hideRings() override { screen.set("ring", "hidden"); }
-    bool canHighlightUnits() const override { return true; }
     void highlightUnits(const std::set<uint32_t>& units) override
     {
         highlighted = units;

@@ -37,10 +37,10 @@ struct Ports final : gameui_test::MapQueriesStubs, gameui_test::TurnStateStubs, 
     bool spansNeighbours(uint32_t entity) const override { return entity == kBigEnemy; }
     int32_t spanningUnitHex(int32_t hex) const override { return hex == 9 ? 8 : -1; }
     bool isWalking(uint32_t unit) const override { return walking && unit == kUnit; }
-    std::vector<const staticmodel::Hex*> chargePath(const orders::ChargeOrder& charge) const override
+    std::vector<const staticmodel::Hex*> chargePath(uint32_t, int32_t destination) const override
     {
         // One step per hex between the hexes' numbers stands in for the route.
-        const int32_t length = std::abs(charge.getDestination() - 1) + 1;
+        const int32_t length = std::abs(destination - 1) + 1;
         return std::vector<const staticmodel::Hex*>(static_cast<size_t>(length), nullptr);
     }
     bool isUnitInHex(int32_t hex, uint32_t unit) const override
@@ -113,7 +113,9 @@ struct Tap {
     Ports ports;
     gameui_test::Screen drawn;
     gameui_test::RecordingPreview map{drawn};
-    gameui::OrderPreview preview{ports, ports.requests, map, map};
+    // The preview's queries, which a tap's resolution never reaches.
+    gameui_test::QueriesFixture store;
+    gameui::OrderPreview preview{ports, ports.requests, store.queries, map};
 
     gameui::TapOutcome at(int32_t hex, bool longPress = false, std::shared_ptr<orders::Order> previewed = nullptr,
         bool analysis = false, int32_t stackOffered = -1)

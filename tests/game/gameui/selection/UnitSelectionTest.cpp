@@ -96,7 +96,7 @@ struct Selection : gameui_test::QueriesFixture {
     static constexpr uint32_t kTurnCounter = 9000; // where the fixture keeps it
     gameui_test::Screen screen;
     gameui_test::RecordingPreview pane{screen};
-    gameui::OrderPreview preview{pane, pane.requests, pane, pane};
+    gameui::OrderPreview preview{pane, pane.requests, queries, pane};
     gameui_test::RealSelection real{*this, queries, preview, screen};
     gameui_test::SelectionPorts& ports = real.ports;
     systems::PlanViewSystem& plan = real.plan;
