@@ -82,11 +82,11 @@ void SelectionList::setRows(int count, Bind bind)
         made->retain();
         m_pool.push_back(made);
     }
-    if (shown != m_shownCount) {
+    if (static_cast<size_t>(shown) != m_shown.size()) {
+        m_shown.assign(m_pool.begin(), m_pool.begin() + shown);
         m_list->removeAllItems();
-        for (int k = 0; k < shown; ++k)
-            m_list->addItem(m_pool[static_cast<size_t>(k)]);
-        m_shownCount = shown;
+        for (ax::ui::Widget* row : m_shown)
+            m_list->addItem(row);
     }
     m_first = std::clamp(m_first, 0, m_rowCount - shown);
     // The content takes its whole length now, so that the scroll position is known.
@@ -102,26 +102,48 @@ void SelectionList::showRowsInView(bool force)
 {
     if (m_showing || !isValid())
         return;
+    const int shown = static_cast<int>(m_shown.size());
     int first = 0;
-    if (m_shownCount < m_rowCount) {
+    if (shown < m_rowCount) {
         // How far the view's top edge lies below the content's top, in rows.
         const float below = m_list->getInnerContainerSize().height + m_list->getInnerContainerPosition().y -
             m_list->getContentSize().height;
         const float row = std::floor((below - m_topPadding) / m_step);
-        const float last = static_cast<float>(m_rowCount - m_shownCount);
+        const float last = static_cast<float>(m_rowCount - shown);
         first = std::isfinite(row) ? static_cast<int>(std::clamp(row, 0.0f, last)) : 0;
     }
     if (!force && first == m_first)
         return;
+    // A row still in view keeps its widget; the rows come into view take the widgets of those
+    // gone and are filled, and the widgets are put in the rows' order.
+    std::vector<ax::ui::Widget*> order(m_shown.size(), nullptr);
+    std::vector<ax::ui::Widget*> freed;
+    for (size_t k = 0; k < m_shown.size(); ++k) {
+        const int row = m_first + static_cast<int>(k);
+        if (!force && row >= first && row < first + shown)
+            order[static_cast<size_t>(row - first)] = m_shown[k];
+        else
+            freed.push_back(m_shown[k]);
+    }
     m_first = first;
     m_showing = true;
     m_list->setTopPadding(m_topPadding + static_cast<float>(first) * m_step);
-    m_list->setBottomPadding(m_bottomPadding + static_cast<float>(m_rowCount - first - m_shownCount) * m_step);
-    for (int k = 0; k < m_shownCount; ++k) {
-        ax::ui::Widget* row = m_pool[static_cast<size_t>(k)];
-        row->setTag(first + k);
+    m_list->setBottomPadding(m_bottomPadding + static_cast<float>(m_rowCount - first - shown) * m_step);
+    size_t next = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k] != nullptr)
+            continue;
+        order[k] = freed[next++];
+        const int row = first + static_cast<int>(k);
+        order[k]->setTag(row);
         if (m_bind)
-            m_bind(row, first + k);
+            m_bind(order[k], row);
+    }
+    if (order != m_shown) {
+        m_shown = std::move(order);
+        m_list->removeAllItems();
+        for (ax::ui::Widget* row : m_shown)
+            m_list->addItem(row);
     }
     m_showing = false;
     placeHighlight();
@@ -129,9 +151,9 @@ void SelectionList::showRowsInView(bool force)
 
 ax::ui::Widget* SelectionList::shownRow(int index) const
 {
-    if (index < m_first || index >= m_first + m_shownCount || index >= m_rowCount)
+    if (index < m_first || index - m_first >= static_cast<int>(m_shown.size()) || index >= m_rowCount)
         return nullptr;
-    return m_pool[static_cast<size_t>(index - m_first)];
+    return m_shown[static_cast<size_t>(index - m_first)];
 }
 
 void SelectionList::select(int index)

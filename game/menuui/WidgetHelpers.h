@@ -19,9 +19,9 @@
 namespace menuui {
 
 // A list view whose rows are clones of a template, with one selected row wearing the highlight.
-// Only the rows the view can show at once have widgets: as the list scrolls, the same few widgets
-// are filled again for the rows that came into view, and the paddings stand for the rows above
-// and below them, so a list of thousands of rows costs what a screenful costs. Invalid (and inert)
+// Only the rows the view can show at once have widgets: as the list scrolls, a row still in view
+// keeps its widget, the widgets of rows gone are filled for the rows that came into view, and the
+// paddings stand for the rows above and below them, so a list of thousands of rows costs what a screenful costs. Invalid (and inert)
 // unless the list, the template and the highlight (when one is named) all exist.
 class SelectionList {
 public:
@@ -62,13 +62,13 @@ private:
     ax::ui::Layout* m_template = nullptr;     // retained
     ax::ui::ImageView* m_highlight = nullptr; // retained; none for a list without selection
     std::vector<ax::ui::Widget*> m_pool;      // retained
+    std::vector<ax::ui::Widget*> m_shown;     // the list's items, in order: rows m_first on
     Bind m_bind;
     float m_step = 0.0f; // a row and the margin after it
     float m_topPadding = 0.0f;
     float m_bottomPadding = 0.0f;
     int m_rowCount = 0;
-    int m_first = 0;     // the row the first widget shows
-    int m_shownCount = 0; // the widgets in the list
+    int m_first = 0; // the row the first widget shows
     int m_selected = -1;
     bool m_showing = false;
 };

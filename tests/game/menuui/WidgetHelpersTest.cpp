@@ -112,6 +112,33 @@ TEST_F(SelectionListTest, OnlyTheRowsInViewHaveWidgetsAndEachStandsWhereItsRowBe
     }
 }
 
+// A scroll of a row fills only the row come into view: the rows still in view keep their
+// widgets, whichever way the list goes.
+TEST_F(SelectionListTest, AScrollFillsOnlyTheRowsComeIntoView)
+{
+    SelectionList rows(root, "list", "row", "highlight");
+    std::vector<int> filled;
+    rows.setRows(100, [&](ax::ui::Widget*, int index) { filled.push_back(index); });
+    EXPECT_EQ(filled, (std::vector<int>{0, 1, 2, 3}));
+    ax::ui::Widget* second = rows.shownRow(1);
+    const struct {
+        float by;
+        std::vector<int> filled;
+    } steps[] = {{40.0f, {4}}, {40.0f, {5}}, {-80.0f, {0, 1}}, {400.0f, {10, 11, 12, 13}}};
+    for (const auto& step : steps) {
+        filled.clear();
+        list->setInnerContainerPosition(list->getInnerContainerPosition() + ax::Vec2(0.0f, step.by));
+        EXPECT_EQ(filled, step.filled) << "by " << step.by;
+        if (step.filled == std::vector<int>{4})
+            EXPECT_EQ(rows.shownRow(1), second) << "row 1, still in view, keeps its widget";
+        for (int k = 0; k + 1 < static_cast<int>(list->getItems().size()); ++k)
+            EXPECT_EQ(list->getItems()[static_cast<size_t>(k)]->getTag() + 1,
+                list->getItems()[static_cast<size_t>(k) + 1]->getTag())
+                << "by " << step.by << ": the widgets stand in the rows' order";
+    }
+    EXPECT_EQ(rows.poolSize(), 4u);
+}
+
 TEST_F(SelectionListTest, TheHighlightIsOnTheSelectedRowWhileItIsShown)
 {
     SelectionList rows(root, "list", "row", "highlight");
