@@ -184,8 +184,7 @@ void DocumentationController::build()
     m_links->setRows(static_cast<int>(linked.size()), [this, linked](ax::ui::Widget* link, int row) {
         const size_t section = linked[static_cast<size_t>(row)];
         link->setName("panelLink" + std::to_string(section));
-        if (ax::ui::Text* text = menuui::findChildText(link, "txt"))
-            text->setString(m_manual.sections[section].title);
+        menuui::setTextWithinParent(menuui::findChildText(link, "txt"), m_manual.sections[section].title);
         link->setTouchEnabled(true);
         link->setTouchCallback([this, link](ax::Object*, ax::ui::Widget::TouchEventType type) {
             if (type == ax::ui::Widget::TouchEventType::ENDED)
@@ -285,6 +284,11 @@ void DocumentationController::fillPanel(ax::ui::Widget* panel, const Entry& entr
     } else if (titleText != nullptr) {
         titleText->setPosition(topMiddle);
     }
+    // A title too long for the panel is cut, not drawn past its sides.
+    if (sectionText != nullptr)
+        menuui::setTextWithinParent(sectionText, section.title);
+    if (titleText != nullptr)
+        menuui::setTextWithinParent(titleText, header);
 }
 
 void DocumentationController::showVisibleEntries()

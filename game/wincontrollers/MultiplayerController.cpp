@@ -51,7 +51,7 @@ constexpr int32_t kStages[] = {0, 0, 1, 1, 2};
 void setRowText(ax::ui::Widget* row, const char* name, const std::string& text)
 {
     if (ax::ui::Text* label = menuui::findChildText(row, name)) {
-        label->setString(text);
+        menuui::setTextWithinParent(label, text);
         label->setLocalZOrder(10);
     }
 }

@@ -48,7 +48,10 @@ protected:
         auto* link = ax::ui::Layout::create();
         link->setName("panelLink0");
         link->setContentSize(ax::Size(100.0f, 30.0f));
-        add<ax::ui::Text>("txt", link);
+        // The link's title at its left, as the window has it.
+        auto* linkText = add<ax::ui::Text>("txt", link);
+        linkText->setAnchorPoint(ax::Vec2(0.0f, 0.5f));
+        linkText->setPosition(ax::Vec2(5.0f, 15.0f));
         links->addItem(link);
         title = add<ax::ui::Text>("titleLabel");
     }
