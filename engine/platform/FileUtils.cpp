@@ -33,6 +33,7 @@
 #include "base/Scheduler.h"
 #include "platform/DictMaker.h"
 #include "platform/FileUtilsLinux.h"
+#include "platform/linux/files/FileKind.h"
 #include "platform/linux/files/WholeFile.h"
 
 namespace ax {
@@ -243,9 +244,9 @@ FileUtils::Status FileUtils::getContents(std::string_view filename, ResizableBuf
   if (fullPath.empty() || !stream.open(fullPath, FileStream::Mode::READ)) return Status::OpenFailed;
   // A folder opens for reading on Linux but has no contents to read; a FIFO, a device or a socket
   // is no file of the game's, and reading one could wait for ever.
-  struct stat info {};
-  if (::fstat(stream.nativeHandle(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (!S_ISDIR(info.st_mode)) ax::log(LogLevel::Warn, "{}FileUtils: not reading '{}': it is not a plain file\n", fullPath);
+  const FileKind kind = openFileKind(stream.nativeHandle());
+  if (kind != FileKind::Plain) {
+    if (kind != FileKind::Folder) ax::log(LogLevel::Warn, "{}FileUtils: not reading '{}': it is not a plain file\n", fullPath);
     return Status::OpenFailed;
   }
   const int64_t size = stream.size();

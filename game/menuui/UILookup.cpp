@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,56 @@ void shrinkBackgroundCapInsets(ax::ui::Layout* layout)
         return;
     const ax::Rect insets = layout->getBackGroundImageCapInsets();
     layout->setBackGroundImageCapInsets(ax::Rect(insets.origin.x, insets.origin.y, 2.0f, 2.0f));
+}
+
+void setTextWithinParent(ax::ui::Text* label, std::string_view text)
+{
+    if (label == nullptr)
+        return;
+    const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    // No line holds more than a few hundred characters: a longer text is not laid out whole.
+    constexpr size_t kLongestLine = 512;
+    size_t length = std::min(text.size(), kLongestLine);
+    while (length > 0 && length < text.size() && continues(text[length]))
+        --length;
+    std::string line(text.substr(0, length));
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    // The widest text that stays inside the parent from where the label stands, and inside the
+    // label's own box where it has one (a longer line there would wrap).
+    const float parentWidth = label->getParent() != nullptr ? label->getParent()->getContentSize().width : 0.0f;
+    const float x = label->getPositionX();
+    const float anchor = label->getAnchorPoint().x;
+    float width = std::numeric_limits<float>::max();
+    if (label->isIgnoringSize())
+        label->setTextAreaSize(ax::Size(0.0f, 0.0f));
+    else if (label->getContentSize().width > 0.0f)
+        width = label->getContentSize().width;
+    if (anchor > 0.0f)
+        width = std::min(width, x / anchor);
+    if (anchor < 1.0f)
+        width = std::min(width, (parentWidth - x) / (1.0f - anchor));
+    label->setString(length < text.size() ? line + "..." : line);
+    if (parentWidth <= 0.0f || label->getAutoRenderSize().width <= width)
+        return;
+    // The most characters that fit before the "...".
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (!continues(line[i]))
+            starts.push_back(i);
+    const auto prefix = [&](size_t characters) {
+        return line.substr(0, characters < starts.size() ? starts[characters] : line.size()) + "...";
+    };
+    size_t low = 0;
+    size_t high = starts.size();
+    while (low < high) {
+        const size_t middle = low + (high - low + 1) / 2;
+        label->setString(prefix(middle));
+        if (label->getAutoRenderSize().width <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    label->setString(prefix(low));
 }
 
 void drawTextBackdrop(const ax::Node* label, ax::DrawNode* drawNode)

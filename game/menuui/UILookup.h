@@ -64,6 +64,9 @@ bool isPointOverNode(const ax::Node* node, const ax::Vec2& point);
 void applyChildLayouts(ax::Node* node);
 // Keeps the origin of the panel's background cap insets and makes them 2 x 2.
 void shrinkBackgroundCapInsets(ax::ui::Layout* layout);
+// Shows `text` in `label` on one line within its parent: line breaks become spaces, and a text
+// that would reach past the parent's side is cut at a character and ends in "...".
+void setTextWithinParent(ax::ui::Text* label, std::string_view text);
 // A half-transparent black rectangle behind a label, a little larger than its text.
 void drawTextBackdrop(const ax::Node* label, ax::DrawNode* drawNode);
 

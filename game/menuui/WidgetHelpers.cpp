@@ -30,70 +30,154 @@ SelectionList::SelectionList(ax::Node* root, std::string_view listName, std::str
 {
     ax::ui::ListView* list = findChildListView(root, listName);
     ax::ui::Layout* rowTemplate = findChildLayout(root, templateName);
-    ax::ui::ImageView* highlight = findChildImageView(root, highlightName);
-    if (list == nullptr || rowTemplate == nullptr || highlight == nullptr)
+    ax::ui::ImageView* highlight = highlightName.empty() ? nullptr : findChildImageView(root, highlightName);
+    if (list == nullptr || rowTemplate == nullptr || (highlight == nullptr && !highlightName.empty()))
         return;
     m_list = list;
     m_template = rowTemplate;
     m_highlight = highlight;
+    m_list->retain();
     m_template->retain();
-    m_highlight->retain();
     m_template->removeFromParentAndCleanup(false);
-    m_highlight->removeFromParentAndCleanup(false);
+    if (m_highlight != nullptr) {
+        m_highlight->retain();
+        m_highlight->removeFromParentAndCleanup(false);
+    }
+    m_step = m_template->getContentSize().height * m_template->getScaleY() + m_list->getItemMargin();
+    m_topPadding = m_list->getTopPadding();
+    m_bottomPadding = m_list->getBottomPadding();
+    m_list->setScrollEventCallback([this](ax::Object*, ax::ui::ScrollView::EventType event) {
+        if (event == ax::ui::ScrollView::EventType::CONTAINER_MOVED)
+            showRowsInView(false);
+    });
 }
 
 SelectionList::~SelectionList()
 {
-    if (m_template != nullptr)
-        m_template->release();
+    if (m_list == nullptr)
+        return;
+    m_list->setScrollEventCallback(nullptr);
+    m_list->release();
+    m_template->release();
     if (m_highlight != nullptr)
         m_highlight->release();
     for (ax::ui::Widget* row : m_pool)
         row->release();
 }
 
-ax::ui::Widget* SelectionList::row(int index)
-{
-    if (index < 0 || !isValid())
-        return nullptr;
-    while (m_pool.size() <= static_cast<size_t>(index)) {
-        ax::ui::Widget* made = m_template->clone();
-        made->retain();
-        made->setTag(static_cast<int>(m_pool.size()));
-        m_pool.push_back(made);
-    }
-    while (m_rowCount <= index) {
-        m_list->addItem(m_pool[static_cast<size_t>(m_rowCount)]);
-        ++m_rowCount;
-    }
-    return m_pool[static_cast<size_t>(index)];
-}
-
-void SelectionList::clear()
+void SelectionList::setRows(int count, Bind bind)
 {
     if (!isValid())
         return;
-    m_list->removeAllItems();
-    m_rowCount = 0;
+    m_bind = std::move(bind);
+    m_rowCount = std::max(count, 0);
+    // As many widgets as rows can show at once: a row cut at each edge besides the whole ones.
+    int shown = m_rowCount;
+    const float capacity = std::floor(m_list->getContentSize().height / m_step) + 2.0f;
+    if (m_list->getDirection() == ax::ui::ScrollView::Direction::VERTICAL && m_step > 0.0f && capacity >= 1.0f &&
+        capacity < static_cast<float>(shown))
+        shown = static_cast<int>(capacity);
+    while (m_pool.size() < static_cast<size_t>(shown)) {
+        ax::ui::Widget* made = m_template->clone();
+        made->retain();
+        m_pool.push_back(made);
+    }
+    if (static_cast<size_t>(shown) != m_shown.size()) {
+        m_shown.assign(m_pool.begin(), m_pool.begin() + shown);
+        m_list->removeAllItems();
+        for (ax::ui::Widget* row : m_shown)
+            m_list->addItem(row);
+    }
+    m_first = std::clamp(m_first, 0, m_rowCount - shown);
+    // The content takes its whole length now, so that the scroll position is known.
+    m_showing = true;
+    m_list->setTopPadding(m_topPadding + static_cast<float>(m_first) * m_step);
+    m_list->setBottomPadding(m_bottomPadding + static_cast<float>(m_rowCount - m_first - shown) * m_step);
+    m_list->runLayout();
+    m_showing = false;
+    showRowsInView(true);
+}
+
+void SelectionList::showRowsInView(bool force)
+{
+    if (m_showing || !isValid())
+        return;
+    const int shown = static_cast<int>(m_shown.size());
+    int first = 0;
+    if (shown < m_rowCount) {
+        // How far the view's top edge lies below the content's top, in rows.
+        const float below = m_list->getInnerContainerSize().height + m_list->getInnerContainerPosition().y -
+            m_list->getContentSize().height;
+        const float row = std::floor((below - m_topPadding) / m_step);
+        const float last = static_cast<float>(m_rowCount - shown);
+        first = std::isfinite(row) ? static_cast<int>(std::clamp(row, 0.0f, last)) : 0;
+    }
+    if (!force && first == m_first)
+        return;
+    // A row still in view keeps its widget; the rows come into view take the widgets of those
+    // gone and are filled, and the widgets are put in the rows' order.
+    std::vector<ax::ui::Widget*> order(m_shown.size(), nullptr);
+    std::vector<ax::ui::Widget*> freed;
+    for (size_t k = 0; k < m_shown.size(); ++k) {
+        const int row = m_first + static_cast<int>(k);
+        if (!force && row >= first && row < first + shown)
+            order[static_cast<size_t>(row - first)] = m_shown[k];
+        else
+            freed.push_back(m_shown[k]);
+    }
+    m_first = first;
+    m_showing = true;
+    m_list->setTopPadding(m_topPadding + static_cast<float>(first) * m_step);
+    m_list->setBottomPadding(m_bottomPadding + static_cast<float>(m_rowCount - first - shown) * m_step);
+    size_t next = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k] != nullptr)
+            continue;
+        order[k] = freed[next++];
+        const int row = first + static_cast<int>(k);
+        order[k]->setTag(row);
+        if (m_bind)
+            m_bind(order[k], row);
+    }
+    if (order != m_shown) {
+        m_shown = std::move(order);
+        m_list->removeAllItems();
+        for (ax::ui::Widget* row : m_shown)
+            m_list->addItem(row);
+    }
+    m_showing = false;
+    placeHighlight();
+}
+
+ax::ui::Widget* SelectionList::shownRow(int index) const
+{
+    if (index < m_first || index - m_first >= static_cast<int>(m_shown.size()) || index >= m_rowCount)
+        return nullptr;
+    return m_shown[static_cast<size_t>(index - m_first)];
 }
 
 void SelectionList::select(int index)
 {
     if (!isValid())
         return;
-    int clamped = index < m_rowCount ? index : m_rowCount - 1;
-    if (clamped < 0)
-        clamped = -1;
-    if (clamped == m_selected)
+    m_selected = std::max(std::min(index, m_rowCount - 1), -1);
+    placeHighlight();
+}
+
+void SelectionList::placeHighlight()
+{
+    if (m_highlight == nullptr)
         return;
-    m_selected = clamped;
-    if (m_selected < 0 || m_selected >= m_rowCount) {
+    ax::ui::Widget* row = shownRow(m_selected);
+    if (row == nullptr) {
         m_highlight->setVisible(false);
         return;
     }
     m_highlight->setVisible(true);
-    m_highlight->removeFromParentAndCleanup(false);
-    m_pool[static_cast<size_t>(m_selected)]->addChild(m_highlight);
+    if (m_highlight->getParent() != row) {
+        m_highlight->removeFromParentAndCleanup(false);
+        row->addChild(m_highlight);
+    }
     m_highlight->setAnchorPoint(ax::Vec2(0.0f, 0.0f));
     m_highlight->setLocalZOrder(5);
     m_highlight->setPosition(ax::Vec2(0.0f, 5.0f));

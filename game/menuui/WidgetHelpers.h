@@ -11,16 +11,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace menuui {
 
-// A list view whose rows are clones of a template, pooled for reuse, with one selected row wearing
-// the highlight. Invalid (and inert) unless the list, the template and the highlight all exist.
+// A list view whose rows are clones of a template, with one selected row wearing the highlight.
+// Only the rows the view can show at once have widgets: as the list scrolls, a row still in view
+// keeps its widget, the widgets of rows gone are filled for the rows that came into view, and the
+// paddings stand for the rows above and below them, so a list of thousands of rows costs what a screenful costs. Invalid (and inert)
+// unless the list, the template and the highlight (when one is named) all exist.
 class SelectionList {
 public:
+    // Fills a row's widget with row `index` (the widget's tag is then the index).
+    using Bind = std::function<void(ax::ui::Widget* row, int index)>;
+
     SelectionList(ax::Node* root, std::string_view listName, std::string_view templateName,
         std::string_view highlightName);
     ~SelectionList();
@@ -28,28 +35,42 @@ public:
     SelectionList& operator=(const SelectionList&) = delete;
 
     bool isValid() const { return m_list != nullptr; }
+    // The row widgets made so far: never more than the view shows at once (plus one).
     size_t poolSize() const { return m_pool.size(); }
     int rowCount() const { return m_rowCount; }
     int selected() const { return m_selected; }
     ax::ui::ListView* list() const { return m_list; }
 
-    // Row `index`, cloned and added to the list as needed (with every row before it); null for a
-    // negative index or an invalid list.
-    ax::ui::Widget* row(int index);
-    // Empties the list; pooled rows stay for reuse and the selection is kept as a number.
-    void clear();
+    // The list now holds `count` rows (none for a negative count), each filled by `bind` when it
+    // comes into view. The scroll position and the selection (as a number) are kept.
+    void setRows(int count, Bind bind);
+    // The widget showing row `index` now; null when the row is out of view or out of range.
+    ax::ui::Widget* shownRow(int index) const;
+    // Empties the list; the selection is kept as a number.
+    void clear() { setRows(0, nullptr); }
     // Selects the row (clamped to the last one; -1 with none) and moves the highlight onto it.
     void select(int index);
     // The wheel over the list scrolls it; true when it did.
     bool mouseScrolled(const ax::Vec2& point, const ax::Vec2& scroll);
 
 private:
-    ax::ui::ListView* m_list = nullptr;
+    // Fills the widgets again when the rows in view changed (or always, with `force`).
+    void showRowsInView(bool force);
+    void placeHighlight();
+
+    ax::ui::ListView* m_list = nullptr;       // retained
     ax::ui::Layout* m_template = nullptr;     // retained
-    ax::ui::ImageView* m_highlight = nullptr; // retained
+    ax::ui::ImageView* m_highlight = nullptr; // retained; none for a list without selection
     std::vector<ax::ui::Widget*> m_pool;      // retained
+    std::vector<ax::ui::Widget*> m_shown;     // the list's items, in order: rows m_first on
+    Bind m_bind;
+    float m_step = 0.0f; // a row and the margin after it
+    float m_topPadding = 0.0f;
+    float m_bottomPadding = 0.0f;
     int m_rowCount = 0;
+    int m_first = 0; // the row the first widget shows
     int m_selected = -1;
+    bool m_showing = false;
 };
 
 // A sprite of the window that plays the frame animation named after its frame's folder, round

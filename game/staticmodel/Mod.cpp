@@ -196,7 +196,6 @@ void Mod::readDocument(const rapidjson::Value& root, float hitPointsFontScale, f
                                                                        *m_interpenetrationTypes);
     m_hexSideTerrains = std::make_unique<HexSideTerrainList>(requireMember(root, "hexsideterrains"), *m_interpenetrationTypes);
     m_hillHeight = requireNumberWithin(requireMember(root, "hillheight"), "hillheight", kHillHeight);
-    m_forceTopDownCameraAngle = vdl::utils::readJsonBool(root, "forceTopDownCameraAngle", false);
     m_groundScale = requireNumberWithin(requireMember(root, "physicsgroundscale"), "physicsgroundscale", kPhysicsScale);
     m_gravity = requireNumberWithin(requireMember(root, "accelerationduetogravity"), "accelerationduetogravity", kPhysicsScale);
     m_generalUIFont = "fonts/" + requireString(root, "generaluifont");

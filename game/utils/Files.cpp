@@ -9,6 +9,7 @@
 #include "platform/FileUtils.h"
 #include "platform/ZipUtils.h"
 #include "platform/linux/bundle/Folders.h"
+#include "platform/linux/files/FileKind.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -78,8 +79,11 @@ std::vector<DirectoryEntry> listDirectory(const std::string& folder)
         DirectoryEntry item;
         item.name = entry->d_name;
         const std::string path = folder + "/" + item.name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        const ax::FileKind kind = ax::pathKind(path);
+        // A file taken away while the folder is read is simply no longer listed.
+        if (kind == ax::FileKind::Missing)
+            continue;
+        if (kind == ax::FileKind::Other) {
             logger_log(LOGGER_WARNING, "Skipping '%s' in '%s': it is not a plain file or a folder", item.name.c_str(),
                 folder.c_str());
             continue;
@@ -262,9 +266,9 @@ int openPlainFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (!S_ISDIR(info.st_mode))
+    const ax::FileKind kind = ax::openFileKind(fd);
+    if (kind != ax::FileKind::Plain) {
+        if (kind != ax::FileKind::Folder)
             logger_log(LOGGER_WARNING, "Not reading '%s': it is not a plain file", path.c_str());
         ::close(fd);
         return -1;
@@ -292,7 +296,7 @@ namespace {
 bool plainFileSize(int fd, size_t& length)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || ax::statKind(info) != ax::FileKind::Plain)
         return false;
     length = static_cast<size_t>(info.st_size);
     return true;

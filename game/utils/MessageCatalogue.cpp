@@ -221,9 +221,13 @@ std::string MessageCatalogue::formatArguments(std::string_view text)
                 out += "};";
                 continue;
             }
+            // An unclosed '{' is a fault of an fmt format, but the printf conversions after it are
+            // still read: a printf text takes them.
             const size_t close = text.find('}', at);
-            if (close == std::string_view::npos)
-                return out + "<open>";
+            if (close == std::string_view::npos) {
+                out += "<open>;";
+                continue;
+            }
             out.append(text.substr(at, close - at + 1)).append(";");
             at = close;
         }

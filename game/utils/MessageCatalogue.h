@@ -30,7 +30,7 @@ public:
     // The arguments a text would take as a format, in order: each printf conversion whole (flags,
     // width, precision, length and kind, 'i' read as 'd'; "%%" takes none) and each {} replacement
     // field by its contents ("{{" and "}}" take none, a lone '}' counts as one); "<open>" ends a text
-    // whose last conversion or field is unfinished.
+    // whose last conversion is unfinished, and stands for a field never closed.
     static std::string formatArguments(std::string_view text);
     // The translation of `text`, or null when there is none.
     static const std::string* find(const std::string& text);

@@ -296,21 +296,15 @@ void ArmyPicker::updateNationList()
 {
     if (m_nationList == nullptr)
         return;
-    m_nationList->clear();
     const auto found = m_sidesByEra.find(selectedEraCode());
     m_nations = found != m_sidesByEra.end() ? found->second : std::vector<const staticmodel::SideSpec*>();
-    for (size_t i = 0; i < m_nations.size(); ++i) {
-        ax::ui::Widget* item = m_nationList->row(static_cast<int>(i));
-        if (item == nullptr)
-            break;
+    m_nationList->setRows(static_cast<int>(m_nations.size()), [this](ax::ui::Widget* item, int index) {
         if (ax::ui::Text* text = menuui::findChildText(item, "textNation")) {
-            text->setString(m_nations[i]->displayName);
+            text->setString(m_nations[static_cast<size_t>(index)]->displayName);
             text->setLocalZOrder(10);
         }
-        item->setTag(static_cast<int>(i));
-        const int32_t index = static_cast<int32_t>(i);
-        armyscreens::onTouchEnded(item, [this, index] { chooseNation(index); });
-    }
+        armyscreens::onTouchEnded(item, [this, item] { chooseNation(item->getTag()); });
+    });
     const auto kept = std::find(m_nations.begin(), m_nations.end(), m_selectedNation);
     const int selected = kept != m_nations.end() ? static_cast<int>(kept - m_nations.begin()) : 0;
     m_nationList->select(m_nations.empty() ? -1 : selected);

@@ -1,6 +1,7 @@
 #include "wincontrollers/DocumentationControllers.h"
 
 #include "menuui/UILookup.h"
+#include "menuui/WidgetHelpers.h"
 #include "scripting/CommandManager.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -167,7 +168,7 @@ void DocumentationController::build()
     m_holder = ax::Node::create();
     content->getInnerContainer()->addChild(m_holder);
 
-    const ax::ui::Text* linkTextModel = menuui::findChildText(linkModel, "txt");
+    std::vector<size_t> linked; // the section of each link
     for (size_t i = 0; i < m_manual.sections.size(); ++i) {
         const Manual::Section& section = m_manual.sections[i];
         if (section.entries.empty())
@@ -176,21 +177,20 @@ void DocumentationController::build()
         m_sectionFirstEntry[i] = m_entries.size();
         for (size_t j = 0; j < section.entries.size(); ++j)
             m_entries.push_back(Entry{i, j});
-        ax::ui::Widget* link = links->getItem(static_cast<int64_t>(i));
-        if (link == nullptr) {
-            ax::ui::Layout* made = copyPanel(linkModel, "panelLink" + std::to_string(i));
-            copyText(linkTextModel, made);
-            links->addItem(made);
-            link = made;
-        }
-        if (ax::ui::Text* text = menuui::findChildText(link, "txt"))
-            text->setString(section.title);
+        linked.push_back(i);
+    }
+    // A link is made only while the list shows it, named after its section.
+    m_links = std::make_unique<menuui::SelectionList>(m_root, "listLinks", "panelLink0", "");
+    m_links->setRows(static_cast<int>(linked.size()), [this, linked](ax::ui::Widget* link, int row) {
+        const size_t section = linked[static_cast<size_t>(row)];
+        link->setName("panelLink" + std::to_string(section));
+        menuui::setTextWithinParent(menuui::findChildText(link, "txt"), m_manual.sections[section].title);
         link->setTouchEnabled(true);
         link->setTouchCallback([this, link](ax::Object*, ax::ui::Widget::TouchEventType type) {
             if (type == ax::ui::Widget::TouchEventType::ENDED)
                 linkTouched(std::string(link->getName()));
         });
-    }
+    });
     if (links->getInnerContainerSize().height <= links->getContentSize().height)
         links->setScrollBarEnabled(false);
 
@@ -284,6 +284,11 @@ void DocumentationController::fillPanel(ax::ui::Widget* panel, const Entry& entr
     } else if (titleText != nullptr) {
         titleText->setPosition(topMiddle);
     }
+    // A title too long for the panel is cut, not drawn past its sides.
+    if (sectionText != nullptr)
+        menuui::setTextWithinParent(sectionText, section.title);
+    if (titleText != nullptr)
+        menuui::setTextWithinParent(titleText, header);
 }
 
 void DocumentationController::showVisibleEntries()

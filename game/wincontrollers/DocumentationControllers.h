@@ -12,6 +12,7 @@
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,7 @@ private:
     std::vector<size_t> m_sectionFirstEntry;
     std::vector<ax::ui::Widget*> m_panels;
     ScrolledRows m_rows;
+    std::unique_ptr<menuui::SelectionList> m_links;
     float m_innerHeight = 0.0f;
     float m_panelX = 0.0f;
     float m_margin = 0.0f;

@@ -100,24 +100,25 @@ bool IssueChallengeView::mouseScrolled(const ax::Vec2& point, const ax::Vec2& sc
 
 void IssueChallengeView::listScenarios()
 {
-    m_scenarios->clear();
     m_scenarioPaths.clear();
+    m_scenarioTitles.clear();
     const staticmodel::ScenarioPack* pack = m_packs.at(0);
     for (size_t i = 0; pack != nullptr && i < pack->scenarioCount(); ++i) {
-        const int32_t index = static_cast<int32_t>(i);
-        ax::ui::Widget* row = m_scenarios->row(index);
         const std::string path = m_dataFolder + pack->getDir() + pack->scenarioAt(i)->state + ".json";
         const staticmodel::ScenarioDetails details(path, m_campaigns);
+        m_scenarioTitles.push_back(details.title() == ".." ? std::string() : details.title());
+        m_scenarioPaths.push_back(path);
+    }
+    m_scenarios->setRows(static_cast<int32_t>(m_scenarioPaths.size()), [this](ax::ui::Widget* row, int32_t index) {
         if (ax::ui::Text* title = menuui::findChildText(row, "textScenarioTitle")) {
-            title->setString(details.title() == ".." ? std::string() : details.title());
+            title->setString(m_scenarioTitles[static_cast<size_t>(index)]);
             title->setLocalZOrder(10);
         }
         if (ax::ui::ImageView* icon = menuui::findChildImageView(row, "listItemIcon"))
             icon->setVisible(false);
         issuechallenge::stripe(row, index);
         issuechallenge::onTouchEnded(row, [this](int32_t tag) { scenarioRowTouched(tag); });
-        m_scenarioPaths.push_back(path);
-    }
+    });
     m_scenarios->select(-1);
 }
 
@@ -144,18 +145,18 @@ std::vector<uint32_t> IssueChallengeView::listedSides(const std::string& path) c
 void IssueChallengeView::selectScenario(int32_t row)
 {
     m_scenarios->select(row);
-    m_sides->clear();
     const staticmodel::ScenarioDetails details(m_selectedScenarioPath, m_campaigns);
-    int32_t made = 0;
-    for (const uint32_t side : listedSides(m_selectedScenarioPath)) {
-        ax::ui::Widget* sideRow = m_sides->row(made);
+    std::vector<std::string> names;
+    for (const uint32_t side : listedSides(m_selectedScenarioPath))
+        names.push_back(m_sideSpecs.get(details.sideCodes().at(side))->displayName);
+    const auto made = static_cast<int32_t>(names.size());
+    m_sides->setRows(made, [this, names = std::move(names)](ax::ui::Widget* sideRow, int32_t index) {
         if (ax::ui::Text* name = menuui::findChildText(sideRow, "textChallengerSide")) {
-            name->setString(m_sideSpecs.get(details.sideCodes().at(side))->displayName);
+            name->setString(names[static_cast<size_t>(index)]);
             name->setLocalZOrder(10);
         }
         issuechallenge::onTouchEnded(sideRow, [this](int32_t tag) { sideRowTouched(tag); });
-        ++made;
-    }
+    });
     m_sides->select(made > 0 ? 0 : -1);
 }
 

@@ -18,6 +18,8 @@ namespace wincontrollers {
 namespace issuechallenge {
 // The striping of every list of the multiplayer window: even rows on a faint black.
 void stripe(ax::ui::Widget* row, int32_t index);
+// A touch that ends on the row calls `touched` with the row's tag (the row it shows now).
+void onTouchEnded(ax::ui::Widget* row, std::function<void(int32_t)> touched);
 } // namespace issuechallenge
 
 class IssueChallengeView {
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<menuui::SelectionList> m_sides;
     std::string m_dataFolder;
     std::vector<std::string> m_scenarioPaths;
+    std::vector<std::string> m_scenarioTitles;
     std::string m_selectedScenarioPath;
 };
 

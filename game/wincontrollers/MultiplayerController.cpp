@@ -51,7 +51,7 @@ constexpr int32_t kStages[] = {0, 0, 1, 1, 2};
 void setRowText(ax::ui::Widget* row, const char* name, const std::string& text)
 {
     if (ax::ui::Text* label = menuui::findChildText(row, name)) {
-        label->setString(text);
+        menuui::setTextWithinParent(label, text);
         label->setLocalZOrder(10);
     }
 }
@@ -127,16 +127,11 @@ MultiplayerController::MultiplayerController(ax::Node* root, scripting::CommandM
     // Deleting a challenge is not offered by this window.
     commands.registerCommand("deleteChallenge", [](uint32_t) {}, "", this);
 
-    for (int32_t i = 0; m_statuses->isValid() && i < 5; ++i) {
-        ax::ui::Widget* row = m_statuses->row(i);
+    m_statuses->setRows(5, [this](ax::ui::Widget* row, int32_t i) {
         multiplayer::setRowText(row, "textChallengeStatus", multiplayer::kStatusNames[i]);
         issuechallenge::stripe(row, i);
-        row->setTouchEnabled(true);
-        row->setTouchCallback([this, row](ax::Object*, ax::ui::Widget::TouchEventType type) {
-            if (type == ax::ui::Widget::TouchEventType::ENDED)
-                statusRowTouched(row->getTag());
-        });
-    }
+        issuechallenge::onTouchEnded(row, [this](int32_t tag) { statusRowTouched(tag); });
+    });
     if (m_statuses->isValid())
         m_statuses->select(0);
     m_challenges = std::make_unique<menuui::SelectionList>(m_challengePanel, "listChallenges", "panelChallenge",
@@ -314,48 +309,17 @@ void MultiplayerController::fillList(int32_t status)
         logger_log(LOGGER_WARNING, "MultiplayerController: missing UI elements");
         return;
     }
-    const std::string& userName = m_client.getUserName();
     const int32_t count = challengeCount(status);
-    if (list->poolSize() != static_cast<size_t>(count))
-        list->clear();
     int32_t chosen = results ? -1 : 0;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && m_lastShownStatus == status; ++i) {
         const net::Challenge* challenge = challengeAt(status, i);
-        if (challenge == nullptr) {
-            logger_log(LOGGER_WARNING, "Null challenge at index %d", i);
-            continue;
-        }
-        if (challenge->id == m_selectedId && m_lastShownStatus == status)
+        if (challenge != nullptr && challenge->id == m_selectedId) {
             chosen = i;
-        ax::ui::Widget* row = list->row(i);
-        // A row needs the title only: the state file is read up to its "title".
-        const std::string title = scenarioTitle("data/" + challenge->scenarioPath);
-        const std::string opponent = m_players.getDisplayName(challenge->getOpponentUserName(userName));
-        if (results) {
-            multiplayer::setRowText(row, "textResultScenario", title);
-            multiplayer::setRowText(row, "textResultOpponent", opponent);
-            multiplayer::setRowText(row, "textResult", challenge->draw ? "Draw"
-                    : challenge->getWinnerUserName() == userName         ? "Victory"
-                                                                          : "Defeat");
-        } else {
-            multiplayer::setRowText(row, "textChallengeScenario", title);
-            multiplayer::setRowText(row, "textChallengeOpponent", status == SentChallenges ? std::string() : opponent);
-            multiplayer::setRowText(row, "textLastUpdate",
-                inPlay ? vdl::utils::formatRelativeDate(challenge->lastUpdate) : std::string());
-            multiplayer::setVisible(row, "btnDelete", status == MyTurn);
+            break;
         }
-        issuechallenge::stripe(row, i);
-        row->setTag(i);
-        row->setTouchEnabled(true);
-        row->setTouchCallback([this, row, results](ax::Object*, ax::ui::Widget::TouchEventType type) {
-            if (type != ax::ui::Widget::TouchEventType::ENDED)
-                return;
-            if (results)
-                resultRowTouched(row->getTag());
-            else
-                challengeRowTouched(row->getTag());
-        });
     }
+    // Only the rows in view are filled, as they come into view: a long list costs what a screenful does.
+    list->setRows(count, [this, status](ax::ui::Widget* row, int32_t i) { fillRow(row, status, i); });
     if (heading != nullptr && !results)
         heading->setVisible(inPlay);
     if (count >= 1) {
@@ -371,6 +335,41 @@ void MultiplayerController::fillList(int32_t status)
     if (status == OpponentsTurn)
         pendingViewCheck();
     scheduleRefresh();
+}
+
+void MultiplayerController::fillRow(ax::ui::Widget* row, int32_t status, int32_t i)
+{
+    const bool results = status == Results;
+    const net::Challenge* challenge = challengeAt(status, i);
+    if (challenge == nullptr) {
+        logger_log(LOGGER_WARNING, "Null challenge at index %d", i);
+        return;
+    }
+    const std::string& userName = m_client.getUserName();
+    // A row needs the title only: the state file is read up to its "title".
+    const std::string title = scenarioTitle("data/" + challenge->scenarioPath);
+    const std::string opponent = m_players.getDisplayName(challenge->getOpponentUserName(userName));
+    if (results) {
+        multiplayer::setRowText(row, "textResultScenario", title);
+        multiplayer::setRowText(row, "textResultOpponent", opponent);
+        multiplayer::setRowText(row, "textResult", challenge->draw ? "Draw"
+                : challenge->getWinnerUserName() == userName         ? "Victory"
+                                                                      : "Defeat");
+    } else {
+        const bool inPlay = status == MyTurn || status == OpponentsTurn;
+        multiplayer::setRowText(row, "textChallengeScenario", title);
+        multiplayer::setRowText(row, "textChallengeOpponent", status == SentChallenges ? std::string() : opponent);
+        multiplayer::setRowText(row, "textLastUpdate",
+            inPlay ? vdl::utils::formatRelativeDate(challenge->lastUpdate) : std::string());
+        multiplayer::setVisible(row, "btnDelete", status == MyTurn);
+    }
+    issuechallenge::stripe(row, i);
+    issuechallenge::onTouchEnded(row, [this, results](int32_t tag) {
+        if (results)
+            resultRowTouched(tag);
+        else
+            challengeRowTouched(tag);
+    });
 }
 
 void MultiplayerController::pendingViewCheck()

@@ -64,6 +64,8 @@ private:
     void fillResults();
     void fill(int32_t status);
     void fillList(int32_t status);
+    // Fills a row's widget with challenge `i` of the list of `status`.
+    void fillRow(ax::ui::Widget* row, int32_t status, int32_t i);
     void requestStage(int32_t status);
     void setDetailsVisible(bool visible);
     void showChallengeDetails(const net::Challenge& challenge);

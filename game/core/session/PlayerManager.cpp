@@ -69,7 +69,7 @@ void ComputerPlayer::restoreMemory(const rapidjson::Value&) {}
 
 void PlayerManager::writeMembers(vdl::utils::JsonWriter& writer) const
 {
-    writer.key("computerPlayers");
+    writer.key(kSavedMember);
     writer.startObject();
     m_factory.writeSharedMemory(writer);
     writer.key("sides");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/PlayerRoster.h"
+#include "core/session/KeptValueReader.h"
 #include "scripting/Forward.h"
 #include "state/Forward.h"
 #include "state/StateWriter.h"
@@ -95,6 +96,13 @@ public:
     // the entity store's side order (sides beyond the list keep theirs). Empty: the scenario's.
     void setSideLevels(std::vector<int32_t> levels);
     size_t computerPlayerCount() const { return m_aiPlayers.size() + m_testAIPlayers.size(); }
+
+    // The saved game's member the computer players' memory is kept under.
+    static constexpr const char* kSavedMember = "computerPlayers";
+    // What of it a load reads: a side's lists name at most every unit of a battle,
+    // a memory object has a dozen members, and a ranged-attack draw's pair lies five levels down.
+    // Past this, the member is left out rather than built whole.
+    static constexpr KeptShape kSavedMemoryShape{20'000, 64, 6, 200'000};
 
     // Writes "computerPlayers": the shared memory and one object per computer-played side.
     void writeMembers(vdl::utils::JsonWriter& writer) const override;

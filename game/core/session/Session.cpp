@@ -67,9 +67,7 @@ bool hasBadCharacters(const std::string& text)
     return false;
 }
 
-// What the session keeps of a saved game's own members: the computer players' memory (a list per
-// side of at most every unit, a few numbers) and the kind of battle (two names).
-constexpr KeptShape kComputerPlayersShape{20'000, 64, 6, 200'000};
+// What the session keeps of the kind of battle a saved game holds (two names).
 constexpr KeptShape kBattleShape{0, 4, 2, 8};
 
 // Whether the scenario's own script has a trigger that ends the battle.
@@ -302,9 +300,10 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
     bool ok = state::readStateText(fullPath, text, name);
     if (ok) {
         // A saved game's computer players' memory comes from the same parse; a scenario start has none to take.
-        KeptValueReader memoryReader(m_computerMemory, kComputerPlayersShape, "computerPlayers");
+        KeptValueReader memoryReader(m_computerMemory, PlayerManager::kSavedMemoryShape,
+            PlayerManager::kSavedMember);
         if (m_loadState != LoadState::StartingGame)
-            m_deps.builder.setMemberReader("computerPlayers", &memoryReader);
+            m_deps.builder.setMemberReader(PlayerManager::kSavedMember, &memoryReader);
         // The kind of battle and what the sections keep come from the same parse too.
         m_keptMembers.clear();
         std::vector<std::string> keys;
@@ -327,7 +326,7 @@ bool Session::load(const std::string& fullPath, const std::string& displayName)
             const std::vector<std::string>& keys;
             ~ForgetMemoryReader()
             {
-                builder.setMemberReader("computerPlayers", nullptr);
+                builder.setMemberReader(PlayerManager::kSavedMember, nullptr);
                 for (const std::string& key : keys)
                     builder.setMemberReader(key, nullptr);
             }

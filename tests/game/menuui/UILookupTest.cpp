@@ -110,6 +110,60 @@ TEST_F(UILookupTest, ImageSettersWarnOfFramesTheCacheDoesNotHold)
 
 // The rectangle of the content size whose lower-left corner is the anchor point in world
 // coordinates: for a centred anchor, from the node's position up and to the right.
+// A row's text stays on one line inside its row, however long: a text that fits is shown as it
+// is, a longer one is cut at a whole character (never inside one of several bytes) and ends in
+// "...", wherever the label is anchored.
+TEST_F(UILookupTest, ARowsTextStaysOnOneLineInsideItsRow)
+{
+    const std::string accented = "\xc3\xa9"; // one character of two bytes
+    const struct {
+        std::string text;
+        float anchor;
+        bool whole;
+    } cases[] = {
+        {"Ligny", 0.0f, true},
+        {"Two\nlines", 0.0f, true},
+        {std::string(300, 'W'), 0.0f, false},
+        {std::string(10'000, 'x'), 0.0f, false},
+        {std::string(10'000, 'x'), 0.5f, false},
+        {std::string(10'000, 'x'), 1.0f, false},
+        {[&] {
+             std::string many;
+             for (int i = 0; i < 5'000; ++i)
+                 many += accented;
+             return many;
+         }(),
+            0.0f, false},
+    };
+    for (const auto& c : cases) {
+        ax::Node* row = named("row", menuLayer);
+        row->setContentSize(ax::Size(200.0f, 30.0f));
+        auto* label = ax::ui::Text::createWithText("", "", 20);
+        label->setAnchorPoint(ax::Vec2(c.anchor, 0.5f));
+        label->setPosition(ax::Vec2(c.anchor == 0.0f ? 10.0f : c.anchor == 1.0f ? 190.0f : 100.0f, 15.0f));
+        row->addChild(label);
+        label->setTextAreaSize(ax::Size(120.0f, 200.0f));
+        setTextWithinParent(label, c.text);
+        const std::string& shown = label->getString();
+        const float width = label->getAutoRenderSize().width;
+        const float left = label->getPositionX() - c.anchor * width;
+        SCOPED_TRACE(c.text.substr(0, 20) + " anchored at " + std::to_string(c.anchor));
+        EXPECT_GE(left, -0.01f);
+        EXPECT_LE(left + width, 200.01f);
+        EXPECT_EQ(shown.find('\n'), std::string::npos) << "one line";
+        menuLayer->removeChild(row);
+        if (c.whole) {
+            EXPECT_EQ(shown.size(), c.text.size());
+            continue;
+        }
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        EXPECT_GT(shown.size(), 3u) << "as much of the text as fits";
+        EXPECT_EQ(c.text.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << "the text's own start";
+        EXPECT_NE(static_cast<unsigned char>(shown[shown.size() - 4]), 0xc3u) << "never inside a character";
+    }
+}
+
 TEST_F(UILookupTest, APointIsOverANodeOnItsEdgesToo)
 {
     ax::Node* node = named("box", menuLayer);

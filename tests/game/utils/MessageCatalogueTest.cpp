@@ -217,7 +217,11 @@ TEST(MessageCatalogueTest, FormatArgumentsListsWhatATextWouldRead)
     EXPECT_EQ(MessageCatalogue::formatArguments("%i of %-3.2lf and %%"), "%d;%-3.2lf;");
     EXPECT_EQ(MessageCatalogue::formatArguments("{} and {:>4} {{not}}"), "{};{:>4};");
     EXPECT_EQ(MessageCatalogue::formatArguments("cut %"), "<open>");
-    EXPECT_EQ(MessageCatalogue::formatArguments("cut {:"), "<open>");
+    EXPECT_EQ(MessageCatalogue::formatArguments("cut {:"), "<open>;");
+    // A printf text with a brace never closed: the conversions after it still count, so a
+    // translation cannot slip an argument in behind the brace.
+    EXPECT_EQ(MessageCatalogue::formatArguments("%d { %s"), "%d;<open>;%s;");
+    EXPECT_NE(MessageCatalogue::formatArguments("%d { %s"), MessageCatalogue::formatArguments("%d {"));
     EXPECT_EQ(MessageCatalogue::formatArguments("stray } and {}"), "};{};");
 }
 

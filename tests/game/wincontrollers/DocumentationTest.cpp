@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -47,7 +48,10 @@ protected:
         auto* link = ax::ui::Layout::create();
         link->setName("panelLink0");
         link->setContentSize(ax::Size(100.0f, 30.0f));
-        add<ax::ui::Text>("txt", link);
+        // The link's title at its left, as the window has it.
+        auto* linkText = add<ax::ui::Text>("txt", link);
+        linkText->setAnchorPoint(ax::Vec2(0.0f, 0.5f));
+        linkText->setPosition(ax::Vec2(5.0f, 15.0f));
         links->addItem(link);
         title = add<ax::ui::Text>("titleLabel");
     }
@@ -166,6 +170,50 @@ TEST_F(DocumentationTest, ALongManualMakesOnlyThePanelsInView)
         shown += panel->isVisible() ? 1 : 0;
     EXPECT_GE(shown, 1u);
 }
+
+// The section links of a manual of any length: only the links the list shows are made, and the
+// last link, scrolled into view, names its own section (sections without entries have none) and
+// jumps to it.
+struct LinkCase {
+    int sections;
+    size_t made; // links of 30 in a list of 200: at most eight reach into it at once
+};
+
+class DocumentationLinksTest : public DocumentationTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(DocumentationLinksTest, OnlyTheLinksInViewAreMade)
+{
+    const LinkCase c = GetParam();
+    // Every third section, from the second, has no entries and so no link.
+    std::string sections;
+    int lastLinked = 0;
+    int linkedCount = 0;
+    for (int s = 0; s < c.sections; ++s) {
+        const bool empty = s % 3 == 1;
+        sections += std::string(s == 0 ? "" : ",") + R"({"title": "S)" + std::to_string(s) + R"(", "lines": [)" +
+            (empty ? "" : R"({"header": "H", "paragraph": "P"})") + "]}";
+        if (!empty) {
+            lastLinked = s;
+            ++linkedCount;
+        }
+    }
+    const std::string text = R"({"documentation": {"title": "Long", "sections": [)" + sections + "]}}";
+    DocumentationController documentation(root, parse(text.c_str()));
+    EXPECT_EQ(links->getItems().size(), c.made);
+    EXPECT_FLOAT_EQ(links->getInnerContainerSize().height, std::max(200.0f, 30.0f * static_cast<float>(linkedCount)))
+        << "the list is as long as all its links";
+    links->jumpToBottom();
+    ax::ui::Widget* last = links->getItems().back();
+    EXPECT_EQ(last->getName(), "panelLink" + std::to_string(lastLinked));
+    EXPECT_EQ(menuui::findChildText(last, "txt")->getString(), "S" + std::to_string(lastLinked));
+    documentation.linkTouched(std::string(last->getName()));
+    ASSERT_NE(documentation.panelOf(documentation.entryCount() - 1), nullptr);
+    EXPECT_EQ(links->getItems().size(), c.made) << "scrolling makes no more links";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DocumentationLinksTest,
+    ::testing::Values(LinkCase{1, 1}, LinkCase{9, 6}, LinkCase{12, 8}, LinkCase{30000, 8}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return "Sections" + std::to_string(info.param.sections); });
 
 // An entry's text keeps the template's distance from the panel's sides, on the right as on the left.
 TEST_F(DocumentationTest, EntryTextsKeepAMarginFromThePanelsSides)

@@ -103,7 +103,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (int i = 0; list != nullptr && i < list->rowCount(); ++i)
-            if (auto* label = menuui::findChildText(list->row(i), name))
+            if (auto* label = menuui::findChildText(list->shownRow(i), name))
                 texts.push_back(label->getString());
         return texts;
     }
@@ -369,6 +369,30 @@ TEST_F(MultiplayerScreensTest, TheStatusesListTheirChallengesAndResultsReadVicto
     ASSERT_TRUE(pump.runUntil([&] { return !game->client().isBusy(); }));
     EXPECT_EQ(multiplayer->challengeList()->rowCount(), 1);
     EXPECT_EQ(menuui::findChildButton(multiplayer->getRootNode(), "btnPlay")->getTitleText(), "Cancel");
+}
+
+// A list of any length makes the rows its view shows, not one per challenge: scrolled to its
+// end, the last row shows the last challenge, and a tap on it chooses that challenge.
+TEST_F(MultiplayerScreensTest, ALongListMakesOnlyTheRowsInView)
+{
+    constexpr int kCount = 10'000;
+    for (int i = 0; i < kCount; ++i)
+        fake.putChallenge("c" + std::to_string(i), record("c" + std::to_string(i), 0, "p" + std::to_string(i), ""));
+    MultiplayerController* multiplayer = logInAnna();
+    ASSERT_NE(multiplayer, nullptr);
+    menuui::SelectionList* list = multiplayer->challengeList();
+    ASSERT_EQ(list->rowCount(), kCount);
+    EXPECT_LE(list->poolSize(), 20u);
+    list->list()->jumpToBottom();
+    const net::Challenge* last = game->client().othersOpenChallenge(kCount - 1);
+    ASSERT_NE(last, nullptr);
+    ax::ui::Widget* row = list->shownRow(kCount - 1);
+    ASSERT_NE(row, nullptr) << "the last row is in view at the end";
+    EXPECT_EQ(menuui::findChildText(row, "textChallengeOpponent")->getString(), "p" + last->id.substr(1));
+    multiplayer->challengeRowTouched(row->getTag());
+    EXPECT_EQ(list->selected(), kCount - 1);
+    EXPECT_EQ(multiplayer->selectedChallengeId(), last->id);
+    EXPECT_LE(list->poolSize(), 20u) << "scrolling makes no more rows";
 }
 
 TEST_F(MultiplayerScreensTest, TheListIsAskedForAgain300FramesAfterEachAnswer)

@@ -1,5 +1,7 @@
 #include "platform/linux/files/WholeFile.h"
 
+#include "platform/linux/files/FileKind.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,19 +32,17 @@ std::string linkTarget(const std::string& path) {
   return target == fs::path(path) ? path : target.lexically_normal().string();
 }
 
-// stat does not open the path, so a FIFO cannot block the check.
-std::string kindProblem(bool exists, const struct stat& info) {
-  if (!exists || S_ISREG(info.st_mode)) return {};
-  return S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+// Only a plain file is replaced, and nothing yet is made.
+std::string kindProblem(FileKind kind) {
+  if (kind == FileKind::Missing || kind == FileKind::Plain) return {};
+  return kind == FileKind::Folder ? "it is a folder" : "it is not a regular file";
 }
 
 }  // namespace
 
 std::string replaceProblem(std::string_view path) {
   if (path.empty()) return "no file name";
-  struct stat info {};
-  const std::string target = linkTarget(std::string(path));
-  return kindProblem(::stat(target.c_str(), &info) == 0, info);
+  return kindProblem(pathKind(linkTarget(std::string(path))));
 }
 
 bool replaceWholeFile(std::string_view path, const void* data, size_t size, std::string& problem,
@@ -57,7 +57,7 @@ bool replaceWholeFile(std::string_view path, const void* data, size_t size, std:
   replaced = linkTarget(replaced);
   struct stat info {};
   const bool exists = ::stat(replaced.c_str(), &info) == 0;
-  problem = kindProblem(exists, info);
+  problem = kindProblem(exists ? statKind(info) : FileKind::Missing);
   if (!problem.empty()) return false;
   const std::string temporary =
       replaced + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
