@@ -46,6 +46,7 @@
 #include "logic/PositionInfo.h"
 #include "state/EntityManager.h"
 #include "staticmodel/Hex.h"
+#include "staticmodel/HexMetrics.h"
 #include "staticmodel/World.h"
 #include "staticmodel/Mod.h"
 #include "core/session/PlayerManager.h"
@@ -304,27 +305,62 @@ void InGameUI::update(float dt)
 
 void InGameUI::showDeployingUnits()
 {
+    const staticmodel::World* map = world();
     if (!m_services.deployment.isPanelVisible()) {
+        // The deployment over, the battle's panels stand on the other side: the next frame, once
+        // they are measured, the units a person sees come out from under them.
+        if (m_deploymentShown)
+            m_showAfterDeployment = true;
+        else if (m_showAfterDeployment && map != nullptr && possibleOrders() != nullptr) {
+            m_showAfterDeployment = false;
+            // The side's own units first where not all fit between the panels.
+            std::vector<ax::Vec2> units = seenUnitPoints(*map, false);
+            if (!fitsBetweenPanels(units))
+                units = seenUnitPoints(*map, true);
+            m_services.camera.showPoints(units);
+        }
         m_deploymentShown = false;
         return;
     }
-    const staticmodel::World* map = world();
+    m_showAfterDeployment = false;
     if (m_deploymentShown || map == nullptr || possibleOrders() == nullptr)
         return;
     m_deploymentShown = true;
     // The deployment panel covers the view's side: the side's units on the map come out from under it.
+    m_services.camera.showPoints(seenUnitPoints(*map, true));
+}
+
+bool InGameUI::fitsBetweenPanels(const std::vector<ax::Vec2>& points) const
+{
+    if (points.empty())
+        return true;
+    const auto [low, high] = std::minmax_element(
+        points.begin(), points.end(), [](const ax::Vec2& a, const ax::Vec2& b) { return a.x < b.x; });
+    // A hex's width more: half a counter beyond each end's centre, and a margin.
+    const float across = high->x - low->x + staticmodel::kHexWidth;
+    return across <= m_services.camera.viewSizeInMapUnits().x * (1.0f - m_coveredShare);
+}
+
+std::vector<ax::Vec2> InGameUI::seenUnitPoints(const staticmodel::World& map, bool ownOnly) const
+{
     const uint32_t local = possibleOrders()->side();
+    const std::vector<bool>* visible = m_battle->localVisibility();
     std::vector<ax::Vec2> units;
     for (const state::EntityID id : m_services.entities.holdersInIdOrder(components::ComponentType::Selectable)) {
         uint32_t side = 0;
         if (m_services.entities.getComponent<components::PositionComponent>(id) == nullptr ||
-            !sideOf(m_services.entities, id, side) || side != local || m_services.offMap.isOffMapEntity(id))
+            !sideOf(m_services.entities, id, side) || m_services.offMap.isOffMapEntity(id))
             continue;
         const ax::Vec3 p = m_services.combat.positions.getPosition(id);
-        if (map->hexAtPoint({p.x, p.y}) != nullptr)
+        const staticmodel::Hex* hex = map.hexAtPoint({p.x, p.y});
+        if (hex == nullptr)
+            continue;
+        const auto index = static_cast<size_t>(hex->index());
+        const bool seen = visible != nullptr && index < visible->size() && (*visible)[index];
+        if (side == local || (!ownOnly && seen))
             units.emplace_back(p.x, p.y);
     }
-    m_services.camera.showPoints(units);
+    return units;
 }
 
 void InGameUI::nameMenuButton()
@@ -423,6 +459,7 @@ void InGameUI::measureCoveredSides()
     const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
     if (overlay == nullptr || visible.width <= 0.0f) {
         m_services.camera.setCoveredSides(0.0f, 0.0f);
+        m_coveredShare = 0.0f;
         return;
     }
     float left = 0.0f, right = 0.0f;
@@ -444,6 +481,7 @@ void InGameUI::measureCoveredSides()
             right = std::max(right, visible.width - minX);
     }
     m_services.camera.setCoveredSides(left / visible.width, right / visible.width);
+    m_coveredShare = (left + right) / visible.width;
 }
 
 void InGameUI::placeUnitButtons()

@@ -141,8 +141,14 @@ private:
     void placeUnitButtons();
     // The battle menu's button reads "Back" on a finished battle's map, whose menu is its result.
     void nameMenuButton();
-    // As the deployment opens, the view brings the side's units out from under its panel.
+    // As the deployment opens, the view brings the side's units out from under its panel; as it
+    // ends, the units the side sees out from under the battle's panels.
     void showDeployingUnits();
+    // Where the local side's units stand on `map`, with the other sides' units it sees unless
+    // `ownOnly`.
+    std::vector<ax::Vec2> seenUnitPoints(const staticmodel::World& map, bool ownOnly) const;
+    // Whether map points so far apart across fit in the view between the side panels.
+    bool fitsBetweenPanels(const std::vector<ax::Vec2>& points) const;
     // Tells the camera how much of the map the side panels cover, so that it can be panned clear.
     void measureCoveredSides();
     // Marks the hexes where the units a person sees stand more than one to a hex.
@@ -205,6 +211,8 @@ private:
     std::map<const ax::Node*, PanelHome> m_weaponsPanelHomes;
     std::string m_menuButtonTitle; // as the layout names it
     bool m_deploymentShown = false; // the view was moved for the deployment open now
+    bool m_showAfterDeployment = false; // the deployment just ended: the view moves to the units seen
+    float m_coveredShare = 0.0f; // of the view's width, by the side panels as last measured
     int32_t m_spawnTimer = -1;
     bool m_fogDirty = false;
     // The facing view, the deployment view and the camera outlive this object: they reach it (to

@@ -76,24 +76,28 @@ void CloseWeaponSystem::update(bool, float)
                 minefieldAttack(request.attacker, request.defender, *weapon);
             else
                 closeCombat(request.attacker, request.defender, weapon, moved);
-            const auto* target = m_entities.getComponent<components::HitPointsComponent>(request.defender);
-            if (target != nullptr && target->c < 1)
-                ChildLinksComponent::destroyWithChildren(request.defender, request.attacker, m_entities, m_events,
-                    ChildLinksComponent::LeadersSurvive::No);
-            const auto* attacker = m_entities.getComponent<components::HitPointsComponent>(request.attacker);
-            if (attacker != nullptr && attacker->c < 1)
-                ChildLinksComponent::destroyWithChildren(request.attacker, request.defender, m_entities, m_events,
-                    ChildLinksComponent::LeadersSurvive::No);
+            removeTheFallen(request.attacker, request.defender, false);
         } else if (m_entities.getComponent<components::MoralePointsComponent>(request.defender) != nullptr) {
             if (close != nullptr)
                 closeCombat(request.attacker, request.defender, weapon, moved);
-            const auto* morale = m_entities.getComponent<components::MoralePointsComponent>(request.defender);
-            if (morale != nullptr && morale->c < 1)
-                ChildLinksComponent::destroyWithChildren(request.defender, request.attacker, m_entities, m_events,
-                    ChildLinksComponent::LeadersSurvive::No);
+            removeTheFallen(request.attacker, request.defender, true);
         }
     }
     tables.closeAttackRequests.clear();
+}
+
+void CloseWeaponSystem::removeTheFallen(uint32_t attacker, uint32_t defender, bool moraleCounts)
+{
+    // A unit is lost when its strength runs out, as one shot to none is (with action points when its
+    // morale does too): left on the map with none, it would still be selected and act, and share its
+    // hex with the winner advancing into it.
+    const auto* strength = m_entities.getComponent<components::HitPointsComponent>(defender);
+    const auto* morale = m_entities.getComponent<components::MoralePointsComponent>(defender);
+    if ((strength != nullptr && strength->c < 1) || (moraleCounts && morale != nullptr && morale->c < 1))
+        ChildLinksComponent::destroyWithChildren(defender, attacker, m_entities, m_events, ChildLinksComponent::LeadersSurvive::No);
+    const auto* attackerStrength = m_entities.getComponent<components::HitPointsComponent>(attacker);
+    if (attackerStrength != nullptr && attackerStrength->c < 1)
+        ChildLinksComponent::destroyWithChildren(attacker, defender, m_entities, m_events, ChildLinksComponent::LeadersSurvive::No);
 }
 
 void CloseWeaponSystem::closeCombat(uint32_t attacker, uint32_t target, const staticmodel::WeaponSpec* weapon, bool moved)

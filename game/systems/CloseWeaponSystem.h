@@ -46,6 +46,9 @@ public:
 
 private:
     void closeCombat(uint32_t attacker, uint32_t target, const staticmodel::WeaponSpec* weapon, bool moved);
+    // Destroys, with its children, the defender left without strength (or, when `moraleCounts`,
+    // without morale) and the attacker left without strength.
+    void removeTheFallen(uint32_t attacker, uint32_t defender, bool moraleCounts);
 
     state::EntityManager& m_entities;
     BehaviourTreeSystem& m_behaviourTrees;

@@ -7,6 +7,7 @@
 
 #include "BattleScreen.h"
 #include "base/Director.h"
+#include "base/Scene.h"
 #include "gameui/hud/EventLogView.h"
 #include "gameui/input/InputHandler.h"
 #include "platform/DesktopInput.h"
@@ -20,6 +21,7 @@
 #include "ui/ListView.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/ScrollView.h"
+#include "2d/DrawNode.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "ui/Text.h"
@@ -451,6 +453,61 @@ protected:
         EXPECT_FALSE(counters.empty());
         return counters;
     }
+    // The box on the screen of what `node`, drawn on the map, covers: through the map's camera.
+    ax::Rect drawnOnMap(const ax::Node& node)
+    {
+        const ax::Camera& camera = application.windows()->battle().mapCamera();
+        const ax::Size size = node.getContentSize();
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const ax::Vec2 corner :
+            {ax::Vec2::ZERO, ax::Vec2(size.width, 0.0f), ax::Vec2(0.0f, size.height), ax::Vec2(size.width, size.height)}) {
+            const ax::Vec2 world = node.convertToWorldSpace(corner);
+            const ax::Vec2 p = camera.projectGL(ax::Vec3(world.x, world.y, 0.0f));
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        return {minX, minY, maxX - minX, maxY - minY};
+    }
+    static ax::Rect lessAHair(const ax::Rect& r)
+    {
+        return {r.origin.x + 0.5f, r.origin.y + 0.5f, r.size.width - 1.0f, r.size.height - 1.0f};
+    }
+    // The odds views shown and every text they show (the summary, the firing strength, the
+    // modifiers), each named, on the screen.
+    std::vector<std::pair<std::string, ax::Rect>> shownOddsViews()
+    {
+        std::vector<std::pair<std::string, ax::Rect>> drawn;
+        ax::Node* background = menuui::findChildByName(overlayRoot(), "background");
+        for (ax::Node* child : background->getChildren()) {
+            if (!child->isVisible() || !isOddsPanel(std::string(child->getName())))
+                continue;
+            drawn.emplace_back(std::string(child->getName()), screenRect(*child));
+            std::vector<ax::ui::Text*> texts;
+            shownTexts(child, texts);
+            for (ax::ui::Text* text : texts)
+                drawn.emplace_back(std::string(child->getName()) + " \"" + text->getString() + "\"", screenRect(*text));
+        }
+        return drawn;
+    }
+    // A shown label of the map's stack marks reading `text`; none when there is none.
+    static const ax::Label* shownCount(const std::string& text)
+    {
+        std::vector<const ax::Node*> open{ax::Director::getInstance()->getRunningScene()};
+        while (!open.empty()) {
+            const ax::Node* node = open.back();
+            open.pop_back();
+            if (!node->isVisible())
+                continue;
+            if (const auto* label = dynamic_cast<const ax::Label*>(node);
+                label != nullptr && label->getString() == text && dynamic_cast<const ax::DrawNode*>(node->getParent()) != nullptr)
+                return label;
+            for (const ax::Node* child : node->getChildren())
+                open.push_back(child);
+        }
+        return nullptr;
+    }
     // The first order of `types` the selected unit may give, and its hex; -1 when none.
     int32_t hexOfOrder(std::initializer_list<orders::OrderType> types)
     {
@@ -572,40 +629,60 @@ TEST_P(BattleStates, TheOddsViewsAndTheirTextsCoverNoCounterOfTheLine)
     tapHex(hexOf(kFrenchLine));
     ASSERT_NE(ui().previewedOrder(), nullptr);
     programscene::runFrames(2);
-    ax::Node* background = menuui::findChildByName(overlayRoot(), "background");
-    for (ax::Node* child : background->getChildren()) {
-        if (!child->isVisible() || !isOddsPanel(std::string(child->getName())))
-            continue;
-        std::vector<std::pair<std::string, ax::Rect>> drawn{{std::string(child->getName()), screenRect(*child)}};
-        std::vector<ax::ui::Text*> texts;
-        shownTexts(child, texts);
-        for (ax::ui::Text* text : texts)
-            drawn.emplace_back(std::string(child->getName()) + " \"" + text->getString() + "\"", screenRect(*text));
-        for (const uint32_t unit : line) {
-            // The counter as drawn, through the map's camera.
-            const ax::Sprite* sprite = game().symbols().spriteOf(unit);
-            ASSERT_NE(sprite, nullptr);
-            const ax::Camera& camera = application.windows()->battle().mapCamera();
-            const ax::Size size = sprite->getContentSize();
-            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-            for (const ax::Vec2 corner : {ax::Vec2::ZERO, ax::Vec2(size.width, 0.0f), ax::Vec2(0.0f, size.height),
-                     ax::Vec2(size.width, size.height)}) {
-                const ax::Vec2 world = sprite->convertToWorldSpace(corner);
-                const ax::Vec2 p = camera.projectGL(ax::Vec3(world.x, world.y, 0.0f));
-                minX = std::min(minX, p.x);
-                minY = std::min(minY, p.y);
-                maxX = std::max(maxX, p.x);
-                maxY = std::max(maxY, p.y);
-            }
-            // Less a hair all round: a view may stand against a counter, sharing its edge.
-            const ax::Rect counter(minX + 0.5f, minY + 0.5f, maxX - minX - 1.0f, maxY - minY - 1.0f);
-            for (const auto& [what, box] : drawn)
-                EXPECT_FALSE(overlap(box, counter)) << what << " " << describe(box) << " covers the counter of unit "
-                                                    << unit << " " << describe(counter);
-        }
+    const std::vector<std::pair<std::string, ax::Rect>> drawn = shownOddsViews();
+    ASSERT_FALSE(drawn.empty());
+    for (const uint32_t unit : line) {
+        const ax::Sprite* sprite = game().symbols().spriteOf(unit);
+        ASSERT_NE(sprite, nullptr);
+        // Less a hair all round: a view may stand against a counter, sharing its edge.
+        const ax::Rect counter = lessAHair(drawnOnMap(*sprite));
+        for (const auto& [what, box] : drawn)
+            EXPECT_FALSE(overlap(box, counter)) << what << " " << describe(box) << " covers the counter of unit "
+                                                << unit << " " << describe(counter);
     }
 }
 
+// An attack on a stack: the odds views and their texts cover neither the number of units written
+// beside the pile nor the pile, whichever side of the attacker the stack stands on (at the screen's
+// edge too, after the map is zoomed in).
+TEST_P(BattleStates, TheOddsViewsCoverNoStacksCount)
+{
+    const int32_t from = hexOf(kLineInfantry);
+    const staticmodel::Hex& origin = *world().hexAt(from);
+    std::vector<int32_t> targets;
+    for (int32_t i = 0; i < world().hexCount(); ++i)
+        if (origin.distanceTo(*world().hexAt(i)) == 2 && game().positions().isHexEmpty(i))
+            targets.push_back(i);
+    ASSERT_FALSE(targets.empty());
+    int checked = 0;
+    for (const bool zoomed : {false, true}) {
+        if (zoomed)
+            run("zoomIn(); zoomIn();");
+        for (const int32_t target : targets) {
+            place(kFrenchLine, target);
+            place(kSecondFrench, target);
+            run("selectEntity(" + std::to_string(kLineInfantry) + ");");
+            tapHex(target);
+            programscene::runFrames(2);
+            if (ui().previewedOrder() == nullptr)
+                continue; // out of the line's sight or reach there
+            const ax::Label* count = shownCount("2");
+            ASSERT_NE(count, nullptr) << "the stack's count is written beside it";
+            const ax::Rect written = lessAHair(drawnOnMap(*count));
+            const ax::Size visible = ax::Director::getInstance()->getVisibleSize();
+            if (!overlap(written, ax::Rect(0.0f, 0.0f, visible.width, visible.height))) {
+                run("combatCancel();");
+                continue; // off the screen, zoomed in
+            }
+            ++checked;
+            for (const auto& [what, box] : shownOddsViews())
+                EXPECT_FALSE(overlap(box, written)) << what << " " << describe(box) << " covers the count of the stack at hex "
+                                                    << target << " " << describe(written) << (zoomed ? ", zoomed in" : "");
+            run("combatCancel();");
+        }
+    }
+    EXPECT_GE(checked, 2) << "attacks on a stack were shown";
+}
 // The controls that act for the selected unit (its weapons, their label, rally, merge, join) stand
 // by it: beside the unit selected, beside another selected after it, by the unit where a move left
 // it, back by it when the layout is laid out again, and gone with the selection.

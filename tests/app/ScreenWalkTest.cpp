@@ -1521,6 +1521,47 @@ TEST_P(UnitButtonsWalkTest, TheSelectedUnitsButtonsStandBesideItClearOfCounters)
     tapOwnCounters("after a pan");
 }
 
+// As an army's deployment ends the battle's panels take the right of the screen: the view moves so
+// that the units the side sees, its own and the enemy's, stand clear of them, where it had moved
+// to bring the side's units out from under the deployment panel on the left.
+TEST_P(UnitButtonsWalkTest, AsTheDeploymentEndsTheUnitsSeenStandClearOfThePanels)
+{
+    if (GetParam().kind != Kind::ArmyBuilder)
+        GTEST_SKIP() << "a battle without a deployment";
+    startBattle(Kind::ArmyBuilder);
+    ASSERT_TRUE(runUntil([&] { return localSideActs(); }, 2400));
+    programscene::runFrames(3);
+    constexpr int32_t kEnterKey = 164; // End turn's key, which ends the deployment
+    menuui::KeyHandler& keys = application.windows()->keys();
+    keys.keyPressed(kEnterKey);
+    keys.keyReleased(kEnterKey);
+    ASSERT_TRUE(runUntil([&] {
+        return state::turnCounter(game().entities())->stage == components::TurnCounterStage::Playing && localSideActs();
+    }, 2400));
+    programscene::runFrames(3);
+    ax::Node* root = windows().controllerOf("map-overlay")->getRootNode();
+    std::vector<std::pair<std::string, ax::Rect>> panels;
+    for (const char* name : {"panelGeneral", "panelVictoryPoints", "panelEventLog", "panelTerrain"})
+        if (const ax::Node* panel = drawnpoints::findShown(root, name))
+            panels.emplace_back(name, drawnBox(*panel, nullptr));
+    ASSERT_FALSE(panels.empty()) << "the battle's panels show";
+    const uint32_t local = game().players().getLocalPlayer();
+    int own = 0, enemy = 0;
+    for (const auto& [unit, counter] : shownCounters()) {
+        const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(unit);
+        const bool ours = allegiance != nullptr && allegiance->side == local;
+        ++(ours ? own : enemy);
+        EXPECT_TRUE(counter.getMinX() >= 0.0f && counter.getMaxX() <= static_cast<float>(width))
+            << (ours ? "own" : "enemy") << " unit " << unit << " runs off the screen at x " << counter.origin.x;
+        for (const auto& [name, box] : panels)
+            EXPECT_FALSE(overlap(box, counter)) << name << " covers the counter of " << (ours ? "own" : "enemy")
+                                                << " unit " << unit << " at (" << counter.origin.x << ", "
+                                                << counter.origin.y << ")";
+    }
+    EXPECT_GT(own, 0);
+    EXPECT_GT(enemy, 0) << "the enemy's units in sight are shown";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachKindAndSize, UnitButtonsWalkTest,
     ::testing::Values(ButtonsWalk{"QuickBattleLigny1024", Kind::QuickBattle, 1024, 768},
         ButtonsWalk{"ArmyBuilderDeployment1024", Kind::ArmyBuilder, 1024, 768},

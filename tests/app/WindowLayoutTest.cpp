@@ -303,6 +303,51 @@ TEST_P(WindowLayoutTest, TheStartMenusButtonPairsKeepToTheColumn)
     }
 }
 
+// The shade behind a window's question (save over a slot, leave an army unsaved, delete an army)
+// covers the whole screen whatever its shape, and the question stands in its middle: on a wide
+// screen the shade covered only the middle of the window, its sides left bright and open to taps.
+TEST_P(WindowLayoutTest, AQuestionsShadeCoversTheWholeScreen)
+{
+    const ScreenSize size = GetParam();
+    shownwindows::ShownWindowsProgram program(size.width, size.height);
+    ASSERT_TRUE(program.started);
+    menuui::WindowManager& windows = program.windows();
+    struct Question {
+        std::string_view window, shade, question;
+    };
+    const Question questions[] = {{"save-game", "confirmOverwritePanel", "confirmOverwriteBackground"},
+        {"edit-army", "confirmLeavePanel", "confirmLeaveBackground"},
+        {"armies-list", "confirmDeletePanel", "confirmDeleteBackground"}};
+    int shown = 0;
+    for (const shownwindows::Shown& window : shownwindows::windowsToShow(program.game())) {
+        for (const Question& q : questions) {
+            if (window.name != q.window)
+                continue;
+            SCOPED_TRACE(window.name);
+            window.show(windows, program.game());
+            ASSERT_TRUE(windows.isOpen(window.name));
+            ax::Node* root = windows.controllerOf(window.name)->getRootNode();
+            ax::Node* shade = menuui::findChildByName(root, q.shade);
+            const ax::Node* question = menuui::findChildByName(root, q.question);
+            ASSERT_NE(shade, nullptr);
+            ASSERT_NE(question, nullptr);
+            shade->setVisible(true);
+            programscene::runFrames(3);
+            const ax::Director* director = ax::Director::getInstance();
+            const ax::Rect screen(director->getVisibleOrigin(), director->getVisibleSize());
+            EXPECT_TRUE(inside(screen, box(shade), true, true))
+                << "the shade " << describe(box(shade)) << " leaves part of the screen " << describe(screen) << " uncovered";
+            const auto middle = [](const ax::Rect& r) {
+                return ax::Vec2((r.getMinX() + r.getMaxX()) * 0.5f, (r.getMinY() + r.getMaxY()) * 0.5f);
+            };
+            EXPECT_NEAR(middle(box(question)).x, middle(screen).x, 0.5f);
+            EXPECT_NEAR(middle(box(question)).y, middle(screen).y, 0.5f);
+            ++shown;
+        }
+    }
+    EXPECT_EQ(shown, 3) << "every question's window was shown";
+}
+
 // A tooltip over the start menu covers no other control: hovering each control that has one shows
 // its tooltip inside the screen, clear of every shown button, at two screen sizes and at one and
 // two pixels a point.

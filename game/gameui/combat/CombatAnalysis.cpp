@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "combat/CloseCombat.h"
 #include "combat/RangedCombat.h"
+#include "components/ComponentType.h"
 #include "components/SideComponent.h"
 #include "core/Config.h"
 #include "gameui/input/CameraHandler.h"
@@ -244,7 +245,7 @@ void CombatAnalysis::placeView(const ModifierView& view, uint32_t entity, bool o
         const ax::Rect drawn = drawnExtent(*placedBefore);
         taken.push_back({drawn.origin + placedBefore->getPosition(), drawn.size});
     }
-    const std::vector<ax::Rect> units = unitBoxes();
+    const std::vector<ax::Rect> units = unitBoxes(true);
     taken.insert(taken.end(), units.begin(), units.end());
     const ax::Size screen = ax::Director::getInstance()->getVisibleSize();
     const ax::Rect area(0.0f, 0.0f, screen.width, screen.height);
@@ -278,13 +279,13 @@ ax::Vec2 CombatAnalysis::hexScreenSize() const
     return m_camera.mapSizeToScreen({static_cast<float>(hexSize[0]), static_cast<float>(hexSize[1])});
 }
 
-std::vector<ax::Rect> CombatAnalysis::unitBoxes() const
+std::vector<ax::Rect> CombatAnalysis::unitBoxes(bool withPiles) const
 {
     std::vector<ax::Rect> boxes;
     if (m_order == nullptr)
         return boxes;
     for (const uint32_t entity : {m_order->getEntity(), attackTarget(*m_order)})
-        boxes.push_back(hexBox(entity));
+        boxes.push_back(hexBox(entity, withPiles));
     return boxes;
 }
 
@@ -307,16 +308,30 @@ std::vector<ax::Rect> CombatAnalysis::seenUnitBoxes() const
         const bool seen = other == side ||
             (sight != nullptr && index < sight->hexVisibility.size() && sight->hexVisibility[index]);
         if (seen)
-            boxes.push_back(hexBox(id));
+            boxes.push_back(hexBox(id, true));
     }
     return boxes;
 }
 
-ax::Rect CombatAnalysis::hexBox(uint32_t entity) const
+ax::Rect CombatAnalysis::hexBox(uint32_t entity, bool withPile) const
 {
     const ax::Vec2 s = screenOf(entity);
     const ax::Vec2 size = hexScreenSize();
-    return {s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y};
+    ax::Rect box(s.x - size.x * 0.5f, s.y - size.y * 0.5f, size.x, size.y);
+    if (!withPile)
+        return box;
+    // The counters under the top one of a stack peek out below and to the right of it, and the
+    // stack's count stands beside them: within a hex further right and a quarter of one lower.
+    std::vector<uint32_t> here;
+    m_services.positions.findEntitiesInHex(m_services.positions.getHexIndex(entity),
+        components::componentBit(components::ComponentType::Allegiance) | components::componentBit(components::ComponentType::HitPoints),
+        here);
+    if (here.size() >= 2) {
+        box.size.width += size.x;
+        box.origin.y -= size.y * 0.25f;
+        box.size.height += size.y * 0.25f;
+    }
+    return box;
 }
 
 void CombatAnalysis::hide()

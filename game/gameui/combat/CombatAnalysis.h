@@ -82,11 +82,13 @@ private:
     // Where `entity` is drawn on the screen, and how large a hex is drawn there.
     ax::Vec2 screenOf(uint32_t entity) const;
     ax::Vec2 hexScreenSize() const;
-    // The boxes of the hexes drawn under the shown order's attacker and target.
-    std::vector<ax::Rect> unitBoxes() const;
-    // The boxes of the hexes under the other units on the map that the attacker's side sees.
+    // The boxes of the hexes drawn under the shown order's attacker and target, with the piles of
+    // stacks drawn beside them when `withPiles`.
+    std::vector<ax::Rect> unitBoxes(bool withPiles = false) const;
+    // The boxes of the hexes under the other units on the map that the attacker's side sees, with
+    // their piles.
     std::vector<ax::Rect> seenUnitBoxes() const;
-    ax::Rect hexBox(uint32_t entity) const;
+    ax::Rect hexBox(uint32_t entity, bool withPile = false) const;
     bool onMap(ax::Vec2 p) const;
     bool tapped(const ModifierView* shooting, const ModifierView* close, ax::Vec2 screen) const;
     bool hasCloseViews() const { return m_attackerClose != nullptr && m_defenderClose != nullptr; }

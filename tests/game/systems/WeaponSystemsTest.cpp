@@ -7,6 +7,7 @@
 #include "components/CloseWeaponComponent.h"
 #include "components/FacingComponent.h"
 #include "components/HitPointsComponent.h"
+#include "components/MoralePointsComponent.h"
 #include "components/NapoleonicDefenceComponent.h"
 #include "components/ProjectileComponent.h"
 #include "components/RangedWeaponComponent.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 
 namespace {
 
@@ -34,7 +37,8 @@ using scripting::EventTypeId;
 
 class WeaponSystemsTest : public ::testing::Test {
 protected:
-    WeaponSystemsTest()
+    explicit WeaponSystemsTest(const std::vector<std::pair<std::string, std::string>>& modEdits = vdl::test::kNoActionPoints)
+        : battle{6, 6, {}, "", modEdits}
     {
         battle.side(1);
         battle.side(2);
@@ -66,7 +70,7 @@ protected:
     }
     std::vector<uint32_t> projectiles() { return battle.entities.holdersInIdOrder(ComponentType::Projectile); }
 
-    vdl::test::SystemsBattle battle{6, 6};
+    vdl::test::SystemsBattle battle;
     vdl::test::ComponentFactories factories{battle};
     staticmodel::RangedWeaponSpec shell;
     staticmodel::RangedWeaponSpec missing;
@@ -235,6 +239,74 @@ TEST_F(WeaponSystemsTest, TheCloseWeaponSystemForgetsTheWorldWhenTheScenarioClos
     trees.requests().closeAttackRequests.append(behaviours::CloseAttackRequest{20, 10, nullptr});
     close.update(false, 1.0f / 6.0f);
     EXPECT_EQ(trees.requests().closeAttackRequests.count, 0u);
+}
+
+// The sample mod as it is, with action points: a melee is decided by the close-combat rules and
+// its losers judged by their morale and their strength.
+class ActionPointMeleeTest : public WeaponSystemsTest {
+protected:
+    ActionPointMeleeTest() : WeaponSystemsTest({}) {}
+
+    void infantry(uint32_t id, int hex, uint32_t side, uint32_t strength)
+    {
+        battle.unitAt(id, hex, side);
+        battle.add<components::FacingComponent>(id).direction = ax::Vec2{side == 1 ? 1.0f : -1.0f, 0.0f};
+        auto& points = battle.add<components::HitPointsComponent>(id);
+        points.c = strength;
+        points.f = strength;
+        auto& morale = battle.add<components::MoralePointsComponent>(id);
+        morale.c = 3;
+        morale.f = 3;
+        battle.add<components::NapoleonicDefenceComponent>(id).f = components::NapoleonicFormation::Column;
+        battle.add<components::CloseWeaponComponent>(id).weapon = &bayonet;
+    }
+
+    staticmodel::WeaponSpec bayonet = [] {
+        staticmodel::WeaponSpec spec;
+        spec.name = "bayonet";
+        return spec;
+    }();
+};
+
+// A unit the melee leaves without strength is gone from the battle, whichever side it fought on
+// and however much morale it kept: left standing it could still be chosen and act, and the winner
+// advancing into its hex would share it. One with strength left stays.
+TEST_F(ActionPointMeleeTest, AUnitLeftWithoutStrengthIsGoneAndOneWithStrengthStays)
+{
+    struct Case {
+        uint32_t attacker, defender;
+    };
+    std::set<std::pair<bool, bool>> seen;
+    std::vector<scripting::EventData> reports;
+    battle.events.addGlobalListener([&](const scripting::EventData& e) {
+        if (e.id() == EventTypeId::CloseCombat)
+            reports.push_back(e);
+    });
+    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{2, 1}, Case{2, 2}, Case{4, 1}}) {
+        for (const char* dice : {"1", "77", "305", "4242", "90001", "123456"}) {
+            for (const uint32_t id : {10u, 20u})
+                if (battle.entities.exists(id))
+                    battle.entities.destroyEntity(id, 0);
+            infantry(10, 7, 1, c.attacker);
+            infantry(20, 8, 2, c.defender);
+            ASSERT_TRUE(battle.die.setStateFromText(dice));
+            reports.clear();
+            trees.requests().closeAttackRequests.append(behaviours::CloseAttackRequest{10, 20, &bayonet});
+            close.update(false, 1.0f / 6.0f);
+            ASSERT_EQ(reports.size(), 1u) << "the melee was fought";
+            const int32_t onAttacker = reports[0].signedAt(3);
+            const int32_t onDefender = reports[0].signedAt(4);
+            const bool attackerStands = static_cast<int32_t>(c.attacker) > onAttacker;
+            const bool defenderStands = static_cast<int32_t>(c.defender) > onDefender;
+            EXPECT_EQ(battle.entities.exists(10), attackerStands)
+                << c.attacker << " against " << c.defender << ", dice " << dice << ": " << onAttacker << " hits taken";
+            EXPECT_EQ(battle.entities.exists(20), defenderStands)
+                << c.attacker << " against " << c.defender << ", dice " << dice << ": " << onDefender << " hits taken";
+            seen.insert({attackerStands, defenderStands});
+        }
+    }
+    EXPECT_TRUE(seen.count({true, false}) == 1 && seen.count({true, true}) == 1)
+        << "the cases include a defender lost and one that stands";
 }
 
 } // namespace
