@@ -95,6 +95,10 @@ protected:
         ax::AppState::getInstance().becomeActive();
         ASSERT_NE(application.windows(), nullptr);
         ASSERT_NE(application.game(), nullptr);
+        // The dice and the computer's own draws fixed: where the computer deploys and how the
+        // battle goes are the same in every run, as the walks' places and counts must be.
+        game().session().setDieSeed(1);
+        game().aiRandom().setSeed(1);
         // The start menu takes touches once it has been drawn.
         programscene::runFrames(2);
     }
