@@ -103,6 +103,20 @@ bool fillsAsFormat(const char* format, const std::vector<std::string>& arguments
     }
 }
 
+// Whether a field of `text` is given a width or precision of four digits or more.
+bool asksForAHugeField(std::string_view text)
+{
+    for (const std::string& argument : argumentsOf(text)) {
+        size_t digits = 0;
+        for (const char c : argument) {
+            digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+            if (digits >= 4)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Fills `text` and its translation each way the text itself fills.
 void fill(const std::string& text)
 {
@@ -175,9 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vdl::utils::MessageCatalogue::parse("msgid " + poString(text) + "\nmsgstr " + poString(bytes) + "\n", "fuzz.po");
         fill(text);
     }
-    // A text of the input's own, before its first NUL, translated by the rest.
+    // A text of the input's own, before its first NUL, translated by the rest. The program's texts
+    // ask for no field wider than a few characters; one of a billion fills for minutes, the text as
+    // much as its translation (which must ask for the same fields).
     const size_t split = bytes.find('\0');
-    if (split != std::string_view::npos && split > 0) {
+    if (split != std::string_view::npos && split > 0 && !asksForAHugeField(bytes.substr(0, split))) {
         const std::string text(bytes.substr(0, split));
         vdl::utils::MessageCatalogue::parse(
             "msgid " + poString(text) + "\nmsgstr " + poString(bytes.substr(split + 1)) + "\n", "fuzz.po");
