@@ -60,6 +60,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <cfloat>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -1550,11 +1551,32 @@ TEST_P(UnitButtonsWalkTest, AsTheDeploymentEndsTheUnitsSeenStandClearOfThePanels
             panels.emplace_back(name, drawnBox(*panel, nullptr));
     ASSERT_FALSE(panels.empty()) << "the battle's panels show";
     const uint32_t local = game().players().getLocalPlayer();
+    const std::vector<std::pair<uint32_t, ax::Rect>> counters = shownCounters();
+    // Where the units seen do not all fit between the panels, the side's own come first and the
+    // enemy's may stand under a panel or off the screen. Counted as fitting only with two counters'
+    // room to spare, so that a spread on the edge, which the view may judge either way, checks the
+    // side's own units alone.
+    float clearFrom = 0.0f, clearTo = static_cast<float>(width);
+    for (const auto& [name, box] : panels) {
+        if (box.getMinX() + box.getMaxX() > static_cast<float>(width))
+            clearTo = std::min(clearTo, box.getMinX());
+        else
+            clearFrom = std::max(clearFrom, box.getMaxX());
+    }
+    float lowest = FLT_MAX, highest = -FLT_MAX, widest = 0.0f;
+    for (const auto& [unit, counter] : counters) {
+        lowest = std::min(lowest, counter.getMinX());
+        highest = std::max(highest, counter.getMaxX());
+        widest = std::max(widest, counter.size.width);
+    }
+    const bool allFit = highest - lowest + 2.0f * widest <= clearTo - clearFrom;
     int own = 0, enemy = 0;
-    for (const auto& [unit, counter] : shownCounters()) {
+    for (const auto& [unit, counter] : counters) {
         const auto* allegiance = game().entities().getComponent<components::AllegianceComponent>(unit);
         const bool ours = allegiance != nullptr && allegiance->side == local;
         ++(ours ? own : enemy);
+        if (!ours && !allFit)
+            continue;
         EXPECT_TRUE(counter.getMinX() >= 0.0f && counter.getMaxX() <= static_cast<float>(width))
             << (ours ? "own" : "enemy") << " unit " << unit << " runs off the screen at x " << counter.origin.x;
         for (const auto& [name, box] : panels)
