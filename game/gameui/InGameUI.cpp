@@ -592,7 +592,6 @@ const SelectionRing* InGameUI::ringA() const { return m_display->ringA(); }
         return b != nullptr ? b->member.get() : nullptr;                                                   \
     }
 VANDREL_BOUND_PART(WeaponButtons, weaponButtons, weaponButtons)
-VANDREL_BOUND_PART(EndTurnButton, endTurnButton, endTurnButton)
 VANDREL_BOUND_PART(CombatAnalysis, combatAnalysis, combatAnalysis)
 VANDREL_BOUND_PART(const LossesMeterCollection, lossesMeters, lossesMeters)
 VANDREL_BOUND_PART(const ScenarioInfoPanel, scenarioInfo, scenarioInfo)

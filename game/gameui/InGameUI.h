@@ -49,7 +49,6 @@
 namespace gameui {
 
 class CombatAnalysis;
-class EndTurnButton;
 class LossesMeterCollection;
 class RadarDot;
 class StackMarkers;
@@ -121,7 +120,6 @@ public:
     const art::HexOutlineOverlay* outline() const;
     const SelectionRing* ringA() const;
     WeaponButtons* weaponButtons() const;
-    EndTurnButton* endTurnButton() const;
     CombatAnalysis* combatAnalysis() const;
     // The taps on the map, which the input handler hands on.
     MapTaps& taps();

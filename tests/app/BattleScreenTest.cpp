@@ -79,6 +79,8 @@ protected:
         const auto& lines = eventLog().lines();
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
+    // The commands the bound end-turn button registers, none once it is gone.
+    std::vector<std::string> endTurnCommands() { return game().commands().commandsStartingWith("endTurn"); }
     ax::Node* overlayControl(const std::string& name)
     {
         auto* overlay = windows().getController<wincontrollers::MapOverlayController>("map-overlay");
@@ -97,7 +99,7 @@ protected:
 
 TEST_F(BattleScreenPlay, TheBattleStartsWithTheHudBoundToMapOverlay)
 {
-    EXPECT_NE(ui().endTurnButton(), nullptr);
+    EXPECT_FALSE(endTurnCommands().empty()) << "the end-turn button answers its key's commands";
     EXPECT_NE(ui().combatAnalysis(), nullptr) << "the sample layout has every combat panel";
     EXPECT_NE(ui().weaponButtons(), nullptr);
     EXPECT_EQ(ui().selectedEntity(), -1);
@@ -108,9 +110,9 @@ TEST_F(BattleScreenPlay, TheBattleStartsWithTheHudBoundToMapOverlay)
 
 TEST_F(BattleScreenPlay, TheHudLetsGoOfTheOverlaysControlsAsTheWindowCloses)
 {
-    ASSERT_NE(ui().endTurnButton(), nullptr);
+    ASSERT_FALSE(endTurnCommands().empty());
     windows().closeWindow("map-overlay");
-    EXPECT_EQ(ui().endTurnButton(), nullptr);
+    EXPECT_TRUE(endTurnCommands().empty()) << "the end-turn button went with the window's controls";
     EXPECT_EQ(ui().weaponButtons(), nullptr);
     EXPECT_EQ(ui().combatAnalysis(), nullptr);
 }
@@ -574,7 +576,7 @@ TEST_F(BattleScreenPlay, AUnitThatMustDeployBlocksTheEndOfTheDeployment)
         ASSERT_TRUE(application.windows()->battle().deployment().isPanelVisible()) << "the list opens";
         auto* endTurn = dynamic_cast<ax::ui::Button*>(overlayControl("endTurnButton"));
         ASSERT_NE(endTurn, nullptr);
-        ui().endTurnButton()->setEnabled(false);
+        endTurn->setEnabled(false);
         run("endDeployment();");
         EXPECT_EQ(endTurn->isEnabled(), c.ended);
         game().entities().removeComponent(kSecondLine, components::ComponentType::Deployment);
