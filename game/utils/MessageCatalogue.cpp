@@ -204,13 +204,13 @@ std::string MessageCatalogue::formatArguments(std::string_view text)
             if (++at < text.size() && text[at] == '%')
                 continue;
             // Flags, width and precision count too: fmt refuses some of them for some kinds.
-            std::string spec = "%";
+            std::string conversion = "%";
             while (at < text.size() && std::strchr("-+ #0123456789.hlLqjzt*$", text[at]) != nullptr)
-                spec += text[at++];
+                conversion += text[at++];
             if (at == text.size())
                 return out + "<open>";
-            spec += text[at] == 'i' ? 'd' : text[at];
-            out += spec + ';';
+            conversion += text[at] == 'i' ? 'd' : text[at];
+            out += conversion + ';';
         } else if (c == '{' || c == '}') {
             if (at + 1 < text.size() && text[at + 1] == c) {
                 ++at;

@@ -37,7 +37,7 @@ std::vector<std::string> argumentsOf(std::string_view text)
 
 enum class Kind { Integer, Real, Text, Pointer };
 
-// The kind of value a conversion ("%.0f") or the spec of a field ("{:.0f}") formats.
+// The kind of value a conversion ("%.0f") or a field's format ("{:.0f}") formats.
 Kind kindOf(char last)
 {
     switch (last) {
@@ -87,7 +87,7 @@ bool fillsAsFormat(const char* format, const std::vector<std::string>& arguments
     for (const std::string& argument : arguments) {
         if (argument.empty() || argument[0] != '{')
             continue;
-        // A field nested in the spec ("{:{}}") takes an integer of its own.
+        // A field nested in a field's format ("{:{}}") takes an integer of its own.
         for (size_t k = 1; k < argument.size(); ++k)
             if (argument[k] == '{')
                 push(store, Kind::Integer);
